@@ -257,7 +257,8 @@ JsonReadResult ReadJson(std::string_view text, const JsonReadOptions& options)
     JsonReadResult result{builder.TakeValue(), builder.Trailing()};
     // The parser takes a NUL byte outside a string for the end of the text. Inside the value it
     // then fails as truncated, so a NUL in a text that read cleanly lies after the value.
-    if (!result.trailing && !text.empty() && std::memchr(text.data(), '\0', text.size()) != nullptr) {
+    if (!result.trailing && !text.empty()
+        && std::memchr(text.data(), '\0', text.size()) != nullptr) {
         result.trailing = true;
     }
     return result;
