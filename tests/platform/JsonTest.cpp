@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Malformed, Refused,
         TextCase{"BareFraction", ".5"}, TextCase{"DotWithoutDigits", "1."},
         TextCase{"ExponentWithoutDigits", "1e"},
         TextCase{"DecimalOverflow", "1e400"}, TextCase{"NulInsideValue", "[1,\0 2]"s},
-        TextCase{"NulOnly", "\0"s}, TextCase{"Capitalised", "True"}),
+        TextCase{"NulOnly", "\0"s},
+        TextCase{"ByteOrderMarkNotFirst", " \xef\xbb\xbf{}"}, TextCase{"Capitalised", "True"}),
     CaseName);
 
 TEST(ReadJson, MalformedTextCarriesTheParserMessage)
@@ -177,7 +178,9 @@ INSTANTIATE_TEST_SUITE_P(ReadJson, Trailing,
         TrailingCase{"HexNumber", "0x10", "0", true},
         TrailingCase{"WhitespaceOnly", "  {\"a\":[1,2]} \t\r\n  ", R"({"a":[1,2]})", false},
         TrailingCase{"NothingAfter", "[]", "[]", false},
-        TrailingCase{"ScalarAlone", " \"s\" ", R"("s")", false}),
+        TrailingCase{"ScalarAlone", " \"s\" ", R"("s")", false},
+        // A byte order mark that an editor put at the very start of a file is skipped.
+        TrailingCase{"LeadingByteOrderMark", "\xef\xbb\xbf{}", "{}", false}),
     CaseName);
 
 struct NumberCase {
