@@ -110,6 +110,9 @@ std::int64_t UtcNowTicks()
 std::int64_t LocalOffsetTicks(std::int64_t utcTicks)
 {
     const auto seconds = static_cast<std::time_t>((utcTicks - kUnixEpochTicks) / kTicksPerSecond);
+    // localtime_r alone may keep the zone it read first; tzset picks up a zone the player
+    // changed while the game was running.
+    ::tzset();
     std::tm local{};
     if (::localtime_r(&seconds, &local) == nullptr) {
         throw IoError("Cannot read the device's time zone.");

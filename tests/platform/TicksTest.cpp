@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,51 @@ TEST(TicksTest, SystemClocksAgreeWithTheOperatingSystem)
     const std::int64_t utcAgain = SystemClock().UtcNowTicks();
     EXPECT_NEAR(static_cast<double>(local - utcAgain), static_cast<double>(LocalOffsetTicks(utcAgain)),
                 static_cast<double>(kTicksPerSecond));
+}
+
+// Restores the process's TZ variable when a test is done with it.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone)
+    {
+        if (const char* old = std::getenv("TZ")) {
+            previous = old;
+        }
+        ::setenv("TZ", zone, 1);
+    }
+    ~ScopedTimeZone()
+    {
+        if (previous) {
+            ::setenv("TZ", previous->c_str(), 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+        ::tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    std::optional<std::string> previous;
+};
+
+TEST(TicksTest, LocalTimeFollowsTheDeviceZone)
+{
+    const std::int64_t winter = TicksFromCalendar({2026, 1, 15, 12, 0, 0, 0});
+    const std::int64_t summer = TicksFromCalendar({2026, 7, 15, 12, 0, 0, 0});
+    {
+        // POSIX zone strings count west of UTC as positive: this is UTC+05:30, no summer time.
+        const ScopedTimeZone zone("IST-5:30");
+        EXPECT_EQ(LocalOffsetTicks(winter), 5 * kTicksPerHour + 30 * kTicksPerMinute);
+        EXPECT_EQ(LocalOffsetTicks(summer), 5 * kTicksPerHour + 30 * kTicksPerMinute);
+    }
+    {
+        // UTC-05:00, with summer time (UTC-04:00) from the second Sunday of March to the first
+        // of November.
+        const ScopedTimeZone zone("EST5EDT,M3.2.0,M11.1.0");
+        EXPECT_EQ(LocalOffsetTicks(winter), -5 * kTicksPerHour);
+        EXPECT_EQ(LocalOffsetTicks(summer), -4 * kTicksPerHour);
+    }
 }
 
 TEST(TicksTest, SettableClockStandsStillUntilMoved)
