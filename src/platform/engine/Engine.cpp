@@ -87,6 +87,11 @@ Node& Engine::CreateFromDescription(const Json& description, std::string_view fi
 
 void Engine::Frame(double unscaledSeconds)
 {
+    if (inFrame) {
+        // A hook that runs a frame inside a frame would walk the lists it is changing.
+        Log::Error("A frame was started inside a frame; it was skipped.");
+        return;
+    }
     if (appPaused) {
         return;
     }
