@@ -81,8 +81,10 @@ public:
     [[nodiscard]] T* FindComponent(bool includeInactive = false) const
     {
         for (Component* component : components) {
-            if (component->GetTypeId() == TypeIdOf<T>() && Visible(*component, includeInactive)) {
-                return static_cast<T*>(component);
+            if (Visible(*component, includeInactive)) {
+                if (T* found = detail::ComponentAs<T>(component)) {
+                    return found;
+                }
             }
         }
         return nullptr;
@@ -92,8 +94,10 @@ public:
     {
         std::vector<T*> found;
         for (Component* component : components) {
-            if (component->GetTypeId() == TypeIdOf<T>() && Visible(*component, includeInactive)) {
-                found.push_back(static_cast<T*>(component));
+            if (Visible(*component, includeInactive)) {
+                if (T* match = detail::ComponentAs<T>(component)) {
+                    found.push_back(match);
+                }
             }
         }
         return found;
@@ -141,14 +145,18 @@ public:
     // The list handed to the renderer in the last frame.
     [[nodiscard]] const FrameDrawList& LastFrame() const noexcept { return frame; }
 
-    // Component hook calls, guarded: a hook that throws is logged and the frame goes on.
+private:
+    friend class Component;
+    friend class Node;
+
+    // Hook calls from nodes and components, guarded: a hook that throws is logged and the
+    // frame goes on.
     void Attached(Component& component);
     void Activated(Component& component);
     void Deactivated(Component& component);
     void RequestRemoval(Node& node);
     void RequestRemoval(Component& component);
 
-private:
     [[nodiscard]] static bool Visible(const Component& component, bool includeInactive) noexcept
     {
         return !component.IsRemoving() && (includeInactive || component.GetNode().ActiveInTree());

@@ -229,6 +229,21 @@ TEST_F(NodeLifecycleTest, FindingComponentsSkipsInactiveNodesUnlessAsked)
     EXPECT_EQ(engine.FindComponent<HookRecorder>(), nullptr) << "a node being removed is no longer found";
 }
 
+class BaseView : public Component {};
+class HomeView final : public BaseView {};
+
+TEST_F(NodeLifecycleTest, LookupsByABaseTypeFindDerivedComponents)
+{
+    Node& node = engine.CreateNode("views");
+    auto& home = node.AddComponent<HomeView>();
+    auto& plain = node.AddComponent<BaseView>();
+    EXPECT_EQ(node.GetComponent<HomeView>(), &home);
+    EXPECT_EQ(node.GetComponent<BaseView>(), &home);
+    EXPECT_EQ(node.GetComponents<BaseView>(), (std::vector<BaseView*>{&home, &plain}));
+    EXPECT_EQ(engine.FindComponents<HomeView>(), (std::vector<HomeView*>{&home}));
+    EXPECT_EQ(node.GetComponent<HookRecorder>(), nullptr);
+}
+
 TEST_F(NodeLifecycleTest, ComponentLookupsOnNodesAndSubtrees)
 {
     Node& root = engine.CreateNode("root");
