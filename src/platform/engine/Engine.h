@@ -52,10 +52,16 @@ struct EngineOptions {
 
 class Engine {
 public:
+    // The newest engine becomes the current one until it goes (the previous one is current
+    // again then).
     explicit Engine(EngineOptions options = {});
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
+
+    // The engine static accessors of the game reach (one per process in the game; tests may
+    // nest them). Null when there is none.
+    [[nodiscard]] static Engine* Current() noexcept;
 
     // Frame loop
     void Frame(double unscaledSeconds);
@@ -201,6 +207,7 @@ private:
     FrameDrawList frame;
     bool inFrame = false;
     bool appPaused = false;
+    Engine* previousCurrent = nullptr;
 };
 
 } // namespace platform

@@ -171,7 +171,7 @@ TEST_F(NodeLifecycleTest, AHookThatThrowsIsLoggedAndTheFrameGoesOn)
     engine.Step(0.016);
     engine.Step(0.016);
     EXPECT_EQ(good.ticks, 2);
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "Tick failed: InvalidOperationError: boom"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "Tick failed on \"bad\": InvalidOperationError: boom"));
 }
 
 TEST_F(NodeLifecycleTest, DeactivatingAParentDeactivatesTheSubtree)
