@@ -86,6 +86,8 @@ UiAnchoring UiRect::Anchoring() const
 {
     UiAnchoring result = anchoring;
     result.localScale = LocalScale();
+    const glm::vec3 position = GetTransform().LocalPosition();
+    result.displacement = {position.x, position.y};
     return result;
 }
 

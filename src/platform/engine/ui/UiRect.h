@@ -1,7 +1,10 @@
 #pragma once
 
 // The rectangle of a UI node: where it sits in its parent rectangle (anchors, offsets, pivot)
-// and its local scale (the node Transform's x and y scale, so scale tweens work on UI too).
+// and its local scale (the node Transform's x and y scale, so scale tweens work on UI too). The
+// Transform's local x and y position moves the rectangle on top of its layout, in the parent's
+// units, so local and relative move tweens slide UI elements; layout never writes it, and the
+// Transform's rotation and z are not used by the UI.
 // Solving walks up to the canvas, so a rectangle always reads its current place; nothing needs a
 // layout pass first. Every UI component on a node reaches the others through its UiRect.
 
