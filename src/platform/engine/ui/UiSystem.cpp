@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/ui/OpacityGroup.h"
+#include "platform/engine/ui/UiComponentTypes.h"
 #include "platform/engine/ui/UiPointerTarget.h"
 #include "platform/engine/ui/UiRect.h"
 #include "platform/engine/ui/UiScrollView.h"
@@ -30,6 +31,7 @@ UiSystem::UiSystem(Engine& owner) : engine(&owner)
     auto& systems = Installed();
     std::erase_if(systems, [&owner](const auto& entry) { return entry.first == &owner; });
     systems.emplace_back(&owner, this);
+    UiComponentTypes::Register(owner.GetComponentRegistry());
     owner.SetUiCollector([this](FrameDrawList& frame) { Collect(frame); });
     owner.GetInput().SetUiHook([this](const InputEvent& event) { return HandleEvent(event); });
 }

@@ -8,6 +8,7 @@
 // press is cancelled. Typed text and Return and Escape go to the focused text field.
 //
 // Made by whoever makes the engine (the game, the tests), right after it, and gone before it.
+// Making it also registers the UI components for templates.
 
 #include "platform/engine/Ref.h"
 #include "platform/engine/input/InputTypes.h"
