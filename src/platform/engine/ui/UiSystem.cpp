@@ -7,7 +7,6 @@
 #include "platform/engine/ui/UiRect.h"
 #include "platform/engine/ui/UiScrollView.h"
 #include "platform/engine/ui/UiTextField.h"
-#include "platform/engine/ui/UiTree.h"
 
 #include <algorithm>
 #include <utility>
@@ -56,13 +55,13 @@ UiSystem* UiSystem::For(const Engine& engine)
 
 void UiSystem::Collect(FrameDrawList& frame)
 {
-    const UiTree tree(*engine);
+    tree.Rebuild(*engine);
     tree.Draw(frame.ui);
 }
 
 UiRect* UiSystem::HitTest(glm::vec2 screenPoint)
 {
-    const UiTree tree(*engine);
+    tree.Rebuild(*engine);
     const UiElement* hit = tree.HitTest(screenPoint);
     return hit != nullptr ? hit->rect : nullptr;
 }

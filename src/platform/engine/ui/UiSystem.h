@@ -13,6 +13,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/input/InputTypes.h"
 #include "platform/engine/render/RenderTypes.h"
+#include "platform/engine/ui/UiTree.h"
 
 #include <glm/vec2.hpp>
 
@@ -61,6 +62,7 @@ private:
     [[nodiscard]] static UiScrollView* ScrollAbove(UiRect* rect);
 
     Engine* engine;
+    UiTree tree;
     Ref<UiRect> pressedRect;
     Ref<UiRect> targetRect;
     Ref<UiScrollView> scroll;
