@@ -1,7 +1,11 @@
 #include "platform/engine/Engine.h"
 
 #include "platform/Errors.h"
-#include "platform/engine/EngineLog.h"
+#include "platform/FileSystem.h"
+#include "platform/engine/Guarded.h"
+#include "platform/engine/app/Prefs.h"
+#include "platform/engine/assets/TemplateBuilder.h"
+#include "platform/engine/audio/NullAudioDevice.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/NullRenderer.h"
 
@@ -13,22 +17,23 @@ namespace platform {
 namespace {
 
 template <class Callback>
-void Guard(const char* context, Callback&& callback)
+void Guard(std::string_view context, Callback&& callback) noexcept
 {
-    try {
-        callback();
-    } catch (const std::exception& error) {
-        EngineLog::Exception(context, error);
-    } catch (...) {
-        EngineLog::Error(std::string(context) + ": unknown exception");
-    }
+    (void)Guarded(context, std::forward<Callback>(callback));
 }
 
 } // namespace
 
-Engine::Engine(EngineOptions options) : nullRenderer(std::make_unique<NullRenderer>())
+Engine::Engine(EngineOptions options)
+    : nullRenderer(std::make_unique<NullRenderer>()), nullAudio(std::make_unique<NullAudioDevice>()),
+      assets(options.assetsRoot.empty() ? std::filesystem::path("assets") : options.assetsRoot)
 {
     renderer = options.renderer != nullptr ? options.renderer : nullRenderer.get();
+    audio = options.audio != nullptr ? options.audio : nullAudio.get();
+    fileSystem = options.fileSystem != nullptr ? options.fileSystem : &DefaultFileSystem();
+    if (!options.dataPath.empty()) {
+        app.SetDataPath(options.dataPath);
+    }
 }
 
 Engine::~Engine()
@@ -48,6 +53,36 @@ Engine::~Engine()
 void Engine::SetRenderer(Renderer* newRenderer) noexcept
 {
     renderer = newRenderer != nullptr ? newRenderer : nullRenderer.get();
+}
+
+void Engine::SetAudio(AudioDevice* device) noexcept
+{
+    audio = device != nullptr ? device : nullAudio.get();
+}
+
+Prefs& Engine::GetPrefs()
+{
+    if (prefs == nullptr) {
+        prefs = std::make_unique<Prefs>(*fileSystem, (app.DataPath() / "prefs.json").string());
+    }
+    return *prefs;
+}
+
+Node& Engine::CreateFromTemplate(std::string_view path, Node* parent)
+{
+    const auto description = assets.LoadTemplate(path);
+    const std::string label = Assets::Label(path, ".json");
+    const auto slash = path.find_last_of('/');
+    const std::string_view stem = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    TemplateBuilder builder(*this, registry);
+    return builder.Build(*description, label, stem, parent);
+}
+
+Node& Engine::CreateFromDescription(const Json& description, std::string_view fileLabel,
+                                    Node* parent)
+{
+    TemplateBuilder builder(*this, registry);
+    return builder.Build(description, fileLabel, "Node", parent);
 }
 
 void Engine::Frame(double unscaledSeconds)

@@ -10,6 +10,9 @@
 #include "platform/engine/Clock.h"
 #include "platform/engine/Display.h"
 #include "platform/engine/Node.h"
+#include "platform/engine/app/AppInfo.h"
+#include "platform/engine/assets/Assets.h"
+#include "platform/engine/assets/ComponentRegistry.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/render/RenderTypes.h"
@@ -27,11 +30,9 @@
 
 namespace platform {
 
-class AppInfo;
-class Assets;
 class AudioDevice;
 class Camera;
-class ComponentRegistry;
+class FileSystem;
 class NullAudioDevice;
 class NullRenderer;
 class Prefs;
@@ -45,6 +46,8 @@ struct EngineOptions {
     std::filesystem::path assetsRoot;
     // Where prefs.json and the game's files go; empty: the platform default (AppInfo).
     std::filesystem::path dataPath;
+    // Borrowed; null: the real disk.
+    FileSystem* fileSystem = nullptr;
 };
 
 class Engine {
@@ -96,6 +99,12 @@ public:
         return found;
     }
 
+    // Templates: a new node tree from the template at path (Assets), under parent.
+    Node& CreateFromTemplate(std::string_view path, Node* parent = nullptr);
+    // The same from a description in hand; fileLabel names it in errors.
+    Node& CreateFromDescription(const Json& description, std::string_view fileLabel,
+                                Node* parent = nullptr);
+
     // Scenes: a scene is a function that builds nodes (from code and templates).
     void RegisterScene(std::string name, std::function<void(Engine&)> build);
     // Removes every node not kept across loads, then builds the scene. Asked for during a
@@ -115,6 +124,14 @@ public:
     [[nodiscard]] RenderWorld& GetRenderWorld() noexcept { return renderWorld; }
     [[nodiscard]] Renderer& GetRenderer() noexcept { return *renderer; }
     void SetRenderer(Renderer* newRenderer) noexcept;
+    [[nodiscard]] AudioDevice& GetAudio() noexcept { return *audio; }
+    void SetAudio(AudioDevice* device) noexcept;
+    [[nodiscard]] Assets& GetAssets() noexcept { return assets; }
+    [[nodiscard]] ComponentRegistry& GetComponentRegistry() noexcept { return registry; }
+    [[nodiscard]] AppInfo& GetApp() noexcept { return app; }
+    // Opened on first use at DataPath()/prefs.json.
+    [[nodiscard]] Prefs& GetPrefs();
+    [[nodiscard]] FileSystem& GetFileSystem() noexcept { return *fileSystem; }
 
     // The first active camera marked main, or null.
     [[nodiscard]] Camera* MainCamera() const;
@@ -153,6 +170,13 @@ private:
     RenderWorld renderWorld;
     std::unique_ptr<NullRenderer> nullRenderer;
     Renderer* renderer = nullptr;
+    std::unique_ptr<NullAudioDevice> nullAudio;
+    AudioDevice* audio = nullptr;
+    Assets assets;
+    ComponentRegistry registry;
+    AppInfo app;
+    std::unique_ptr<Prefs> prefs;
+    FileSystem* fileSystem = nullptr;
 
     std::vector<std::unique_ptr<Node>> nodes;
     std::vector<Component*> components; // creation order
