@@ -46,11 +46,6 @@ void main() {
 }
 )";
 
-Color Multiply(const Color& a, const Color& b)
-{
-    return Color{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-}
-
 // A glyph's quad, with texture coordinates in atlas pixels.
 void AppendGlyphQuad(float left, float top, const AtlasGlyph& glyph, const Color& color, UiGeometry& out)
 {
@@ -181,9 +176,9 @@ void GlUiPass::AppendMesh(const UiDrawCommand& command)
 {
     const auto base = static_cast<std::uint32_t>(geometry.vertices.size());
     const auto count = static_cast<std::uint32_t>(command.vertices.size());
-    for (const UiVertex& vertex : command.vertices) {
-        geometry.vertices.push_back(UiVertex{vertex.x, vertex.y, Multiply(vertex.color, command.color), vertex.u, vertex.v});
-    }
+    // The UI system has already multiplied the graphic's tint and its groups' opacity into each
+    // vertex; the command's own colour only describes the graphic, so it is not applied again.
+    geometry.vertices.insert(geometry.vertices.end(), command.vertices.begin(), command.vertices.end());
     // Triangles that point outside the mesh's own vertices are dropped, not drawn from a
     // neighbour's.
     for (std::size_t i = 0; i + 2 < command.indices.size(); i += 3) {

@@ -229,7 +229,9 @@ TEST_F(GlRendererTest, UiMeshesUseTheirVertexColours)
     FrameDrawList frame = Blank();
     UiDrawCommand mesh;
     mesh.kind = UiDrawCommand::Kind::Mesh;
-    mesh.color = Color{1, 1, 1, 1};
+    // Vertex colours are final (tint and opacity are already in them): the command's colour
+    // must not darken them a second time.
+    mesh.color = Color{0.5f, 0.5f, 0.5f, 1};
     const Color green{0, 1, 0, 1};
     mesh.vertices = {{500, 100, green, 0, 0}, {700, 100, green, 0, 0}, {700, 300, green, 0, 0}};
     mesh.indices = {0, 1, 2, 0, 2, 7}; // the second triangle points past the vertices
