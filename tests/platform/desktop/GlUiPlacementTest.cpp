@@ -39,7 +39,9 @@ protected:
     void SetUp() override
     {
         const glm::ivec2 size = GetParam();
-        window = std::make_unique<DesktopWindow>(WindowSettings{"ui test", size, WindowMode::Offscreen, false});
+        // Made inside the test so a missing GL context fails it with the reason.
+        ASSERT_NO_THROW(window = std::make_unique<DesktopWindow>(
+                            WindowSettings{"ui test", size, WindowMode::Offscreen, false}));
         GlRendererSettings settings;
         settings.samples = 0;
         renderer = std::make_unique<GlRenderer>(std::move(settings));
