@@ -16,6 +16,12 @@ void UiTextField::OnCreate()
     rect->MutableParts().target = this;
 }
 
+void UiTextField::OnStart()
+{
+    // Labels named by a template exist by now.
+    Refresh();
+}
+
 void UiTextField::OnRemove()
 {
     DropFocus();
@@ -69,13 +75,23 @@ bool UiTextField::IsInteractable() const
 
 void UiTextField::SetTextLabel(UiLabel* label)
 {
-    textLabel = Ref<UiLabel>(label);
-    Refresh();
+    SetTextLabelNode(label != nullptr ? &label->GetNode() : nullptr);
 }
 
 void UiTextField::SetPlaceholder(UiLabel* label)
 {
-    placeholder = Ref<UiLabel>(label);
+    SetPlaceholderNode(label != nullptr ? &label->GetNode() : nullptr);
+}
+
+void UiTextField::SetTextLabelNode(Node* labelNode)
+{
+    textLabel = Ref<Node>(labelNode);
+    Refresh();
+}
+
+void UiTextField::SetPlaceholderNode(Node* hintNode)
+{
+    placeholder = Ref<Node>(hintNode);
     Refresh();
 }
 
@@ -169,11 +185,13 @@ void UiTextField::OnPointerCancel()
 
 void UiTextField::Refresh()
 {
-    if (UiLabel* label = textLabel.Get()) {
-        label->SetText(text);
+    if (Node* labelNode = textLabel.Get()) {
+        if (auto* label = labelNode->GetComponent<UiLabel>()) {
+            label->SetText(text);
+        }
     }
-    if (UiLabel* hint = placeholder.Get()) {
-        hint->GetNode().SetActive(text.empty());
+    if (Node* hintNode = placeholder.Get()) {
+        hintNode->SetActive(text.empty());
     }
 }
 

@@ -19,6 +19,7 @@
 
 namespace platform {
 
+class Node;
 class UiLabel;
 class UiRect;
 
@@ -39,6 +40,10 @@ public:
 
     void SetTextLabel(UiLabel* label);
     void SetPlaceholder(UiLabel* label);
+    // The labels on these nodes, looked up when the text changes (templates name nodes whose
+    // labels are made later).
+    void SetTextLabelNode(Node* labelNode);
+    void SetPlaceholderNode(Node* hintNode);
 
     // Every change of the text by typing.
     void AddValueChangedListener(TextListener listener) { valueChanged.push_back(std::move(listener)); }
@@ -63,6 +68,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnStart() override;
     void OnRemove() override;
     void OnDeactivate() override;
 
@@ -73,8 +79,8 @@ private:
 
     UiRect* rect = nullptr;
     std::string text;
-    Ref<UiLabel> textLabel;
-    Ref<UiLabel> placeholder;
+    Ref<Node> textLabel;
+    Ref<Node> placeholder;
     std::vector<TextListener> valueChanged;
     std::vector<TextListener> endEdit;
     std::vector<TextListener> submit;
