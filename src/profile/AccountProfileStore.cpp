@@ -1,5 +1,6 @@
 #include "profile/AccountProfileStore.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -130,6 +131,34 @@ std::string AccountProfileStore::Hash(std::string_view value)
 
 std::string AccountProfileStore::EncodeEnvelope(std::string_view payload)
 {
+    // Every commit writes the whole payload again as a JSON string. A payload of printable ASCII
+    // (what the compact writer makes of an ordinary profile) needs only its quotes and
+    // backslashes escaped, which gives exactly the writer's text at a fraction of its cost;
+    // anything else goes through the writer itself.
+    const bool plainAscii = std::all_of(payload.begin(), payload.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x80;
+    });
+    if (plainAscii) {
+        const std::string digest = Hash(payload);
+        std::string text;
+        text.reserve(payload.size() + payload.size() / 4 + digest.size() + 32);
+        text += "{\"sha256\":\"";
+        text += digest;
+        text += "\",\"payload\":\"";
+        std::size_t runStart = 0;
+        for (std::size_t i = 0; i < payload.size(); ++i) {
+            if (payload[i] == '"' || payload[i] == '\\') {
+                text.append(payload.data() + runStart, i - runStart);
+                text += '\\';
+                text += payload[i];
+                runStart = i + 1;
+            }
+        }
+        text.append(payload.data() + runStart, payload.size() - runStart);
+        text += "\"}";
+        return text;
+    }
     Json envelope = Json::object();
     envelope["sha256"] = Hash(payload);
     envelope["payload"] = std::string(payload);
