@@ -179,7 +179,11 @@ bool CheckAfterKill(const std::string& dir, Tally& tally)
 
     const Json document = store->Snapshot();
     const std::int64_t revision = PlayerProfile::NonNegativeLong(PlayerProfile::Member(document, "revision"));
-    if (revision != lastNoted && revision != lastNoted + 1) {
+    if (revision == lastNoted + 1) {
+        // The kill came after the commit returned and before its key was noted: the change was
+        // being written and is now on disk, so it counts as committed from here on.
+        std::ofstream(SideLogPath(dir), std::ios::binary | std::ios::app) << kKeyPrefix << revision << '\n';
+    } else if (revision != lastNoted) {
         std::cerr << "kill " << tally.kills << ": revision " << revision << " after last noted " << lastNoted << '\n';
         ++tally.corrupt;
     }

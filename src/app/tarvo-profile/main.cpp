@@ -108,7 +108,13 @@ Inspection Inspect(const std::string& path)
 
 int ReportBroken(const std::string& path, const Inspection& inspection)
 {
-    std::cout << path << ": broken: " << inspection.errorKind << ": " << inspection.errorMessage << '\n';
+    // The JSON reader's own messages quote what it read last; a line is enough to say where.
+    constexpr std::size_t kLongestMessage = 200;
+    std::string message = inspection.errorMessage;
+    if (message.size() > kLongestMessage) {
+        message = message.substr(0, kLongestMessage) + "...";
+    }
+    std::cout << path << ": broken: " << inspection.errorKind << ": " << message << '\n';
     if (inspection.errorMessage == "Profile account mismatch.") {
         std::cout << "  the file name is not the hash of the owner id \"" << inspection.owner
                   << "\" that the document names\n";
