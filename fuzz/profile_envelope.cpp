@@ -17,44 +17,54 @@
 
 namespace {
 
+using TarvoIntegration::AccountProfileStore;
+using TarvoIntegration::PlayerProfile;
+
+constexpr std::string_view kOwner = "player-1";
+
 [[noreturn]] void Fail(const char* what)
 {
     std::fprintf(stderr, "%s\n", what);
     std::abort();
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void CheckDecoding(const std::string& text)
 {
-    using TarvoIntegration::AccountProfileStore;
-    using TarvoIntegration::PlayerProfile;
-    constexpr std::string_view owner = "player-1";
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-
-    if (platform::IsValidUtf8(text)) {
-        platform::Json envelope = platform::Json::object();
-        envelope["sha256"] = AccountProfileStore::Hash(text);
-        envelope["payload"] = std::string(text);
-        if (AccountProfileStore::EncodeEnvelope(text) != platform::WriteCompact(envelope)) {
-            Fail("envelope text differs from the compact writer's");
-        }
-    }
-
     platform::Json document;
     try {
-        document = AccountProfileStore::DecodeEnvelope(text, owner);
+        document = AccountProfileStore::DecodeEnvelope(text, kOwner);
     } catch (const platform::Error&) {
-        return 0;
+        return;
     }
     try {
         const std::string again = AccountProfileStore::EncodeEnvelope(PlayerProfile::Encode(document));
-        if (!platform::DeepEqual(AccountProfileStore::DecodeEnvelope(again, owner), document)) {
+        if (!platform::DeepEqual(AccountProfileStore::DecodeEnvelope(again, kOwner), document)) {
             Fail("an accepted file does not read back to the same document");
         }
     } catch (const platform::Error& error) {
         std::fprintf(stderr, "%s\n", error.what());
         Fail("an accepted file does not encode again");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    CheckDecoding(std::string(text));
+
+    if (platform::IsValidUtf8(text)) {
+        platform::Json envelope = platform::Json::object();
+        envelope["sha256"] = AccountProfileStore::Hash(text);
+        envelope["payload"] = std::string(text);
+        const std::string wrapped = AccountProfileStore::EncodeEnvelope(text);
+        if (wrapped != platform::WriteCompact(envelope)) {
+            Fail("envelope text differs from the compact writer's");
+        }
+        // The same bytes as the payload of a file with the right checksum, so that mutations
+        // reach the document rules instead of stopping at the checksum.
+        CheckDecoding(wrapped);
     }
     return 0;
 }
