@@ -135,28 +135,32 @@ std::string AccountProfileStore::EncodeEnvelope(std::string_view payload)
     // (what the compact writer makes of an ordinary profile) needs only its quotes and
     // backslashes escaped, which gives exactly the writer's text at a fraction of its cost;
     // anything else goes through the writer itself.
-    const bool plainAscii = std::all_of(payload.begin(), payload.end(), [](char c) {
+    // Written without branches so that the compiler can scan many bytes at a time.
+    unsigned outside = 0;
+    std::size_t escapes = 0;
+    for (const char c : payload) {
         const auto byte = static_cast<unsigned char>(c);
-        return byte >= 0x20 && byte < 0x80;
-    });
-    if (plainAscii) {
+        outside |= static_cast<unsigned>(byte < 0x20) | static_cast<unsigned>(byte >= 0x80);
+        escapes += static_cast<std::size_t>(byte == '"') + static_cast<std::size_t>(byte == '\\');
+    }
+    if (outside == 0) {
         const std::string digest = Hash(payload);
-        std::string text;
-        text.reserve(payload.size() + payload.size() / 4 + digest.size() + 32);
-        text += "{\"sha256\":\"";
-        text += digest;
-        text += "\",\"payload\":\"";
-        std::size_t runStart = 0;
-        for (std::size_t i = 0; i < payload.size(); ++i) {
-            if (payload[i] == '"' || payload[i] == '\\') {
-                text.append(payload.data() + runStart, i - runStart);
-                text += '\\';
-                text += payload[i];
-                runStart = i + 1;
+        constexpr std::string_view kHead = "{\"sha256\":\"";
+        constexpr std::string_view kMiddle = "\",\"payload\":\"";
+        constexpr std::string_view kTail = "\"}";
+        std::string text(kHead.size() + digest.size() + kMiddle.size() + payload.size() + escapes + kTail.size(), '\0');
+        char* out = text.data();
+        const auto put = [&out](std::string_view part) { out = std::copy(part.begin(), part.end(), out); };
+        put(kHead);
+        put(digest);
+        put(kMiddle);
+        for (const char c : payload) {
+            if (c == '"' || c == '\\') {
+                *out++ = '\\';
             }
+            *out++ = c;
         }
-        text.append(payload.data() + runStart, payload.size() - runStart);
-        text += "\"}";
+        put(kTail);
         return text;
     }
     Json envelope = Json::object();
