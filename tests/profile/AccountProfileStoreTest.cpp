@@ -13,6 +13,7 @@
 #include "StoreTestSupport.h"
 #include "platform/Errors.h"
 #include "platform/Json.h"
+#include "platform/LogCapture.h"
 #include "profile/AccountProfileStore.h"
 #include "profile/PlayerProfile.h"
 
@@ -47,6 +48,7 @@ protected:
     void PutBackup(const std::string& text) { files->files[BackupPath()] = text; }
 
     std::shared_ptr<MemoryFiles> files = std::make_shared<MemoryFiles>();
+    platform::LogCapture log;
 };
 
 TEST(StoreHash, IsLowerCaseSha256OfTheUtf8Bytes)
@@ -221,9 +223,11 @@ TEST_F(StoreTest, DamagedLiveFileFallsBackToTheBackupAndRequiresRecovery)
         files->files.clear();
         PutLive(c.live);
         PutBackup(EnvelopeOf(backup));
+        log.Clear();
         const auto store = Open();
         EXPECT_TRUE(store->RequiresRecovery());
         EXPECT_EQ(store->Snapshot(), backup);
+        EXPECT_TRUE(log.ContainsPart(platform::LogLevel::Warning, "Profile file refused ("));
         EXPECT_EQ(RaisedBy([&] { store->Update(AddTo("Coin"), true); }), kRecoveryRequired);
         EXPECT_EQ(RaisedBy([&] { static_cast<void>(store->BuildSnapshot()); }), kRecoveryRequired);
         EXPECT_EQ(RaisedBy([&] { static_cast<void>(store->WasApplied("level:1")); }), kRecoveryRequired);

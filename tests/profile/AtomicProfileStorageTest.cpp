@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Errors.h"
+#include "platform/LogCapture.h"
 #include "platform/SimulatedFileSystem.h"
 #include "profile/AtomicProfileStorage.h"
 
@@ -43,7 +44,9 @@ TEST(AtomicProfileStorage, ReadAndExistsFinishACommitInterruptedBetweenItsRename
     fs.PutDurableFile(kPath + ".bak", R"({"generation":1})");
     fs.PutDurableFile(kPath + ".tmp", R"({"generation":2})");
     AtomicProfileStorage storage(fs);
+    const platform::LogCapture log;
     EXPECT_TRUE(storage.Exists(kPath));
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "Profile storage recovered an interrupted commit: InstalledTemp"));
     EXPECT_EQ(storage.Read(kPath), R"({"generation":2})");
     EXPECT_FALSE(fs.Exists(kPath + ".tmp"));
     EXPECT_EQ(fs.ReadFile(kPath + ".bak"), R"({"generation":1})");
@@ -55,6 +58,7 @@ TEST(AtomicProfileStorage, ATornLeftoverIsNeverInstalled)
     fs.PutDurableFile(kPath + ".bak", R"({"generation":1})");
     fs.PutDurableFile(kPath + ".tmp", R"({"generation":)");
     AtomicProfileStorage storage(fs);
+    const platform::LogCapture log;
     EXPECT_FALSE(storage.Exists(kPath));
     EXPECT_TRUE(storage.Exists(kPath + ".bak"));
     EXPECT_FALSE(fs.Exists(kPath + ".tmp"));
