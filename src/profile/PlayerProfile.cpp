@@ -12,6 +12,7 @@
 #include "profile/ProfileTypes.h"
 #include "profile/RedeemLedger.h"
 #include "profile/StoreCatalog.h"
+#include "profile/TransactionKeySet.h"
 
 namespace TarvoIntegration {
 
@@ -204,11 +205,11 @@ TransactionKeySet ValidateApplied(const Json* applied)
         Refuse("Missing transaction ledger.");
     }
     TransactionKeySet keys;
-    keys.reserve(applied->size());
+    keys.Reserve(applied->size());
     for (const Json& element : *applied) {
         const std::string& key = PlayerProfile::Text(&element);
         PlayerProfile::Identity(key);
-        if (!keys.emplace(key).second) {
+        if (!keys.Insert(key)) {
             Refuse("Duplicate transaction key.");
         }
     }
@@ -220,8 +221,8 @@ TransactionKeySet ValidateApplied(const Json* applied)
 void ValidatePurchaseReceipts(const Json& receipts, const Json& intents, const IntentIndex& intentIndex,
     const TransactionKeySet& applied, std::string_view ownerId)
 {
-    std::unordered_set<std::string_view> receiptKeys;
-    receiptKeys.reserve(MembersOf(receipts).size());
+    TransactionKeySet receiptKeys;
+    receiptKeys.Reserve(MembersOf(receipts).size());
     std::string paymentKey;
     for (const auto& [name, value] : MembersOf(receipts)) {
         PlayerProfile::Identity(name);
@@ -238,23 +239,23 @@ void ValidatePurchaseReceipts(const Json& receipts, const Json& intents, const I
                 == PlayerProfile::Text(PlayerProfile::Member(intent, "productId"))
             && PlayerProfile::Text(PlayerProfile::Member(intent, "state")) == kGranted
             && PlayerProfile::Text(PlayerProfile::Member(intent, "transactionKey")) == name
-            && applied.contains(paymentKey);
+            && applied.Contains(paymentKey);
         if (!consistent) {
             Refuse("Inconsistent purchase receipt.");
         }
         PlayerProfile::ValidateRewards(PlayerProfile::Object(PlayerProfile::Member(receipt, "rewards")));
-        receiptKeys.emplace(name);
+        receiptKeys.Insert(name);
     }
 
-    for (const std::string_view key : applied) {
-        if (key.starts_with(kPaymentPrefix) && !receiptKeys.contains(key.substr(kPaymentPrefix.size()))) {
+    for (const std::string_view key : applied.Keys()) {
+        if (key.starts_with(kPaymentPrefix) && !receiptKeys.Contains(key.substr(kPaymentPrefix.size()))) {
             Refuse("Payment ledger lacks its receipt.");
         }
     }
 
     for (const auto& [name, intent] : MembersOf(intents)) {
         if (PlayerProfile::Text(PlayerProfile::Member(intent, "state")) == kGranted
-            && !receiptKeys.contains(PlayerProfile::Text(PlayerProfile::Member(intent, "transactionKey")))) {
+            && !receiptKeys.Contains(PlayerProfile::Text(PlayerProfile::Member(intent, "transactionKey")))) {
             Refuse("Missing granted purchase receipt.");
         }
     }
@@ -375,7 +376,7 @@ void PlayerProfile::Validate(const Json& profile, std::string_view ownerId)
     const TransactionKeySet applied = ValidateApplied(Member(profile, "appliedTransactions"));
 
     for (const auto& [name, value] : MembersOf(pending)) {
-        if (applied.contains(name)) {
+        if (applied.Contains(name)) {
             Refuse("Reward is both pending and applied.");
         }
     }

@@ -1,7 +1,5 @@
 #include "profile/RedeemLedger.h"
 
-#include <unordered_set>
-
 #include "platform/Errors.h"
 #include "profile/PlayerProfile.h"
 
@@ -49,9 +47,9 @@ void RedeemLedger::ValidateReceipts(const Json& profile, std::string_view owner)
         Refuse("Missing transaction ledger.");
     }
     TransactionKeySet applied;
-    applied.reserve(ledger->size());
+    applied.Reserve(ledger->size());
     for (const Json& element : *ledger) {
-        applied.emplace(PlayerProfile::Text(&element));
+        applied.Insert(PlayerProfile::Text(&element));
     }
     ValidateReceipts(profile, owner, applied);
 }
@@ -60,8 +58,8 @@ void RedeemLedger::ValidateReceipts(const Json& profile, std::string_view owner,
 {
     const Json& receipts = PlayerProfile::Object(PlayerProfile::Member(profile, "redeemReceipts"));
     const auto& members = receipts.get_ref<const Json::object_t&>();
-    std::unordered_set<std::string_view> receiptKeys;
-    receiptKeys.reserve(members.size());
+    TransactionKeySet receiptKeys;
+    receiptKeys.Reserve(members.size());
 
     for (const auto& [key, value] : members) {
         const Json& receipt = PlayerProfile::Object(&value);
@@ -80,17 +78,17 @@ void RedeemLedger::ValidateReceipts(const Json& profile, std::string_view owner,
         const Json& granted = PlayerProfile::Object(PlayerProfile::Member(receipt, "rewards"));
         if (state == "GRANTED") {
             PlayerProfile::ValidateRewards(granted);
-            if (!applied.contains(key)) {
+            if (!applied.Contains(key)) {
                 Refuse("Redemption ledger missing.");
             }
-        } else if (state != "RECEIVED" || !granted.empty() || applied.contains(key)) {
+        } else if (state != "RECEIVED" || !granted.empty() || applied.Contains(key)) {
             Refuse("Invalid pending redemption.");
         }
-        receiptKeys.emplace(key);
+        receiptKeys.Insert(key);
     }
 
-    for (const std::string_view key : applied) {
-        if (key.starts_with(kRedeemPrefix) && !receiptKeys.contains(key)) {
+    for (const std::string_view key : applied.Keys()) {
+        if (key.starts_with(kRedeemPrefix) && !receiptKeys.Contains(key)) {
             Refuse("Redemption receipt missing.");
         }
     }

@@ -11,6 +11,7 @@
 
 #include "platform/Json.h"
 #include "profile/ProfileTypes.h"
+#include "profile/TransactionKeySet.h"
 
 namespace TarvoIntegration {
 
