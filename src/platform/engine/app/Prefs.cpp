@@ -1,0 +1,134 @@
+#include "platform/engine/app/Prefs.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
+#include "platform/Log.h"
+#include "platform/engine/Guarded.h"
+
+#include <limits>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+bool IsStoredInt(const Json& value)
+{
+    if (!IsIntegerToken(value)) {
+        return false;
+    }
+    const auto number = value.get<std::int64_t>();
+    return number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max();
+}
+
+bool IsPrefsObject(std::string_view text)
+{
+    try {
+        const JsonReadResult read = ReadJson(text);
+        return !read.trailing && read.value.is_object();
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+} // namespace
+
+Prefs::Prefs(FileSystem& fileSystem, std::string prefsFile) : fs(&fileSystem), file(std::move(prefsFile))
+{
+    Load();
+}
+
+void Prefs::Load()
+{
+    std::optional<std::string> text;
+    try {
+        (void)RecoverAtomic(*fs, file, IsPrefsObject);
+        text = fs->ReadFile(file);
+    } catch (const Error& error) {
+        Log::Warning("The preferences could not be read and start empty: {}: {}", error.TypeName(), file);
+        return;
+    }
+    if (!text.has_value()) {
+        return;
+    }
+    JsonReadResult read;
+    try {
+        read = ReadJson(*text);
+    } catch (const Error&) {
+        Log::Warning("The preferences file is corrupt and was ignored: {}", file);
+        return;
+    }
+    if (read.trailing || !read.value.is_object()) {
+        Log::Warning("The preferences file is corrupt and was ignored: {}", file);
+        return;
+    }
+    for (auto& [key, value] : read.value.items()) {
+        if (IsStoredInt(value) || value.is_string()) {
+            values[key] = value;
+        } else {
+            Log::Warning("A preference of an unknown kind was ignored: {}", key);
+        }
+    }
+}
+
+bool Prefs::HasKey(std::string_view key) const
+{
+    return values.contains(key);
+}
+
+int Prefs::GetInt(std::string_view key, int fallback) const
+{
+    const auto found = values.find(key);
+    if (found == values.end() || !IsStoredInt(*found)) {
+        return fallback;
+    }
+    return static_cast<int>(found->get<std::int64_t>());
+}
+
+std::string Prefs::GetString(std::string_view key, std::string_view fallback) const
+{
+    const auto found = values.find(key);
+    if (found == values.end() || !found->is_string()) {
+        return std::string(fallback);
+    }
+    return found->get<std::string>();
+}
+
+void Prefs::SetInt(std::string_view key, int value)
+{
+    values[std::string(key)] = static_cast<std::int64_t>(value);
+    SaveOrLog();
+}
+
+void Prefs::SetString(std::string_view key, std::string_view value)
+{
+    values[std::string(key)] = std::string(value);
+    SaveOrLog();
+}
+
+void Prefs::DeleteKey(std::string_view key)
+{
+    if (values.erase(std::string(key)) != 0) {
+        SaveOrLog();
+    }
+}
+
+void Prefs::DeleteAll()
+{
+    values = Json::object();
+    SaveOrLog();
+}
+
+void Prefs::Save() const
+{
+    fs->CreateDirectories(ParentDirectory(file));
+    AtomicCommit(*fs, file, WriteCompact(values));
+}
+
+void Prefs::SaveOrLog() const
+{
+    (void)Guarded("Saving the preferences failed", [this] { Save(); });
+}
+
+} // namespace platform
