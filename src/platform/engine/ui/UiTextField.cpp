@@ -1,6 +1,6 @@
 #include "platform/engine/ui/UiTextField.h"
 
-#include "platform/engine/EngineLog.h"
+#include "platform/engine/Guarded.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/ui/OpacityGroup.h"
 #include "platform/engine/ui/UiLabel.h"
@@ -18,9 +18,7 @@ void UiTextField::OnCreate()
 
 void UiTextField::OnRemove()
 {
-    if (focused) {
-        EndEditing();
-    }
+    DropFocus();
     if (rect != nullptr && rect->Parts().target == this) {
         rect->MutableParts().target = nullptr;
     }
@@ -29,8 +27,18 @@ void UiTextField::OnRemove()
 void UiTextField::OnDeactivate()
 {
     pressed = false;
-    if (focused) {
-        EndEditing();
+    DropFocus();
+}
+
+void UiTextField::DropFocus()
+{
+    // The screen is closing or going away: its listeners are not told, they may be going too.
+    if (!focused) {
+        return;
+    }
+    focused = false;
+    if (UiSystem* system = UiSystem::For(GetEngine()); system != nullptr && system->Focused() == this) {
+        system->SetFocus(nullptr);
     }
 }
 
@@ -181,7 +189,7 @@ void UiTextField::Run(const std::vector<TextListener>& listeners, const char* co
         try {
             listener(value);
         } catch (const std::exception& error) {
-            EngineLog::Exception(context, error);
+            LogFailure(context, error);
         }
     }
 }

@@ -3,8 +3,9 @@
 // A one-line text entry. A tap on it takes the focus; while focused, typed text from Input is
 // added (line feeds and other control characters are dropped; a backspace character, which the
 // front end sends for the Backspace key, deletes the last letter), up to the maximum length in
-// letters. Return submits and ends editing, Escape or a tap elsewhere ends editing. The text is
-// shown by a label (and the placeholder label while the text is empty) that the screen sets.
+// letters. Return submits and ends editing, Escape or a tap elsewhere ends editing. A field that is
+// deactivated or removed just loses the focus, without telling its listeners. The text is shown
+// by a label (and the placeholder label while the text is empty) that the screen sets.
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
@@ -66,6 +67,7 @@ protected:
     void OnDeactivate() override;
 
 private:
+    void DropFocus();
     void Refresh();
     void Run(const std::vector<TextListener>& listeners, const char* context);
 

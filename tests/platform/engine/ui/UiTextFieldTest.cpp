@@ -127,9 +127,12 @@ TEST_F(UiTextFieldTest, OneFieldHasTheFocusAtATime)
     EXPECT_EQ(second.Text(), "Ann");
     EXPECT_EQ(field->Text(), "");
 
-    // A focused field that goes away leaves no focus behind.
+    // A focused field that goes away leaves no focus behind and tells nobody.
+    second.AddEndEditListener([this](const std::string&) { events.push_back("second ended"); });
     other.GetNode().SetActive(false);
     EXPECT_EQ(ui.Focused(), nullptr);
+    EXPECT_FALSE(second.IsFocused());
+    EXPECT_EQ(events, std::vector<std::string>{"end:"});
 }
 
 } // namespace
