@@ -46,8 +46,9 @@ protected:
 
 class NodeLifecycleTest : public ::testing::Test {
 protected:
-    Engine engine;
+    // Before the engine: its removal hooks still write here while it shuts down.
     std::vector<std::string> log;
+    Engine engine;
 };
 
 TEST_F(NodeLifecycleTest, HooksRunInOrderAndStartOnlyOnce)

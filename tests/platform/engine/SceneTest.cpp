@@ -47,8 +47,9 @@ protected:
         return names;
     }
 
-    Engine engine;
+    // Before the engine: its removal hooks still write here while it shuts down.
     std::vector<std::string> log;
+    Engine engine;
     int builds = 0;
 };
 

@@ -75,8 +75,9 @@ protected:
     }
 
     ScratchFolder folder;
-    Engine engine;
+    // Before the engine: its removal hooks still write here while it shuts down.
     std::vector<std::string> log;
+    Engine engine;
 };
 
 TEST_F(TemplateTest, ATemplateBuildsANewTreeWithItsComponentsAndProperties)
