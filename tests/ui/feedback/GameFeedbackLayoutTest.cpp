@@ -158,6 +158,20 @@ TEST_F(ToastLayout, TheBoxStaysInsideANotchedSafeArea)
     EXPECT_NEAR(last.y + last.height, safe.y + safe.height, 0.5f);
 }
 
+TEST_F(ToastLayout, AShownToastIsLaidOutAgainWhenTheSafeAreaChanges)
+{
+    GameFeedback::Enqueue(LongText("turn", 30));
+    const float before = Presenter().ToastBox()->Size().x;
+    EXPECT_FLOAT_EQ(before, 0.8f * Presenter().SafeRoot()->Size().x);
+
+    // The phone turns: a wider screen in canvas units.
+    engine.GetDisplay().SetSize(1280, 720);
+    Advance(1.0 / 60);
+    const float after = Presenter().ToastBox()->Size().x;
+    EXPECT_FLOAT_EQ(after, 0.8f * Presenter().SafeRoot()->Size().x);
+    EXPECT_GT(after, before);
+}
+
 TEST_F(ToastLayout, LayoutWaitsForASafeAreaWithASize)
 {
     engine.GetDisplay().SetSafeArea({0, 0, 0, 0});
