@@ -380,3 +380,33 @@ TEST(StoreStorage, ANullStorageMeansTheRealDisk)
 
 } // namespace
 } // namespace TarvoIntegration
+
+namespace TarvoIntegration {
+namespace {
+
+// The envelope is written without the general writer for ordinary payloads; the file must be
+// byte for byte what the writer makes, whatever the payload holds.
+TEST(StoreEnvelope, IsExactlyTheCompactWritersText)
+{
+    Json escapes = testing::Generation(3);
+    escapes["pendingRewards"]["chest:\"quoted\" \\ back/slash"]["rewards"]["1"] = 5;
+    Json unicode = testing::Generation(3, "spieler-\xC3\xBC");
+    const std::string payloads[] = {
+        PlayerProfile::Encode(testing::Generation(3)),
+        PlayerProfile::Encode(escapes),
+        PlayerProfile::Encode(unicode),
+        "",
+        "plain text with \"quotes\", \\backslashes\\ and \x7F",
+        "two\nlines\x01",
+    };
+    for (const std::string& payload : payloads) {
+        SCOPED_TRACE(payload);
+        Json envelope = Json::object();
+        envelope["sha256"] = AccountProfileStore::Hash(payload);
+        envelope["payload"] = payload;
+        EXPECT_EQ(AccountProfileStore::EncodeEnvelope(payload), platform::WriteCompact(envelope));
+    }
+}
+
+} // namespace
+} // namespace TarvoIntegration
