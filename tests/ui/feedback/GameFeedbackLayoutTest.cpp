@@ -47,12 +47,12 @@ TEST_F(ToastLayout, AShortTextGetsABoxJustAroundIt)
     EXPECT_FLOAT_EQ(box.y, label.MeasureText("Ag", width).height + 36);
     EXPECT_EQ(label.Text(), "coin");
     EXPECT_EQ(label.FontSize(), 26);
-    EXPECT_EQ(label.Rect().OffsetMin(), glm::vec2(18, 18));
+    EXPECT_EQ(label.Rect().LowerOffset(), glm::vec2(18, 18));
 
     // Centred at 73 % of the safe area's height.
     const glm::vec2 area = Presenter().SafeRoot()->Size();
-    EXPECT_FLOAT_EQ(Presenter().ToastBox()->AnchoredPosition().y, 0.23f * area.y);
-    EXPECT_FLOAT_EQ(Presenter().ToastBox()->AnchoredPosition().x, 0.0f);
+    EXPECT_FLOAT_EQ(Presenter().ToastBox()->PivotPosition().y, 0.23f * area.y);
+    EXPECT_FLOAT_EQ(Presenter().ToastBox()->PivotPosition().x, 0.0f);
 }
 
 TEST_F(ToastLayout, ALongTextIsCutToFourLinesWithAnEllipsis)
