@@ -60,9 +60,17 @@ void AtomicCommit(FileSystem& fs, const std::string& path, std::string_view byte
     // The commit point: from here the live name holds the new generation.
     fs.Rename(temp, path);
 
-    // Until the directory is flushed a power cut could still undo the rename; after this the
-    // commit is durable and the caller may report it done.
-    fs.FsyncDirectory(directory);
+    // A power cut may still undo this rename, and that is safe once a live file existed: the
+    // previous generation is durable as ".bak", the new one durable as ".tmp", and the recovery
+    // step that runs before every read installs a whole ".tmp" when the live name is missing.
+    // So the commit is already recoverable and the caller may report it done without a third
+    // flush, which is the dearest step left on a player's every action. The next commit's flush
+    // after its own move to ".bak" then makes this rename durable before anything else changes.
+    // The very first commit has no ".bak" to fall back on: its rename is flushed right away, so
+    // the new account's folder never looks empty after a crash.
+    if (!hadLive) {
+        fs.FsyncDirectory(directory);
+    }
 }
 
 std::string_view AtomicRecoveryName(AtomicRecovery recovery) noexcept

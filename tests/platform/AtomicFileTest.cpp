@@ -71,24 +71,74 @@ TEST(AtomicFileTest, FirstCommitMakesNoBackupAndTheSecondKeepsTheFirst)
     EXPECT_FALSE(fs.Exists(kTemp));
 }
 
-TEST(AtomicFileTest, CommitFlushesTheDataOnceAndTheDirectoryAfterEachRename)
+// A later commit flushes the data once and the directory once, between its two renames; only
+// the very first commit (no backup to fall back on) flushes after its rename as well.
+TEST(AtomicFileTest, CommitFlushesTheDataOnceAndTheDirectoryBetweenTheRenames)
 {
-    SimulatedFileSystem fs;
-    fs.PutDurableFile(kPath, Generation(1));
-    fs.ClearOperations();
-    AtomicCommit(fs, kPath, Generation(2));
+    const auto durabilityOps = [](SimulatedFileSystem& fs) {
+        std::vector<FsOperation> ops;
+        for (const auto& record : fs.Operations()) {
+            if (record.operation == FsOperation::Fsync || record.operation == FsOperation::Rename ||
+                record.operation == FsOperation::FsyncDirectory) {
+                ops.push_back(record.operation);
+            }
+        }
+        return ops;
+    };
 
-    std::vector<FsOperation> durabilityOps;
-    for (const auto& record : fs.Operations()) {
-        if (record.operation == FsOperation::Fsync || record.operation == FsOperation::Rename ||
-            record.operation == FsOperation::FsyncDirectory) {
-            durabilityOps.push_back(record.operation);
+    SimulatedFileSystem first;
+    first.ClearOperations();
+    AtomicCommit(first, kPath, Generation(1));
+    EXPECT_EQ(durabilityOps(first), (std::vector<FsOperation>{FsOperation::Fsync, FsOperation::Rename,
+                                                              FsOperation::FsyncDirectory}));
+
+    SimulatedFileSystem later;
+    later.PutDurableFile(kPath, Generation(1));
+    later.ClearOperations();
+    AtomicCommit(later, kPath, Generation(2));
+    EXPECT_EQ(durabilityOps(later), (std::vector<FsOperation>{FsOperation::Fsync, FsOperation::Rename,
+                                                              FsOperation::FsyncDirectory,
+                                                              FsOperation::Rename}));
+}
+
+// A commit returns before its last rename is flushed. A power cut at any step of the commit
+// after it must still never lose it: the reader finds that generation or the next one.
+TEST(AtomicFileTest, PowerCutDuringTheNextCommitKeepsTheOneThatReturned)
+{
+    const PowerCutMode modes[] = {PowerCutMode::Keep, PowerCutMode::Drop, PowerCutMode::Tear,
+                                  PowerCutMode::Reorder};
+    std::size_t steps = 0;
+    {
+        SimulatedFileSystem fs;
+        Put(fs, {Generation(1), Generation(0), {}});
+        AtomicCommit(fs, kPath, Generation(2));
+        fs.ClearOperations();
+        AtomicCommit(fs, kPath, Generation(3));
+        steps = fs.Operations().size();
+    }
+    for (std::size_t step = 1; step <= steps + 1; ++step) {
+        for (const PowerCutMode mode : modes) {
+            SCOPED_TRACE("cut before step " + std::to_string(step) + " in mode " +
+                         std::to_string(static_cast<int>(mode)));
+            SimulatedFileSystem fs;
+            Put(fs, {Generation(1), Generation(0), {}});
+            AtomicCommit(fs, kPath, Generation(2));
+            fs.ClearOperations();
+            fs.FailOperationNumber(step);
+            try {
+                AtomicCommit(fs, kPath, Generation(3));
+            } catch (const IoError&) {
+            }
+            fs.PowerCut(mode);
+            static_cast<void>(RecoverAtomic(fs, kPath, IsComplete));
+
+            const Files found = Read(fs);
+            const bool isReturned = found.live == Generation(2) && found.backup == Generation(1);
+            const bool isNext = found.live == Generation(3) && found.backup == Generation(2);
+            EXPECT_TRUE(isReturned || isNext) << "live: " << found.live.value_or("(none)")
+                                              << " backup: " << found.backup.value_or("(none)");
         }
     }
-    const std::vector<FsOperation> expected = {FsOperation::Fsync, FsOperation::Rename,
-                                               FsOperation::FsyncDirectory, FsOperation::Rename,
-                                               FsOperation::FsyncDirectory};
-    EXPECT_EQ(durabilityOps, expected);
 }
 
 TEST(AtomicFileTest, FailedStepsRaiseAndLeaveTheLiveFileUntouched)
