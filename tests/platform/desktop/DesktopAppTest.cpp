@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -50,7 +51,7 @@ protected:
     void SetUp() override
     {
         scratch = fs::temp_directory_path()
-            / ("tarvo-desktop-app-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+            / ("tarvo-desktop-app-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + std::to_string(::getpid()));
         fs::remove_all(scratch);
         fs::create_directories(scratch);
     }
