@@ -1,0 +1,66 @@
+#pragma once
+
+// The few file operations the game needs, behind an interface so that tests can swap the disk for
+// a simulated one that loses power at a chosen moment. Every operation either does what it says
+// or raises IoError naming the operation and the path; none fails quietly.
+//
+// A handle from OpenForWrite belongs to the caller until Close, which must be called exactly once,
+// also after a failed Write or Fsync.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // Whether anything (a file or a directory) exists at path.
+    [[nodiscard]] virtual bool Exists(const std::string& path) = 0;
+
+    // The whole content of the file, byte for byte; nullopt when no file exists at path.
+    [[nodiscard]] virtual std::optional<std::string> ReadFile(const std::string& path) = 0;
+
+    // Creates the directory and any missing parents; a directory that exists already is fine.
+    // A directory made here is durable when this returns.
+    virtual void CreateDirectories(const std::string& path) = 0;
+
+    // Creates the file or truncates it, for writing only, refusing a second writer of the same
+    // file at the same time. The parent directory must exist.
+    [[nodiscard]] virtual int OpenForWrite(const std::string& path) = 0;
+    // Writes all of bytes at the end of what this handle wrote so far.
+    virtual void Write(int handle, std::string_view bytes) = 0;
+    // Flushes the file's bytes through to the storage device, not only to the system's buffers.
+    virtual void Fsync(int handle) = 0;
+    virtual void Close(int handle) = 0;
+
+    // Moves from to to in one step, replacing a file at to. Only durable after FsyncDirectory.
+    virtual void Rename(const std::string& from, const std::string& to) = 0;
+    // Makes the directory's entries (created, renamed, removed names) durable.
+    virtual void FsyncDirectory(const std::string& directory) = 0;
+    // Removes the file; a missing file is an error.
+    virtual void Remove(const std::string& path) = 0;
+
+protected:
+    FileSystem() = default;
+    FileSystem(const FileSystem&) = default;
+    FileSystem& operator=(const FileSystem&) = default;
+};
+
+// The real disk of the running process (a PosixFileSystem), shared by the whole game.
+[[nodiscard]] FileSystem& DefaultFileSystem();
+
+// The directory part of path ("a/b/c.json" -> "a/b", "c.json" -> ".", "/c" -> "/").
+[[nodiscard]] std::string ParentDirectory(const std::string& path);
+
+// directory joined with name by one separator.
+[[nodiscard]] std::string JoinPath(const std::string& directory, std::string_view name);
+
+// The file read as UTF-8 text: a leading byte-order mark is skipped and bytes that are not
+// well-formed UTF-8 become U+FFFD, so what follows always sees valid text. A missing file
+// raises IoError.
+[[nodiscard]] std::string ReadTextFile(FileSystem& fs, const std::string& path);
+
+} // namespace platform
