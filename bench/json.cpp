@@ -24,9 +24,8 @@ std::string ProfileText()
     profile["legacyMigrated"] = false;
 
     Json integers = Json::object();
-    for (const char* name : {"FirstOpen", "Level", "Coin", "Star", "Hint", "Shuffle", "Freeze",
-             "Heart", "MaxLives", "Lives", "InfiniteLivesMinutes", "WheelProgress",
-             "VictoryProgress", "RankXp"}) {
+    for (const char* name : {"FirstOpen", "Level", "Coin", "Star", "Hint", "Shuffle", "Freeze", "Heart",
+             "MaxLives", "Lives", "InfiniteLivesMinutes", "WheelProgress", "VictoryProgress", "RankXp"}) {
         integers[name] = 1500;
     }
     for (int i = 0; integers.size() < 60; ++i) {
@@ -35,8 +34,7 @@ std::string ProfileText()
         integers["GotReward" + std::to_string(i)] = i % 2;
     }
     profile["integers"] = integers;
-    profile["timestamps"] = {{"LivesRecoveryTime", "638512345678901234"},
-        {"InfiniteLivesStartTime", "0"}};
+    profile["timestamps"] = {{"LivesRecoveryTime", "638512345678901234"}, {"InfiniteLivesStartTime", "0"}};
 
     Json pending = Json::object();
     for (int i = 0; i < 12; ++i) {
@@ -81,8 +79,8 @@ void BM_StrictRead(benchmark::State& state)
         platform::JsonReadResult read = platform::ReadJson(text);
         benchmark::DoNotOptimize(read);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations())
-        * static_cast<std::int64_t>(text.size()));
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
     state.counters["textBytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_StrictRead);
@@ -94,8 +92,8 @@ void BM_PlainParse(benchmark::State& state)
         platform::Json value = platform::Json::parse(text);
         benchmark::DoNotOptimize(value);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations())
-        * static_cast<std::int64_t>(text.size()));
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
     state.counters["textBytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_PlainParse);

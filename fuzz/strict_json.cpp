@@ -34,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
     // The indented text must describe the same value as well.
-    if (!platform::DeepEqual(platform::ReadJson(platform::WriteIndented(read.value)).value,
-            read.value)) {
+    if (!platform::DeepEqual(platform::ReadJson(platform::WriteIndented(read.value)).value, read.value)) {
         std::fprintf(stderr, "indented text reads back as a different value\n");
         std::abort();
     }

@@ -20,7 +20,8 @@ public:
     // Whether anything (a file or a directory) exists at path.
     [[nodiscard]] virtual bool Exists(const std::string& path) = 0;
 
-    // The whole content of the file, byte for byte; nullopt when no file exists at path.
+    // The whole content of the file, byte for byte; nullopt when nothing exists at path, IoError
+    // when it cannot be read (a directory, no permission, a device error).
     [[nodiscard]] virtual std::optional<std::string> ReadFile(const std::string& path) = 0;
 
     // Creates the directory and any missing parents; a directory that exists already is fine.

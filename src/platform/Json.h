@@ -48,7 +48,8 @@ struct JsonReadResult {
 // beyond options.maxDepth, an integer literal outside signed 64-bit, invalid UTF-8, a lone
 // surrogate escape, a raw control character in a string, comments, or any other malformed text
 // raises JsonSyntaxError (with the parser's own message for malformed text). Strings are never
-// read as dates or anything else. -0 is the integer 0.
+// read as dates or anything else. -0 is the integer 0. A UTF-8 byte order mark is skipped when it
+// is the very first thing in the text (files saved by some editors start with one).
 [[nodiscard]] JsonReadResult ReadJson(std::string_view text, const JsonReadOptions& options = {});
 
 // The one writer of stored and hashed text: no whitespace, members in document order, integers
@@ -83,5 +84,8 @@ struct JsonReadResult {
 [[nodiscard]] Json DeepCopy(const Json& value);
 
 [[nodiscard]] bool DeepEqual(const Json& a, const Json& b);
+
+// The writers and DeepEqual walk nested values recursively; anything read under a depth limit of
+// a few hundred levels is far from the stack's limit.
 
 } // namespace platform

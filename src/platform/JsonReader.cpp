@@ -70,7 +70,7 @@ private:
 
 struct OpenContainer {
     Members* members = nullptr; // set for an object
-    Items* items = nullptr;     // set for an array
+    Items* items = nullptr; // set for an array
     std::unique_ptr<NameIndex> names;
 };
 
@@ -78,7 +78,10 @@ struct OpenContainer {
 // message kept for ReadJson to raise, so no exception crosses the parser.
 class StrictBuilder {
 public:
-    explicit StrictBuilder(std::size_t maxDepth) : depthLimit(maxDepth) {}
+    explicit StrictBuilder(std::size_t maxDepth)
+        : depthLimit(maxDepth)
+    {
+    }
 
     // Event names and signatures are the ones the library's parser calls.
     bool null() { return Add(nullptr); }
@@ -165,8 +168,7 @@ public:
 
     bool end_array() { return Close(); }
 
-    bool parse_error(std::size_t /*position*/, const std::string& /*lastToken*/,
-                     const Json::exception& error)
+    bool parse_error(std::size_t /*position*/, const std::string& /*lastToken*/, const Json::exception& error)
     {
         // With the first value complete, the only error the parser can still report is that
         // the text does not end there: trailing content, which the caller judges.
@@ -183,8 +185,7 @@ public:
     [[nodiscard]] Json TakeValue() noexcept { return std::move(root); }
 
 private:
-    static constexpr const char* kIntegerRange =
-        "Integer literal outside the signed 64-bit range.";
+    static constexpr const char* kIntegerRange = "Integer literal outside the signed 64-bit range.";
     static constexpr const char* kRepeatedName = "Repeated member name in a JSON object.";
 
     [[nodiscard]] std::string DepthMessage() const
@@ -200,8 +201,7 @@ private:
 
     // Puts a new value where the parser is: the root, the next array element, or the value of
     // the member whose name came last. Returns where it went.
-    template <typename Value>
-    Json* Place(Value&& value)
+    template <typename Value> Json* Place(Value&& value)
     {
         if (open.empty()) {
             root = Json(std::forward<Value>(value));
@@ -216,8 +216,7 @@ private:
         return memberValue;
     }
 
-    template <typename Value>
-    bool Add(Value&& value)
+    template <typename Value> bool Add(Value&& value)
     {
         Place(std::forward<Value>(value));
         if (open.empty()) {
@@ -249,16 +248,15 @@ private:
 JsonReadResult ReadJson(std::string_view text, const JsonReadOptions& options)
 {
     StrictBuilder builder(options.maxDepth);
-    const bool read = Json::sax_parse(text.begin(), text.end(), &builder,
-        Json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/false);
+    const bool read = Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json,
+        /*strict=*/true, /*ignore_comments=*/false);
     if (!read && !builder.Trailing()) {
         throw JsonSyntaxError(builder.Message());
     }
     JsonReadResult result{builder.TakeValue(), builder.Trailing()};
     // The parser takes a NUL byte outside a string for the end of the text. Inside the value it
     // then fails as truncated, so a NUL in a text that read cleanly lies after the value.
-    if (!result.trailing && !text.empty()
-        && std::memchr(text.data(), '\0', text.size()) != nullptr) {
+    if (!result.trailing && !text.empty() && std::memchr(text.data(), '\0', text.size()) != nullptr) {
         result.trailing = true;
     }
     return result;

@@ -40,10 +40,8 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) noexcept
     if (lead >= 0xF0 && lead <= 0xF4) {
         const unsigned low = lead == 0xF0 ? 0x90 : 0x80;
         const unsigned high = lead == 0xF4 ? 0x8F : 0xBF;
-        return continuation(1, low, high) && continuation(2, 0x80, 0xBF)
-                && continuation(3, 0x80, 0xBF)
-            ? 4
-            : 0;
+        const bool tail = continuation(2, 0x80, 0xBF) && continuation(3, 0x80, 0xBF);
+        return continuation(1, low, high) && tail ? 4 : 0;
     }
     return 0;
 }
@@ -51,7 +49,11 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) noexcept
 class Writer {
 public:
     // indent 0 writes the compact form.
-    Writer(std::string& output, std::size_t indentWidth) : out(output), indent(indentWidth) {}
+    Writer(std::string& output, std::size_t indentWidth)
+        : out(output)
+        , indent(indentWidth)
+    {
+    }
 
     void Value(const Json& value, std::size_t level)
     {
@@ -96,8 +98,7 @@ public:
     }
 
 private:
-    template <typename Number>
-    void Integer(Number number)
+    template <typename Number> void Integer(Number number)
     {
         std::array<char, 24> digits{};
         const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), number);
@@ -128,13 +129,27 @@ private:
             flush();
             out += '\\';
             switch (c) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '\b': out += 'b'; break;
-            case '\f': out += 'f'; break;
-            case '\n': out += 'n'; break;
-            case '\r': out += 'r'; break;
-            case '\t': out += 't'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '\b':
+                out += 'b';
+                break;
+            case '\f':
+                out += 'f';
+                break;
+            case '\n':
+                out += 'n';
+                break;
+            case '\r':
+                out += 'r';
+                break;
+            case '\t':
+                out += 't';
+                break;
             default:
                 out += "u00";
                 out += kHex[c >> 4U];

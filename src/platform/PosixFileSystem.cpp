@@ -175,7 +175,10 @@ int PosixFileSystem::OpenForWrite(const std::string& path)
     do {
         locked = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
+    // Only another writer holding the lock refuses the open. A file system without locks
+    // (ENOLCK, EOPNOTSUPP) still takes the write: the lock guards against a second writer, it is
+    // not what makes the bytes durable.
+    if (locked != 0 && errno != ENOLCK && errno != EOPNOTSUPP && errno != ENOSYS) {
         const int error = errno;
         CloseQuietly(fd);
         Fail("lock for writing", path, error);

@@ -231,7 +231,7 @@ std::string FormatDouble(double value)
     const int exponent = std::atoi(std::string(scientific.substr(ePos + 1)).c_str());
 
     std::string out = negative ? "-" : "";
-    if (exponent >= -5 && exponent < 15) {
+    if (exponent > -5 && exponent < 15) {
         if (exponent >= 0) {
             const auto integerDigits = static_cast<std::size_t>(exponent) + 1;
             if (digits.size() <= integerDigits) {

@@ -68,7 +68,7 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 [[nodiscard]] std::optional<std::int64_t> ParseInt64(std::string_view text) noexcept;
 [[nodiscard]] std::string FormatInt(std::int64_t value);
 
-// Shortest text that reads back as the same double: plain digits for decimal exponents -5 to
+// Shortest text that reads back as the same double: plain digits for decimal exponents -4 to
 // 14, otherwise "1.5E+20" / "1E-07" with a signed exponent of at least two digits; "NaN",
 // "Infinity", "-Infinity".
 [[nodiscard]] std::string FormatDouble(double value);

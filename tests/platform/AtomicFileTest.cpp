@@ -104,9 +104,12 @@ TEST(AtomicFileTest, FailedStepsRaiseAndLeaveTheLiveFileUntouched)
         EXPECT_EQ(fs.ReadFile(kPath), Generation(1));
         EXPECT_EQ(fs.ReadFile(kBackup), Generation(0));
 
+        // A ".tmp" left beside the live file is never installed.
+        const bool leftTemp = fs.Exists(kTemp);
+        EXPECT_EQ(RecoverAtomic(fs, kPath, IsComplete),
+                  leftTemp ? AtomicRecovery::DiscardedTemp : AtomicRecovery::Clean);
+        EXPECT_EQ(fs.ReadFile(kPath), Generation(1));
         // The handle was released on the failure path, so the next commit can open the file.
-        EXPECT_EQ(RecoverAtomic(fs, kPath, IsComplete) == AtomicRecovery::Clean,
-                  !fs.Exists(kTemp));
         AtomicCommit(fs, kPath, Generation(2));
         EXPECT_EQ(fs.ReadFile(kPath), Generation(2));
         EXPECT_EQ(fs.ReadFile(kBackup), Generation(1));

@@ -17,8 +17,7 @@ namespace {
 
 // Test names in the output come from each case's own name.
 struct CaseNameFn {
-    template <typename Case>
-    std::string operator()(const ::testing::TestParamInfo<Case>& param) const
+    template <typename Case> std::string operator()(const ::testing::TestParamInfo<Case>& param) const
     {
         return param.param.name;
     }
@@ -33,7 +32,10 @@ struct TextCase {
     std::string text;
 };
 
-void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::string Nested(std::size_t depth, std::string_view inner = "1")
 {
@@ -53,7 +55,7 @@ std::string ObjectWithMembers(std::size_t count, std::string_view extraName = {}
     return text;
 }
 
-class Refused : public ::testing::TestWithParam<TextCase> {};
+class Refused : public ::testing::TestWithParam<TextCase> { };
 
 TEST_P(Refused, RaisesJsonSyntaxError)
 {
@@ -65,8 +67,7 @@ INSTANTIATE_TEST_SUITE_P(RepeatedNames, Refused,
         TextCase{"TopLevelAfterOthers", R"({"a":1,"b":2,"a":3})"},
         TextCase{"Nested", R"({"x":{"a":1,"b":{},"a":2}})"},
         TextCase{"DeepInArray", R"([{"ok":1},[{"k":{"v":1,"v":2}}]])"},
-        TextCase{"DifferentValueTypes", R"({"a":null,"a":[1]})"},
-        TextCase{"EmptyName", R"({"":1,"":2})"},
+        TextCase{"DifferentValueTypes", R"({"a":null,"a":[1]})"}, TextCase{"EmptyName", R"({"":1,"":2})"},
         TextCase{"EscapedSpelling", R"({"a":1,"\u0061":2})"},
         // Past the point where names are hashed rather than compared one by one.
         TextCase{"LargeObjectRepeatsFirst", ObjectWithMembers(40, "m0")},
@@ -77,8 +78,7 @@ INSTANTIATE_TEST_SUITE_P(RepeatedNames, Refused,
 
 INSTANTIATE_TEST_SUITE_P(IntegerRange, Refused,
     ::testing::Values(TextCase{"OneAboveInt64Max", "9223372036854775808"},
-        TextCase{"OneBelowInt64Min", "-9223372036854775809"},
-        TextCase{"Uint64Max", "18446744073709551615"},
+        TextCase{"OneBelowInt64Min", "-9223372036854775809"}, TextCase{"Uint64Max", "18446744073709551615"},
         TextCase{"AboveUint64", "18446744073709551616"},
         TextCase{"ThirtyDigits", "123456789012345678901234567890"},
         TextCase{"ThirtyDigitsNegative", "-123456789012345678901234567890"},
@@ -88,26 +88,17 @@ INSTANTIATE_TEST_SUITE_P(IntegerRange, Refused,
 
 INSTANTIATE_TEST_SUITE_P(Strings, Refused,
     ::testing::Values(TextCase{"LoneHighSurrogate", R"("\ud800")"},
-        TextCase{"LoneLowSurrogate", R"("\udc00")"},
-        TextCase{"HighSurrogateThenLetter", R"("\ud83dA")"},
+        TextCase{"LoneLowSurrogate", R"("\udc00")"}, TextCase{"HighSurrogateThenLetter", R"("\ud83dA")"},
         TextCase{"HighSurrogateThenHigh", R"("\ud83d\ud83d")"},
-        TextCase{"LoneSurrogateInName", R"({"\udfff":1})"},
-        TextCase{"RawNul", "\"a\0b\""s},
-        TextCase{"RawNewline", "\"a\nb\""},
-        TextCase{"RawTab", "\"a\tb\""},
-        TextCase{"RawUnitSeparator", "\"\x1f\""},
-        TextCase{"RawControlInName", "{\"a\x01\":1}"},
-        TextCase{"LoneContinuationByte", "\"\x80\""},
-        TextCase{"TruncatedTwoByte", "\"\xc3\""},
-        TextCase{"OverlongSlash", "\"\xc0\xaf\""},
-        TextCase{"OverlongThreeByte", "\"\xe0\x80\xaf\""},
+        TextCase{"LoneSurrogateInName", R"({"\udfff":1})"}, TextCase{"RawNul", "\"a\0b\""s},
+        TextCase{"RawNewline", "\"a\nb\""}, TextCase{"RawTab", "\"a\tb\""},
+        TextCase{"RawUnitSeparator", "\"\x1f\""}, TextCase{"RawControlInName", "{\"a\x01\":1}"},
+        TextCase{"LoneContinuationByte", "\"\x80\""}, TextCase{"TruncatedTwoByte", "\"\xc3\""},
+        TextCase{"OverlongSlash", "\"\xc0\xaf\""}, TextCase{"OverlongThreeByte", "\"\xe0\x80\xaf\""},
         TextCase{"EncodedSurrogate", "\"\xed\xa0\x80\""},
-        TextCase{"PastLastCodePoint", "\"\xf4\x90\x80\x80\""},
-        TextCase{"InvalidByteFE", "\"\xfe\""},
-        TextCase{"InvalidUtf8InName", "{\"\xff\":1}"},
-        TextCase{"BadEscape", R"("\x41")"},
-        TextCase{"ShortUnicodeEscape", R"("\u12")"},
-        TextCase{"Unterminated", "\"abc"}),
+        TextCase{"PastLastCodePoint", "\"\xf4\x90\x80\x80\""}, TextCase{"InvalidByteFE", "\"\xfe\""},
+        TextCase{"InvalidUtf8InName", "{\"\xff\":1}"}, TextCase{"BadEscape", R"("\x41")"},
+        TextCase{"ShortUnicodeEscape", R"("\u12")"}, TextCase{"Unterminated", "\"abc"}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(Malformed, Refused,
@@ -116,13 +107,12 @@ INSTANTIATE_TEST_SUITE_P(Malformed, Refused,
         TextCase{"TrailingCommaInObject", R"({"a":1,})"}, TextCase{"SingleQuotes", "{'a':1}"},
         TextCase{"BareName", "{a:1}"}, TextCase{"MissingValue", R"({"a":})"},
         // Text after a broken first value is part of the broken value, never "trailing".
-        TextCase{"BrokenValueThenMore", R"({"a":}{"b":1})"},
-        TextCase{"Comment", "/* c */{}"}, TextCase{"LineCommentInside", "{// c\n}"},
-        TextCase{"NaN", "NaN"}, TextCase{"Infinity", "-Infinity"}, TextCase{"PlusSign", "+1"},
-        TextCase{"BareFraction", ".5"}, TextCase{"DotWithoutDigits", "1."},
-        TextCase{"ExponentWithoutDigits", "1e"},
-        TextCase{"DecimalOverflow", "1e400"}, TextCase{"NulInsideValue", "[1,\0 2]"s},
-        TextCase{"NulOnly", "\0"s}, TextCase{"Capitalised", "True"}),
+        TextCase{"BrokenValueThenMore", R"({"a":}{"b":1})"}, TextCase{"Comment", "/* c */{}"},
+        TextCase{"LineCommentInside", "{// c\n}"}, TextCase{"NaN", "NaN"}, TextCase{"Infinity", "-Infinity"},
+        TextCase{"PlusSign", "+1"}, TextCase{"BareFraction", ".5"}, TextCase{"DotWithoutDigits", "1."},
+        TextCase{"ExponentWithoutDigits", "1e"}, TextCase{"DecimalOverflow", "1e400"},
+        TextCase{"NulInsideValue", "[1,\0 2]"s}, TextCase{"NulOnly", "\0"s},
+        TextCase{"ByteOrderMarkNotFirst", " \xef\xbb\xbf{}"}, TextCase{"Capitalised", "True"}),
     CaseName);
 
 TEST(ReadJson, MalformedTextCarriesTheParserMessage)
@@ -148,9 +138,12 @@ struct TrailingCase {
     bool trailing;
 };
 
-void PrintTo(const TrailingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TrailingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class Trailing : public ::testing::TestWithParam<TrailingCase> {};
+class Trailing : public ::testing::TestWithParam<TrailingCase> { };
 
 TEST_P(Trailing, IsReportedWithTheFirstValue)
 {
@@ -163,21 +156,19 @@ TEST_P(Trailing, IsReportedWithTheFirstValue)
 INSTANTIATE_TEST_SUITE_P(ReadJson, Trailing,
     ::testing::Values(TrailingCase{"TwoObjects", R"({"a":1}{"b":2})", R"({"a":1})", true},
         TrailingCase{"TwoObjectsSpaced", "{\"a\":1}\n {\"b\":2}", R"({"a":1})", true},
-        TrailingCase{"Garbage", "{}x", "{}", true},
-        TrailingCase{"LoneComma", "{} ,", "{}", true},
+        TrailingCase{"Garbage", "{}x", "{}", true}, TrailingCase{"LoneComma", "{} ,", "{}", true},
         TrailingCase{"InvalidUtf8After", "[1]\xff", "[1]", true},
         TrailingCase{"UnterminatedStringAfter", "[1] \"abc", "[1]", true},
-        TrailingCase{"CommentAfter", "{} // done", "{}", true},
-        TrailingCase{"NulAfter", "{}\0"s, "{}", true},
-        TrailingCase{"NulThenObject", "{}\0{}"s, "{}", true},
-        TrailingCase{"TwoScalars", "1 2", "1", true},
+        TrailingCase{"CommentAfter", "{} // done", "{}", true}, TrailingCase{"NulAfter", "{}\0"s, "{}", true},
+        TrailingCase{"NulThenObject", "{}\0{}"s, "{}", true}, TrailingCase{"TwoScalars", "1 2", "1", true},
         TrailingCase{"TwoStrings", R"("a""b")", R"("a")", true},
         TrailingCase{"LiteralThenLetters", "truex", "true", true},
-        TrailingCase{"LeadingZero", "01", "0", true},
-        TrailingCase{"HexNumber", "0x10", "0", true},
+        TrailingCase{"LeadingZero", "01", "0", true}, TrailingCase{"HexNumber", "0x10", "0", true},
         TrailingCase{"WhitespaceOnly", "  {\"a\":[1,2]} \t\r\n  ", R"({"a":[1,2]})", false},
         TrailingCase{"NothingAfter", "[]", "[]", false},
-        TrailingCase{"ScalarAlone", " \"s\" ", R"("s")", false}),
+        TrailingCase{"ScalarAlone", " \"s\" ", R"("s")", false},
+        // A byte order mark that an editor put at the very start of a file is skipped.
+        TrailingCase{"LeadingByteOrderMark", "\xef\xbb\xbf{}", "{}", false}),
     CaseName);
 
 struct NumberCase {
@@ -187,9 +178,12 @@ struct NumberCase {
     std::string written;
 };
 
-void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NumberCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class Numbers : public ::testing::TestWithParam<NumberCase> {};
+class Numbers : public ::testing::TestWithParam<NumberCase> { };
 
 TEST_P(Numbers, KeepTheirKindAndText)
 {
@@ -210,20 +204,18 @@ TEST_P(Numbers, KeepTheirKindAndText)
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadJson, Numbers,
-    ::testing::Values(NumberCase{"Zero", "0", true, "0"},
-        NumberCase{"NegativeZero", "-0", true, "0"},
+    ::testing::Values(NumberCase{"Zero", "0", true, "0"}, NumberCase{"NegativeZero", "-0", true, "0"},
         NumberCase{"Int64Max", "9223372036854775807", true, "9223372036854775807"},
         NumberCase{"Int64Min", "-9223372036854775808", true, "-9223372036854775808"},
         NumberCase{"Int32Max", "2147483647", true, "2147483647"},
-        NumberCase{"OnePointZero", "1.0", false, "1.0"},
-        NumberCase{"OneEZero", "1e0", false, "1e0"},
+        NumberCase{"OnePointZero", "1.0", false, "1.0"}, NumberCase{"OneEZero", "1e0", false, "1e0"},
         NumberCase{"CapitalExponent", "1E+2", false, "1E+2"},
         NumberCase{"NegativeZeroDecimal", "-0.0", false, "-0.0"},
         NumberCase{"TrailingZeroKept", "0.10", false, "0.10"},
-        NumberCase{"MoreDigitsThanADouble", "3.14159265358979323846264338327950288",
-            false, "3.14159265358979323846264338327950288"},
-        NumberCase{"HugeButFinite", "123456789012345678901234567890.5", false,
-            "123456789012345678901234567890.5"},
+        NumberCase{"MoreDigitsThanADouble", "3.14159265358979323846264338327950288", false,
+            "3.14159265358979323846264338327950288"},
+        NumberCase{
+            "HugeButFinite", "123456789012345678901234567890.5", false, "123456789012345678901234567890.5"},
         NumberCase{"Underflow", "1e-400", false, "1e-400"},
         NumberCase{"NegativeExponent", "-2.5e-3", false, "-2.5e-3"}),
     CaseName);
@@ -269,8 +261,7 @@ TEST(ReadJson, StringsAreDecodedAndNeverReinterpreted)
 
 TEST(ReadJson, KeepsMemberOrderAndEveryKind)
 {
-    const std::string text =
-        R"({"z":1,"a":{"y":[true,false,null],"b":"s"},"m":[],"k":{},"d":2.50,"n":-7})";
+    const std::string text = R"({"z":1,"a":{"y":[true,false,null],"b":"s"},"m":[],"k":{},"d":2.50,"n":-7})";
     const Json value = ReadJson(text).value;
     std::string names;
     for (const auto& [name, member] : value.items()) {

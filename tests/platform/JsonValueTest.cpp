@@ -24,10 +24,10 @@ TEST(JsonTokens, TellIntegersFromDecimalsAndEverythingElse)
         bool integer;
         bool decimal;
     };
-    for (const Case c : {Case{"1", true, false}, Case{"-0", true, false},
-             Case{"1.0", false, true}, Case{"1e0", false, true}, Case{"\"1\"", false, false},
-             Case{"\"1.0\"", false, false}, Case{"true", false, false}, Case{"null", false, false},
-             Case{"[1]", false, false}, Case{"{}", false, false}}) {
+    for (const Case c :
+        {Case{"1", true, false}, Case{"-0", true, false}, Case{"1.0", false, true}, Case{"1e0", false, true},
+            Case{"\"1\"", false, false}, Case{"\"1.0\"", false, false}, Case{"true", false, false},
+            Case{"null", false, false}, Case{"[1]", false, false}, Case{"{}", false, false}}) {
         const Json value = Read(c.text);
         EXPECT_EQ(IsIntegerToken(value), c.integer) << c.text;
         EXPECT_EQ(IsDecimalToken(value), c.decimal) << c.text;
@@ -70,8 +70,8 @@ TEST(JsonTokens, MakeDecimalTakesOnlyADecimalLiteral)
         EXPECT_EQ(DecimalText(value), literal);
         EXPECT_EQ(WriteCompact(value), literal);
     }
-    for (const char* bad : {"", "1", "-0", "abc", " 1.5", "1.5 ", "1.", ".5", "1e400", "NaN",
-             "1.0,2.0", "\"1.0\"", "[1.0]", "1,5"}) {
+    for (const char* bad : {"", "1", "-0", "abc", " 1.5", "1.5 ", "1.", ".5", "1e400", "NaN", "1.0,2.0",
+             "\"1.0\"", "[1.0]", "1,5"}) {
         EXPECT_THROW((void)MakeDecimal(bad), ArgumentError) << bad;
     }
 }
@@ -95,15 +95,15 @@ TEST(DeepEqual, ComparesLikeTheWrittenText)
         const char* b;
         bool equal;
     };
-    for (const Case c : {Case{R"({"a":1,"b":[true,null]})", R"({ "a" : 1, "b" : [true, null] })", true},
-             Case{R"({"a":1,"b":2})", R"({"b":2,"a":1})", false},
-             Case{"[1,2]", "[2,1]", false}, Case{"[1]", "[1,1]", false},
-             Case{"{}", "[]", false}, Case{R"({"a":1})", R"({"a":1,"b":1})", false},
-             Case{"1.0", "1.0", true}, Case{"1.0", "1.00", false}, Case{"1.0", "1", false},
-             Case{"1e0", "1.0", false}, Case{"-0", "0", true}, Case{"\"1\"", "1", false},
-             Case{"null", "false", false}, Case{"0", "false", false},
-             Case{R"({"a":{"b":{"c":[1.5]}}})", R"({"a":{"b":{"c":[1.5]}}})", true},
-             Case{R"({"a":{"b":{"c":[1.5]}}})", R"({"a":{"b":{"c":[1.50]}}})", false}}) {
+    for (const Case c :
+        {Case{R"({"a":1,"b":[true,null]})", R"({ "a" : 1, "b" : [true, null] })", true},
+            Case{R"({"a":1,"b":2})", R"({"b":2,"a":1})", false}, Case{"[1,2]", "[2,1]", false},
+            Case{"[1]", "[1,1]", false}, Case{"{}", "[]", false},
+            Case{R"({"a":1})", R"({"a":1,"b":1})", false}, Case{"1.0", "1.0", true},
+            Case{"1.0", "1.00", false}, Case{"1.0", "1", false}, Case{"1e0", "1.0", false},
+            Case{"-0", "0", true}, Case{"\"1\"", "1", false}, Case{"null", "false", false},
+            Case{"0", "false", false}, Case{R"({"a":{"b":{"c":[1.5]}}})", R"({"a":{"b":{"c":[1.5]}}})", true},
+            Case{R"({"a":{"b":{"c":[1.5]}}})", R"({"a":{"b":{"c":[1.50]}}})", false}}) {
         EXPECT_EQ(DeepEqual(Read(c.a), Read(c.b)), c.equal) << c.a << " vs " << c.b;
         EXPECT_EQ(DeepEqual(Read(c.b), Read(c.a)), c.equal) << c.b << " vs " << c.a;
     }

@@ -15,8 +15,7 @@ namespace {
 
 // Test names in the output come from each case's own name.
 struct CaseNameFn {
-    template <typename Case>
-    std::string operator()(const ::testing::TestParamInfo<Case>& param) const
+    template <typename Case> std::string operator()(const ::testing::TestParamInfo<Case>& param) const
     {
         return param.param.name;
     }
@@ -31,9 +30,12 @@ struct EscapeCase {
     std::string written; // inside the quotes
 };
 
-void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EscapeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class Escaping : public ::testing::TestWithParam<EscapeCase> {};
+class Escaping : public ::testing::TestWithParam<EscapeCase> { };
 
 TEST_P(Escaping, WritesStandardEscapesAndReadsBack)
 {
@@ -63,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(WriteCompact, Escaping,
 
 TEST(WriteCompact, RefusesTextThatCouldNotBeReadBack)
 {
-    for (const std::string& bad : {"\xff"s, "\x80"s, "a\xc3"s, "\xc0\xaf"s, "\xed\xa0\x80"s,
-             "\xf4\x90\x80\x80"s, "\xe2\x82"s}) {
+    for (const std::string& bad :
+        {"\xff"s, "\x80"s, "a\xc3"s, "\xc0\xaf"s, "\xed\xa0\x80"s, "\xf4\x90\x80\x80"s, "\xe2\x82"s}) {
         EXPECT_THROW((void)WriteCompact(Json(bad)), FormatError) << bad;
         EXPECT_THROW((void)WriteCompact(Json{{bad, 1}}), FormatError) << bad;
     }
@@ -108,9 +110,8 @@ TEST(WriteCompact, RemovesEveryWhitespaceOfTheSourceText)
 
 TEST(WriteIndented, LaysOutTwoSpacesPerLevel)
 {
-    const Json value =
-        ReadJson(R"({"payload":"{\"a\":1}","list":[1,2.50,[]],"empty":{},"inner":{"k":null}})")
-            .value;
+    const Json value
+        = ReadJson(R"({"payload":"{\"a\":1}","list":[1,2.50,[]],"empty":{},"inner":{"k":null}})").value;
     EXPECT_EQ(WriteIndented(value),
         "{\n"
         "  \"payload\": \"{\\\"a\\\":1}\",\n"
