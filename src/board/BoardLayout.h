@@ -62,13 +62,15 @@ public:
     void MixSinglePush();
     // Splits the tiles into one ShelfCell per three-column shelf.
     void FillData();
+    // Deals 4P product ids to the single-push shelves round-robin over the product pools (step 8
+    // of LoadTiles, before MixSinglePush).
+    void DealSinglePush();
 
     // Forgets every result and work list (inputs stay).
     void Clear();
 
 private:
     void LoadTutorialTiles();
-    void DealSinglePush();
     void FillUndecidedPlaces();
     ProductPool& EmptyPool();
 };
