@@ -33,6 +33,7 @@ public:
     platform::UiImage* bar = nullptr;
     platform::UiImage* ring = nullptr;
     platform::ParticleBurst* burst = nullptr;
+    int taps = 0;
 
 private:
     void Tick(float dt) override
@@ -157,7 +158,7 @@ void BuildInterface(Engine& engine, DemoMotion& motion)
     motion.bar = &bar;
 
     platform::UiRect& ringRect = Place(engine, canvasNode, "Ring", {0.82f, 0.2f}, {0.82f, 0.2f});
-    ringRect.SetSizeDelta({90.0f, 90.0f});
+    ringRect.SetExtraSize({90.0f, 90.0f});
     auto& ring = ringRect.GetNode().AddComponent<platform::UiImage>();
     ring.SetColor(Color{0.2f, 0.6f, 0.85f, 0.9f});
     ring.SetFill(platform::UiFill::Radial360);
@@ -173,8 +174,10 @@ void BuildInterface(Engine& engine, DemoMotion& motion)
     auto& button = buttonRect.GetNode().AddComponent<platform::UiButton>();
     auto& caption = Label(engine, buttonRect.GetNode(), "Caption", {0, 0}, {1, 1}, "Tap me", 38.0f,
         platform::FontFace::Bold, white);
-    button.AddClickListener([&face, &caption, count = 0]() mutable {
-        ++count;
+    // The count lives in the scene, not in the listener: a button may run a copy of its
+    // listeners, and a copy's count would start from zero every tap.
+    button.AddClickListener([&face, &caption, &motion] {
+        const int count = ++motion.taps;
         caption.SetText("Tapped " + std::to_string(count) + (count == 1 ? " time" : " times"));
         face.SetColor(palette[static_cast<std::size_t>(count) % palette.size()]);
         face.SetMeshDirty();

@@ -35,6 +35,7 @@ struct DesktopApp::Parts {
     std::uint64_t lastCounter = 0;
     bool quit = false;
     bool sdlStarted = false;
+    bool realTime = false; // a window someone watches: real frame times and pacing
 
     ~Parts()
     {
@@ -114,6 +115,7 @@ void DesktopApp::Start(const SceneSetup& setup)
         settings.size = options.size;
         settings.mode = options.mode == RunMode::Offscreen ? WindowMode::Offscreen : WindowMode::Windowed;
         parts->window = std::make_unique<DesktopWindow>(settings);
+        parts->realTime = parts->window->Mode() == WindowMode::Windowed;
         try {
             parts->audio = std::make_unique<SdlAudioDevice>(assets);
             parts->audio->RegisterSynthesised(ToneSynth::GameClips());
@@ -199,7 +201,7 @@ double DesktopApp::NextFrameSeconds()
 {
     const int target = parts->engine->GetClock().TargetFrameRate();
     const double fixed = 1.0 / (target > 0 ? target : 60);
-    if (options.mode != RunMode::Windowed) {
+    if (!parts->realTime) {
         return fixed;
     }
     const std::uint64_t now = SDL_GetPerformanceCounter();
@@ -212,7 +214,7 @@ double DesktopApp::NextFrameSeconds()
 
 void DesktopApp::Pace(double frameStartSeconds) const
 {
-    if (options.mode != RunMode::Windowed) {
+    if (!parts->realTime) {
         return;
     }
     // With vsync the swap already waits; pace by hand only for a lower target or no vsync.

@@ -62,7 +62,16 @@ DesktopOptionsResult DesktopOptionsParser::Parse(const std::vector<std::string>&
     auto* headlessFlag = app.add_flag("--headless", headless, "No window, renderer or sound; frames run as fast as they go");
     auto* offscreenFlag = app.add_flag("--offscreen", offscreen, "Render without a display (screenshots on servers)");
     headlessFlag->excludes(offscreenFlag);
-    auto* framesOption = app.add_option("--frames", frames, "Quit after N frames")->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 40));
+    auto* framesOption = app.add_option("--frames", frames, "Quit after N frames")
+                             ->check(CLI::Validator(
+                                 [](std::string& text) {
+                                     std::uint64_t count = 0;
+                                     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+                                     const bool whole = error == std::errc() && end == text.data() + text.size();
+                                     return whole && count >= 1 ? std::string()
+                                                                : "'" + text + "' is not a number of frames (1 or more)";
+                                 },
+                                 "N"));
     auto* screenshotOption = app.add_option("--screenshot", screenshot, "Write the last frame to FILE as a PNG");
     screenshotOption->excludes(headlessFlag);
     auto* sizeOption = app.add_option("--size", size, "Window and display size as WxH (default 720x1280)")

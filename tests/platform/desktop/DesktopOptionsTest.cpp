@@ -46,8 +46,8 @@ TEST(DesktopOptions, BadFlagsFailWithAMessage)
     const Case cases[] = {
         {{"--fullscreen"}, "--fullscreen"},
         {{"--frames"}, "--frames"},
-        {{"--frames", "many"}, "--frames"},
-        {{"--frames", "0"}, "--frames"},
+        {{"--frames", "many"}, "many"},
+        {{"--frames", "0"}, "number of frames"},
         {{"--frames", "-3"}, "--frames"},
         {{"--size", "720"}, "720"},
         {{"--size", "0x1280"}, "0x1280"},

@@ -171,7 +171,7 @@ TEST_F(NodeLifecycleTest, AHookThatThrowsIsLoggedAndTheFrameGoesOn)
     engine.Step(0.016);
     engine.Step(0.016);
     EXPECT_EQ(good.ticks, 2);
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "Tick failed: InvalidOperationError: boom"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "Tick failed on \"bad\": InvalidOperationError: boom"));
 }
 
 TEST_F(NodeLifecycleTest, DeactivatingAParentDeactivatesTheSubtree)
@@ -227,6 +227,21 @@ TEST_F(NodeLifecycleTest, FindingComponentsSkipsInactiveNodesUnlessAsked)
 
     awake.GetNode().Remove();
     EXPECT_EQ(engine.FindComponent<HookRecorder>(), nullptr) << "a node being removed is no longer found";
+}
+
+class BaseView : public Component {};
+class HomeView final : public BaseView {};
+
+TEST_F(NodeLifecycleTest, LookupsByABaseTypeFindDerivedComponents)
+{
+    Node& node = engine.CreateNode("views");
+    auto& home = node.AddComponent<HomeView>();
+    auto& plain = node.AddComponent<BaseView>();
+    EXPECT_EQ(node.GetComponent<HomeView>(), &home);
+    EXPECT_EQ(node.GetComponent<BaseView>(), &home);
+    EXPECT_EQ(node.GetComponents<BaseView>(), (std::vector<BaseView*>{&home, &plain}));
+    EXPECT_EQ(engine.FindComponents<HomeView>(), (std::vector<HomeView*>{&home}));
+    EXPECT_EQ(node.GetComponent<HookRecorder>(), nullptr);
 }
 
 TEST_F(NodeLifecycleTest, ComponentLookupsOnNodesAndSubtrees)

@@ -144,6 +144,18 @@ TEST(ParticleBurstTest, ParticlesFlyFallAndExpire)
     EXPECT_LT(engine.LastFrame().particles.front().color.a, 1.0f) << "they fade with age";
     engine.Step(0.4);
     EXPECT_FALSE(burst.IsPlaying());
+
+    // A burst set to play on activation fires each time its node is switched on.
+    Node& fireworks = engine.CreateNode("fireworks");
+    fireworks.SetActive(false);
+    settings.count = 5;
+    settings.playOnActivate = true;
+    auto& win = fireworks.AddComponent<ParticleBurst>(settings);
+    EXPECT_FALSE(win.IsPlaying());
+    fireworks.SetActive(true);
+    EXPECT_EQ(win.Particles().size(), 5u);
+    win.Play();
+    EXPECT_EQ(win.Particles().size(), 10u);
 }
 
 TEST(SoundSourceTest, PlaysThroughTheAudioDeviceAndStopsWithItsNode)

@@ -89,6 +89,18 @@ Task Rethrowing(std::vector<std::string>* log)
     }
 }
 
+Task InnerHolding(int* live)
+{
+    const Probe probe(live);
+    co_await WaitGame(10.0);
+}
+
+Task OuterHolding(int* live)
+{
+    const Probe probe(live);
+    co_await InnerHolding(live);
+}
+
 Task SwitchesItselfOff(Node* node, int* after)
 {
     node->SetActive(false);
@@ -207,6 +219,17 @@ TEST_F(TaskTest, ATaskCanAwaitOtherTasksAsSteps)
     owner.StartTask(Rethrowing(&log));
     StepTimes(1);
     EXPECT_THAT(log, ElementsAre("caught task broke"));
+}
+
+TEST_F(TaskTest, StoppingATaskInsideANestedStepTearsDownBothFrames)
+{
+    int live = 0;
+    const TaskHandle handle = owner.StartTask(OuterHolding(&live));
+    StepTimes(2);
+    EXPECT_EQ(live, 2);
+    owner.StopAllTasks();
+    EXPECT_FALSE(handle.IsRunning());
+    EXPECT_EQ(live, 0);
 }
 
 TEST_F(TaskTest, ATaskThatSwitchesOffItsOwnNodeStopsSafely)

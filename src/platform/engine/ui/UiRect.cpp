@@ -25,41 +25,53 @@ UiRect* UiRect::Nearest(const Node& node)
     return nullptr;
 }
 
-void UiRect::SetAnchors(glm::vec2 min, glm::vec2 max) noexcept
+void UiRect::OnCreate()
 {
-    anchoring.anchorMin = min;
-    anchoring.anchorMax = max;
+    for (UiRect* other : GetNode().GetComponents<UiRect>()) {
+        if (other != this) {
+            other->anchoring = anchoring;
+            other->clipsChildren = other->clipsChildren || clipsChildren;
+            Remove();
+            return;
+        }
+    }
 }
 
-void UiRect::SetOffsets(glm::vec2 min, glm::vec2 max) noexcept
+void UiRect::SetAnchors(glm::vec2 lower, glm::vec2 upper) noexcept
 {
-    anchoring.offsetMin = min;
-    anchoring.offsetMax = max;
+    anchoring.lowerAnchor = lower;
+    anchoring.upperAnchor = upper;
 }
 
-glm::vec2 UiRect::SizeDelta() const noexcept
+void UiRect::SetOffsets(glm::vec2 lower, glm::vec2 upper) noexcept
 {
-    return anchoring.offsetMax - anchoring.offsetMin;
+    anchoring.lowerOffset = lower;
+    anchoring.upperOffset = upper;
 }
 
-void UiRect::SetSizeDelta(glm::vec2 value) noexcept
+glm::vec2 UiRect::ExtraSize() const noexcept
 {
-    const glm::vec2 position = AnchoredPosition();
-    anchoring.offsetMin = position - value * anchoring.pivot;
-    anchoring.offsetMax = anchoring.offsetMin + value;
+    return anchoring.upperOffset - anchoring.lowerOffset;
 }
 
-glm::vec2 UiRect::AnchoredPosition() const noexcept
+void UiRect::SetExtraSize(glm::vec2 value) noexcept
+{
+    const glm::vec2 position = PivotPosition();
+    anchoring.lowerOffset = position - value * anchoring.pivot;
+    anchoring.upperOffset = anchoring.lowerOffset + value;
+}
+
+glm::vec2 UiRect::PivotPosition() const noexcept
 {
     // Where the pivot lands, measured from the point the anchors put the pivot at.
-    return anchoring.offsetMin + SizeDelta() * anchoring.pivot;
+    return anchoring.lowerOffset + ExtraSize() * anchoring.pivot;
 }
 
-void UiRect::SetAnchoredPosition(glm::vec2 value) noexcept
+void UiRect::SetPivotPosition(glm::vec2 value) noexcept
 {
-    const glm::vec2 shift = value - AnchoredPosition();
-    anchoring.offsetMin += shift;
-    anchoring.offsetMax += shift;
+    const glm::vec2 shift = value - PivotPosition();
+    anchoring.lowerOffset += shift;
+    anchoring.upperOffset += shift;
 }
 
 glm::vec2 UiRect::LocalScale() const
@@ -76,16 +88,18 @@ void UiRect::SetLocalScale(glm::vec2 value)
 
 void UiRect::Stretch(float inset) noexcept
 {
-    anchoring.anchorMin = glm::vec2(0.0f);
-    anchoring.anchorMax = glm::vec2(1.0f);
-    anchoring.offsetMin = glm::vec2(inset);
-    anchoring.offsetMax = glm::vec2(-inset);
+    anchoring.lowerAnchor = glm::vec2(0.0f);
+    anchoring.upperAnchor = glm::vec2(1.0f);
+    anchoring.lowerOffset = glm::vec2(inset);
+    anchoring.upperOffset = glm::vec2(-inset);
 }
 
 UiAnchoring UiRect::Anchoring() const
 {
     UiAnchoring result = anchoring;
     result.localScale = LocalScale();
+    const glm::vec3 position = GetTransform().LocalPosition();
+    result.displacement = {position.x, position.y};
     return result;
 }
 

@@ -2,11 +2,11 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/ui/OpacityGroup.h"
+#include "platform/engine/ui/UiComponentTypes.h"
 #include "platform/engine/ui/UiPointerTarget.h"
 #include "platform/engine/ui/UiRect.h"
 #include "platform/engine/ui/UiScrollView.h"
 #include "platform/engine/ui/UiTextField.h"
-#include "platform/engine/ui/UiTree.h"
 
 #include <algorithm>
 #include <utility>
@@ -30,6 +30,7 @@ UiSystem::UiSystem(Engine& owner) : engine(&owner)
     auto& systems = Installed();
     std::erase_if(systems, [&owner](const auto& entry) { return entry.first == &owner; });
     systems.emplace_back(&owner, this);
+    UiComponentTypes::Register(owner.GetComponentRegistry());
     owner.SetUiCollector([this](FrameDrawList& frame) { Collect(frame); });
     owner.GetInput().SetUiHook([this](const InputEvent& event) { return HandleEvent(event); });
 }
@@ -37,9 +38,11 @@ UiSystem::UiSystem(Engine& owner) : engine(&owner)
 UiSystem::~UiSystem()
 {
     auto& systems = Installed();
-    std::erase_if(systems, [this](const auto& entry) { return entry.second == this; });
-    engine->SetUiCollector({});
-    engine->GetInput().SetUiHook({});
+    // A newer system on the same engine keeps its hooks.
+    if (std::erase_if(systems, [this](const auto& entry) { return entry.second == this; }) > 0) {
+        engine->SetUiCollector({});
+        engine->GetInput().SetUiHook({});
+    }
 }
 
 UiSystem* UiSystem::For(const Engine& engine)
@@ -54,13 +57,13 @@ UiSystem* UiSystem::For(const Engine& engine)
 
 void UiSystem::Collect(FrameDrawList& frame)
 {
-    const UiTree tree(*engine);
+    tree.Rebuild(*engine);
     tree.Draw(frame.ui);
 }
 
 UiRect* UiSystem::HitTest(glm::vec2 screenPoint)
 {
-    const UiTree tree(*engine);
+    tree.Rebuild(*engine);
     const UiElement* hit = tree.HitTest(screenPoint);
     return hit != nullptr ? hit->rect : nullptr;
 }

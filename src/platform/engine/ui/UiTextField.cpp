@@ -16,6 +16,12 @@ void UiTextField::OnCreate()
     rect->MutableParts().target = this;
 }
 
+void UiTextField::OnStart()
+{
+    // Labels named by a template exist by now.
+    Refresh();
+}
+
 void UiTextField::OnRemove()
 {
     DropFocus();
@@ -69,21 +75,31 @@ bool UiTextField::IsInteractable() const
 
 void UiTextField::SetTextLabel(UiLabel* label)
 {
-    textLabel = Ref<UiLabel>(label);
-    Refresh();
+    SetTextLabelNode(label != nullptr ? &label->GetNode() : nullptr);
 }
 
 void UiTextField::SetPlaceholder(UiLabel* label)
 {
-    placeholder = Ref<UiLabel>(label);
+    SetPlaceholderNode(label != nullptr ? &label->GetNode() : nullptr);
+}
+
+void UiTextField::SetTextLabelNode(Node* labelNode)
+{
+    textLabel = Ref<Node>(labelNode);
+    Refresh();
+}
+
+void UiTextField::SetPlaceholderNode(Node* hintNode)
+{
+    placeholder = Ref<Node>(hintNode);
     Refresh();
 }
 
 void UiTextField::ClearListeners()
 {
-    valueChanged.clear();
-    endEdit.clear();
-    submit.clear();
+    textChanged.clear();
+    editEnded.clear();
+    returned.clear();
 }
 
 void UiTextField::Focus()
@@ -106,7 +122,7 @@ void UiTextField::EndEditing()
     if (UiSystem* system = UiSystem::For(GetEngine()); system != nullptr && system->Focused() == this) {
         system->SetFocus(nullptr);
     }
-    Run(endEdit, "Text field end-edit listener failed");
+    Run(editEnded, "Text field end-edit listener failed");
 }
 
 void UiTextField::ReceiveText(std::string_view typed)
@@ -135,7 +151,7 @@ void UiTextField::ReceiveText(std::string_view typed)
     }
     text = std::move(next);
     Refresh();
-    Run(valueChanged, "Text field change listener failed");
+    Run(textChanged, "Text field change listener failed");
 }
 
 void UiTextField::ReceiveKey(Key key)
@@ -144,7 +160,7 @@ void UiTextField::ReceiveKey(Key key)
         return;
     }
     if (key == Key::Return) {
-        Run(submit, "Text field submit listener failed");
+        Run(returned, "Text field return listener failed");
     }
     EndEditing();
 }
@@ -169,11 +185,13 @@ void UiTextField::OnPointerCancel()
 
 void UiTextField::Refresh()
 {
-    if (UiLabel* label = textLabel.Get()) {
-        label->SetText(text);
+    if (Node* labelNode = textLabel.Get()) {
+        if (auto* label = labelNode->GetComponent<UiLabel>()) {
+            label->SetText(text);
+        }
     }
-    if (UiLabel* hint = placeholder.Get()) {
-        hint->GetNode().SetActive(text.empty());
+    if (Node* hintNode = placeholder.Get()) {
+        hintNode->SetActive(text.empty());
     }
 }
 

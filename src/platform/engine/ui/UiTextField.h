@@ -19,6 +19,7 @@
 
 namespace platform {
 
+class Node;
 class UiLabel;
 class UiRect;
 
@@ -39,13 +40,17 @@ public:
 
     void SetTextLabel(UiLabel* label);
     void SetPlaceholder(UiLabel* label);
+    // The labels on these nodes, looked up when the text changes (templates name nodes whose
+    // labels are made later).
+    void SetTextLabelNode(Node* labelNode);
+    void SetPlaceholderNode(Node* hintNode);
 
     // Every change of the text by typing.
-    void AddValueChangedListener(TextListener listener) { valueChanged.push_back(std::move(listener)); }
+    void AddTextChangedListener(TextListener listener) { textChanged.push_back(std::move(listener)); }
     // Editing ended (Return, Escape, a tap elsewhere, losing the focus).
-    void AddEndEditListener(TextListener listener) { endEdit.push_back(std::move(listener)); }
+    void AddEditEndedListener(TextListener listener) { editEnded.push_back(std::move(listener)); }
     // Return was pressed while focused; runs before the end-edit listeners.
-    void AddSubmitListener(TextListener listener) { submit.push_back(std::move(listener)); }
+    void AddReturnListener(TextListener listener) { returned.push_back(std::move(listener)); }
     void ClearListeners();
 
     [[nodiscard]] bool IsFocused() const noexcept { return focused; }
@@ -63,6 +68,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnStart() override;
     void OnRemove() override;
     void OnDeactivate() override;
 
@@ -73,11 +79,11 @@ private:
 
     UiRect* rect = nullptr;
     std::string text;
-    Ref<UiLabel> textLabel;
-    Ref<UiLabel> placeholder;
-    std::vector<TextListener> valueChanged;
-    std::vector<TextListener> endEdit;
-    std::vector<TextListener> submit;
+    Ref<Node> textLabel;
+    Ref<Node> placeholder;
+    std::vector<TextListener> textChanged;
+    std::vector<TextListener> editEnded;
+    std::vector<TextListener> returned;
     int maxLength = 0;
     bool interactable = true;
     bool focused = false;
