@@ -17,6 +17,7 @@
 #include "board/WaresController.h"
 #include "level/LevelAssetSource.h"
 #include "level/LevelCatalog.h"
+#include "platform/LogCapture.h"
 #include "platform/engine/Engine.h"
 
 namespace tarvo::testing {
@@ -83,6 +84,8 @@ public:
         host.level = number;
     }
 
+    // Generation logs a few lines per board; the tests that read them keep their own capture.
+    platform::LogCapture quiet;
     platform::Engine engine;
     TestHost host;
     BoardGenerator* board = nullptr;
