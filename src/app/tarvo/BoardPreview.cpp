@@ -91,8 +91,16 @@ int RunBoardPreview(const platform::DesktopOptions& options, std::int32_t level,
     auto outcome = std::make_shared<PreviewOutcome>();
     platform::DesktopApp app(run);
     const int code = app.Run([level, seed, outcome](platform::Engine& engine) {
-        engine.RegisterScene(kPreviewScene,
-            [level, seed, outcome](platform::Engine& scene) { BuildPreview(scene, level, seed, *outcome); });
+        engine.RegisterScene(kPreviewScene, [level, seed, outcome](platform::Engine& scene) {
+            // Missing or broken settings are reported like a failed board, not as a scene fault.
+            try {
+                BuildPreview(scene, level, seed, *outcome);
+            } catch (const std::exception& error) {
+                outcome->built = false;
+                outcome->failure = std::string(platform::ErrorTypeName(error)) + ": " + error.what();
+                scene.GetApp().Quit();
+            }
+        });
         return std::string(kPreviewScene);
     });
     if (!outcome->built) {
