@@ -187,10 +187,13 @@ void BoardGenerator::PlaceWare(ShelfController& shelf, std::int32_t productID, s
     if (!waresID) {
         throw platform::FormatError("A ware template's name is not its product id.");
     }
-    platform::Node& marker = *slot.warePointList.at(Index(column)).Get();
+    platform::Node* marker = slot.warePointList.at(Index(column)).Get();
+    if (marker == nullptr) {
+        throw platform::InvalidOperationError("A place marker is gone.");
+    }
     platform::Node& ware = GetEngine().CreateFromDescription(*source.description, source.path, nullptr);
     WaresController& controller = ware.AddComponent<WaresController>();
-    ware.GetTransform().SetPosition(marker.GetTransform().Position());
+    ware.GetTransform().SetPosition(marker->GetTransform().Position());
     ware.GetTransform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     ware.SetParent(&shelf.container->GetNode(), true);
     controller.waresID = *waresID;

@@ -56,6 +56,9 @@ std::size_t Index(std::int32_t value)
 
 std::int32_t BoardLayout::DeepMaxFor(std::int32_t singlePush, std::int32_t totalProductCount, std::int32_t shelves)
 {
+    if (shelves <= 0) {
+        throw platform::InvalidOperationError("No triple shelves.");
+    }
     const std::int64_t numerator = std::int64_t{totalProductCount} + 2 * std::int64_t{shelves} - 1;
     if (numerator > std::numeric_limits<std::int32_t>::max() || numerator < std::numeric_limits<std::int32_t>::min()) {
         throw platform::OverflowError();
@@ -98,7 +101,11 @@ void BoardLayout::LoadItemsToPool()
     productPoolList.clear();
     for (std::size_t i = 0; i < productIDList.size(); ++i) {
         const std::int32_t id = productIDList[i];
-        productPoolList.push_back(ProductPool{id, std::vector<std::int32_t>(Index(3 * productPairCountList[i]), id)});
+        const std::int64_t wares = 3 * std::int64_t{productPairCountList[i]};
+        if (wares > std::numeric_limits<std::int32_t>::max()) {
+            throw platform::OverflowError();
+        }
+        productPoolList.push_back(ProductPool{id, std::vector<std::int32_t>(static_cast<std::size_t>(wares), id)});
     }
     // One mark for every place of the three-column shelves that stays empty: 3SD places there,
     // minus the 3T wares, of which 4P go to the single-push shelves instead.
@@ -119,7 +126,11 @@ ProductPool& BoardLayout::EmptyPool()
 
 void BoardLayout::LoadTiles(std::int32_t levelID, std::int32_t roundsEmptyPlaceCount)
 {
-    const std::int32_t tiles = shelfCount * shelfDeepMax;
+    const std::int64_t tileCount = std::int64_t{shelfCount} * shelfDeepMax;
+    if (tileCount > std::numeric_limits<std::int32_t>::max() / 3 || tileCount < 0) {
+        throw platform::OverflowError();
+    }
+    const auto tiles = static_cast<std::int32_t>(tileCount);
     originalTileList.assign(Index(tiles), ShelfTile{});
     platform::Log::Info("Empty slot in first round : " + std::to_string(roundsEmptyPlaceCount));
     if (levelID == 1) {
