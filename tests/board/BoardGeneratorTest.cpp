@@ -125,6 +125,36 @@ TEST_F(BoardGeneratorTest, RowDisplayRuleOnAGeneratedBoard)
     EXPECT_EQ(seen[1][1] + seen[1][2], 3);
 }
 
+TEST_F(BoardGeneratorTest, EmptyRowsCloseUpAfterGeneration)
+{
+    // Six rows for four sets on two shelves: most rows behind the front are left empty.
+    world.PlayLevel(Level(3, 2, 4, 1, 6, 1));
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        board.CleanBoard();
+        platform::Random::Seed(seed);
+        ASSERT_TRUE(board.GenBoard());
+        ASSERT_EQ(board.layout.shelfDeepMax, 6);
+        for (const auto& shelf : board.shelfControllerList) {
+            ASSERT_FALSE(shelf->shelfSlotList.empty());
+            EXPECT_LT(shelf->shelfSlotList.size(), 6u);
+            for (std::size_t r = 0; r < shelf->shelfSlotList.size(); ++r) {
+                const ShelfSlot& slot = shelf->shelfSlotList[r];
+                EXPECT_TRUE(!slot.IsEmpty() || shelf->shelfSlotList.size() == 1);
+                for (std::size_t c = 0; c < 3; ++c) {
+                    const glm::vec3 expected = ShelfController::PlacePosition(world.host.setting,
+                        static_cast<std::int32_t>(r), static_cast<std::int32_t>(c));
+                    EXPECT_EQ(slot.warePointList[c]->GetTransform().LocalPosition(), expected);
+                    if (WaresController* ware = slot.waresInRowSlot[c].Get()) {
+                        EXPECT_EQ(ware->deptID, static_cast<std::int32_t>(r));
+                        EXPECT_EQ(ware->GetTransform().LocalPosition(), expected);
+                        EXPECT_EQ(ware->IsVisible(), r < 2);
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(BoardGeneratorTest, ColourRuleTintsTheAuthoredPaint)
 {
     world.PlayLevel(Level(1, 1, 2, 2, 2, 0)); // products 3 and 4
