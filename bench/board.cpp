@@ -42,7 +42,8 @@ void GenerateLevel(benchmark::State& state, std::int32_t level)
         .dataPath = std::filesystem::temp_directory_path() / "tarvo-bench-board"});
     tarvo::RegisterBoardComponents(engine);
     auto& manager = engine.CreateNode("Controller").AddComponent<tarvo::GameManager>();
-    manager.gamePlaySetting = tarvo::GamePlaySetting::FromJson(*engine.GetAssets().LoadRecord("settings/GamePlaySetting"));
+    manager.gamePlaySetting
+        = tarvo::GamePlaySetting::FromJson(*engine.GetAssets().LoadRecord("settings/GamePlaySetting"));
     manager.currentLevel = level;
     auto& board = engine.CreateNode("GameBoard").AddComponent<tarvo::BoardGenerator>();
     board.productSetData = tarvo::ProductSet::FromJson(*engine.GetAssets().LoadRecord("settings/ProductSet"));

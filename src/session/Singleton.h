@@ -12,8 +12,7 @@
 
 namespace tarvo {
 
-template <class T>
-class Singleton : public platform::Component {
+template <class T> class Singleton : public platform::Component {
 public:
     // Through the current engine. Raises InvalidOperationError when there is none.
     [[nodiscard]] static T& Instance()

@@ -32,7 +32,8 @@ std::vector<std::int32_t> AuthoredLevels()
 {
     std::vector<std::int32_t> numbers;
     for (const auto& entry : std::filesystem::directory_iterator(kAssets / "GameLevels")) {
-        if (const std::int32_t number = LevelCatalog::LevelNumberOf(entry.path().stem().string()); number > 0) {
+        if (const std::int32_t number = LevelCatalog::LevelNumberOf(entry.path().stem().string());
+            number > 0) {
             numbers.push_back(number);
         }
     }
@@ -73,7 +74,7 @@ protected:
     platform::LogCapture quiet;
 };
 
-class AuthoredLevel : public AuthoredBoards, public ::testing::WithParamInterface<std::int32_t> {};
+class AuthoredLevel : public AuthoredBoards, public ::testing::WithParamInterface<std::int32_t> { };
 
 TEST_P(AuthoredLevel, BuildsInItsSceneWithEveryProductThreeTimesPerSet)
 {
@@ -134,7 +135,9 @@ TEST_P(AuthoredLevel, IsWinnableWithoutBoostersForMostDeals)
             int triple = 0;
             int single = 0;
             for (std::size_t i = 0; i < scene.Child(0).ChildCount(); ++i) {
-                (scene.Child(0).Child(i).GetComponent<ShelfController>()->type == ShelfType::SINGLE ? single : triple)++;
+                (scene.Child(0).Child(i).GetComponent<ShelfController>()->type == ShelfType::SINGLE
+                        ? single
+                        : triple)++;
             }
             return std::pair{triple, single};
         }();
@@ -148,9 +151,11 @@ TEST_P(AuthoredLevel, IsWinnableWithoutBoostersForMostDeals)
                 layout.singlePushCount = singles;
                 layout.productPairCount = level.totalProductCount;
                 layout.productIDList = set.productList;
-                layout.shelfDeepMax = BoardLayout::DeepMaxFor(level.singlePush, level.totalProductCount, shelves);
+                layout.shelfDeepMax
+                    = BoardLayout::DeepMaxFor(level.singlePush, level.totalProductCount, shelves);
                 layout.GenMap(level.ID, level.roundsEmptyPlaceCount);
-                const auto result = BoardSolver::Solve(BoardSolver::FromLayout(layout), level.totalProductCount, kBudget);
+                const auto result
+                    = BoardSolver::Solve(BoardSolver::FromLayout(layout), level.totalProductCount, kBudget);
                 won += result == true ? 1 : 0;
                 lost += result == false ? 1 : 0;
             }
@@ -162,7 +167,9 @@ TEST_P(AuthoredLevel, IsWinnableWithoutBoostersForMostDeals)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AuthoredLevel, ::testing::ValuesIn(AuthoredLevels()),
-    [](const ::testing::TestParamInfo<std::int32_t>& param) { return "Level" + std::to_string(param.param); });
+    [](const ::testing::TestParamInfo<std::int32_t>& param) {
+        return "Level" + std::to_string(param.param);
+    });
 
 TEST_F(AuthoredBoards, ThereAreFortyLevelsOrMore)
 {
@@ -209,8 +216,8 @@ TEST_F(AuthoredBoards, EverySceneShowsEveryFrontRowAndPicksItsShelves)
                 }
                 // A drop over the place finds this shelf.
                 const glm::vec3 middle = camera->WorldToScreen(foot + glm::vec3(0.0f, 0.5f, 0.0f));
-                const auto hit = world.engine.GetPhysics().CastRay(camera->ScreenPointToRay({middle.x, middle.y}), 100.0f,
-                    ShelfLayerMask());
+                const auto hit = world.engine.GetPhysics().CastRay(
+                    camera->ScreenPointToRay({middle.x, middle.y}), 100.0f, ShelfLayerMask());
                 ASSERT_TRUE(hit.has_value());
                 EXPECT_EQ(hit->node, &shelf->GetNode());
             }
@@ -243,8 +250,8 @@ TEST_F(AuthoredBoards, WareTemplatesAreDistinctPickableProducts)
             const auto renderers = ware.Child(0).GetComponentsInChildren<platform::MeshRenderer>(true);
             ASSERT_FALSE(renderers.empty());
             const platform::Color body = renderers.front()->GetColor();
-            EXPECT_TRUE(bodyColours.insert({body.r, body.g, body.b}).second) << "two products of set " << set.ID
-                                                                             << " share a body colour";
+            EXPECT_TRUE(bodyColours.insert({body.r, body.g, body.b}).second)
+                << "two products of set " << set.ID << " share a body colour";
             ware.Remove();
         }
     }

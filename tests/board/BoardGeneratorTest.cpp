@@ -25,15 +25,21 @@ ProductSet Sets(std::vector<ProductItem> items)
     return ProductSet{std::move(items)};
 }
 
-LevelData Level(std::int32_t id, std::int32_t scene, std::int32_t sets, std::int32_t productSet, std::int32_t singlePush,
-    std::int32_t emptyFront)
+LevelData Level(std::int32_t id, std::int32_t scene, std::int32_t sets, std::int32_t productSet,
+    std::int32_t singlePush, std::int32_t emptyFront)
 {
-    return LevelData{.ID = id, .sceneID = scene, .time = 120, .totalProductCount = sets,
-        .dynamicProductSet = productSet, .singlePush = singlePush, .roundsEmptyPlaceCount = emptyFront};
+    return LevelData{.ID = id,
+        .sceneID = scene,
+        .time = 120,
+        .totalProductCount = sets,
+        .dynamicProductSet = productSet,
+        .singlePush = singlePush,
+        .roundsEmptyPlaceCount = emptyFront};
 }
 
 // The product id at every place, shelf by shelf, row by row; -1 for an empty place.
-std::vector<std::vector<std::vector<std::int32_t>>> Places(const std::vector<platform::Ref<ShelfController>>& shelves)
+std::vector<std::vector<std::vector<std::int32_t>>> Places(
+    const std::vector<platform::Ref<ShelfController>>& shelves)
 {
     std::vector<std::vector<std::vector<std::int32_t>>> result;
     for (const auto& shelf : shelves) {
@@ -53,10 +59,7 @@ protected:
     BoardWorld world{FixtureAssets()};
     BoardGenerator& board = *world.board;
 
-    void SetUp() override
-    {
-        board.productSetData = Sets({{1, {1, 2, 3, 4}}, {2, {3, 4}}, {3, {4, 3, 2}}});
-    }
+    void SetUp() override { board.productSetData = Sets({{1, {1, 2, 3, 4}}, {2, {3, 4}}, {3, {4, 3, 2}}}); }
 };
 
 TEST_F(BoardGeneratorTest, TutorialRecordBuildsTheFixedBoard)
@@ -67,8 +70,8 @@ TEST_F(BoardGeneratorTest, TutorialRecordBuildsTheFixedBoard)
     // Products 1 and 2 are the set's first two: shelf 0 reads 2, empty, 1; shelf 1 1, 1, empty;
     // shelf 2 2, 2, empty; the empty rows behind are gone.
     using Rows = std::vector<std::vector<std::int32_t>>;
-    EXPECT_EQ(Places(board.shelfControllerList),
-        (std::vector<Rows>{{{2, -1, 1}}, {{1, 1, -1}}, {{2, 2, -1}}}));
+    EXPECT_EQ(
+        Places(board.shelfControllerList), (std::vector<Rows>{{{2, -1, 1}}, {{1, 1, -1}}, {{2, 2, -1}}}));
     EXPECT_TRUE(log.Contains(platform::LogLevel::Info, "Shelf Count 3"));
     EXPECT_TRUE(log.Contains(platform::LogLevel::Info, "Single Push Count 0"));
     EXPECT_TRUE(log.Contains(platform::LogLevel::Info, "POOL SIZE 4"));
@@ -81,7 +84,8 @@ TEST_F(BoardGeneratorTest, TutorialRecordBuildsTheFixedBoard)
             EXPECT_EQ(front.warePointList[c]->Name(), "ware 0_" + std::to_string(c));
             if (WaresController* ware = front.waresInRowSlot[c].Get()) {
                 EXPECT_EQ(ware->GetNode().Parent(), &shelf->container->GetNode());
-                EXPECT_EQ(ware->GetTransform().LocalPosition(), front.warePointList[c]->GetTransform().LocalPosition());
+                EXPECT_EQ(ware->GetTransform().LocalPosition(),
+                    front.warePointList[c]->GetTransform().LocalPosition());
                 EXPECT_EQ(ware->GetTransform().LocalPosition(), ware->FindPosInShelf());
                 EXPECT_EQ(ware->colID, static_cast<std::int32_t>(c));
                 EXPECT_EQ(ware->currentState, STATE::IDLE);
@@ -141,8 +145,8 @@ TEST_F(BoardGeneratorTest, EmptyRowsCloseUpAfterGeneration)
                 const ShelfSlot& slot = shelf->shelfSlotList[r];
                 EXPECT_TRUE(!slot.IsEmpty() || shelf->shelfSlotList.size() == 1);
                 for (std::size_t c = 0; c < 3; ++c) {
-                    const glm::vec3 expected = ShelfController::PlacePosition(world.host.setting,
-                        static_cast<std::int32_t>(r), static_cast<std::int32_t>(c));
+                    const glm::vec3 expected = ShelfController::PlacePosition(
+                        world.host.setting, static_cast<std::int32_t>(r), static_cast<std::int32_t>(c));
                     EXPECT_EQ(slot.warePointList[c]->GetTransform().LocalPosition(), expected);
                     if (WaresController* ware = slot.waresInRowSlot[c].Get()) {
                         EXPECT_EQ(ware->deptID, static_cast<std::int32_t>(r));
@@ -181,7 +185,7 @@ TEST_F(BoardGeneratorTest, WareWithAModelChildTakesItsMaterialsFromTheModel)
     ASSERT_TRUE(board.GenBoard());
     const auto& front = board.shelfControllerList[0]->shelfSlotList[0].waresInRowSlot;
     WaresController* withModel = front[2].Get(); // product 2 (the set's first)
-    WaresController* plain = front[0].Get();     // product 1
+    WaresController* plain = front[0].Get(); // product 1
     ASSERT_TRUE(withModel && plain);
     ASSERT_EQ(withModel->waresID, 2);
     ASSERT_TRUE(withModel->modelTrans);
@@ -246,7 +250,7 @@ struct FailureCase {
     const char* message; // what the failing step raises
 };
 
-class BoardGenerationFailure : public ::testing::TestWithParam<FailureCase> {};
+class BoardGenerationFailure : public ::testing::TestWithParam<FailureCase> { };
 
 TEST_P(BoardGenerationFailure, LogsCleansAndReturnsFalse)
 {
@@ -257,7 +261,8 @@ TEST_P(BoardGenerationFailure, LogsCleansAndReturnsFalse)
     GetParam().arrange(world);
     platform::LogCapture log;
     EXPECT_FALSE(board.GenBoard());
-    EXPECT_TRUE(log.Contains(platform::LogLevel::Error, std::string("Level generation failed: ") + GetParam().typeName));
+    EXPECT_TRUE(log.Contains(
+        platform::LogLevel::Error, std::string("Level generation failed: ") + GetParam().typeName));
 
     EXPECT_FALSE(board.shelfRoot);
     EXPECT_TRUE(board.shelfControllerList.empty());
@@ -291,9 +296,8 @@ TEST_P(BoardGenerationFailure, LogsCleansAndReturnsFalse)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BoardGenerationFailure,
-    ::testing::Values(
-        FailureCase{"NoLevels", [](BoardWorld& w) { w.source->assets.clear(); }, "InvalidOperationError",
-            "No valid level assets."},
+    ::testing::Values(FailureCase{"NoLevels", [](BoardWorld& w) { w.source->assets.clear(); },
+                          "InvalidOperationError", "No valid level assets."},
         FailureCase{"ShelfAssetMissing", [](BoardWorld& w) { w.PlayLevel(Level(2, 9, 6, 1, 2, 3)); },
             "InvalidOperationError", "Shelf asset is missing."},
         FailureCase{"ProductSetMissing", [](BoardWorld& w) { w.board->productSetData.reset(); },
@@ -312,12 +316,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, BoardGenerationFailure,
             "OverflowError", nullptr},
         FailureCase{"LayoutRunsOutOfProducts", [](BoardWorld& w) { w.PlayLevel(Level(2, 1, 3, 1, 2, 1)); },
             "ArgumentError", nullptr},
-        FailureCase{"SinglePushDealComesOutShort", [](BoardWorld& w) { w.PlayLevel(Level(2, 2, 2, 1, 2, 1)); },
-            "ArgumentError", nullptr},
-        FailureCase{"TutorialWithSinglePushShelves", [](BoardWorld& w) { w.PlayLevel(Level(1, 2, 2, 1, 2, 0)); },
-            "ArgumentError", nullptr},
+        FailureCase{"SinglePushDealComesOutShort",
+            [](BoardWorld& w) { w.PlayLevel(Level(2, 2, 2, 1, 2, 1)); }, "ArgumentError", nullptr},
+        FailureCase{"TutorialWithSinglePushShelves",
+            [](BoardWorld& w) { w.PlayLevel(Level(1, 2, 2, 1, 2, 0)); }, "ArgumentError", nullptr},
         FailureCase{"WareNameIsNotAProductId",
-            [](BoardWorld& w) { w.board->productSetData = Sets({{1, {5, 1}}}); }, "FormatError", nullptr},
+            [](BoardWorld& w) {
+                w.board->productSetData = Sets({{1, {5, 1}}});
+            },
+            "FormatError", nullptr},
         FailureCase{"NoHost", [](BoardWorld& w) { BoardHost::Uninstall(&w.host); }, "InvalidOperationError",
             "The board has no game manager."}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });

@@ -18,8 +18,8 @@ constexpr std::int32_t A = 11;
 constexpr std::int32_t B = 12;
 constexpr std::int32_t E = kEmptyPlace;
 
-BoardLayout Layout(std::int32_t shelves, std::int32_t singles, std::int32_t sets, std::vector<std::int32_t> products,
-    std::int32_t singlePush)
+BoardLayout Layout(std::int32_t shelves, std::int32_t singles, std::int32_t sets,
+    std::vector<std::int32_t> products, std::int32_t singlePush)
 {
     BoardLayout layout;
     layout.shelfCount = shelves;

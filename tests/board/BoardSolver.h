@@ -21,7 +21,7 @@ class BoardSolver {
 public:
     using Row = std::array<std::int32_t, 3>;
     struct Board {
-        std::vector<std::vector<Row>> shelves;       // rows front first
+        std::vector<std::vector<Row>> shelves; // rows front first
         std::vector<std::vector<std::int32_t>> singles; // wares front first
     };
 
@@ -54,7 +54,8 @@ public:
         // Three ways of searching, each with its own budget: a deal one of them finds no way
         // through is often quick for another. Only a search that was never cut short proves a loss.
         bool proven = false;
-        for (const auto& [plain, revisit] : {std::pair{true, false}, std::pair{true, true}, std::pair{false, true}}) {
+        for (const auto& [plain, revisit] :
+            {std::pair{true, false}, std::pair{true, true}, std::pair{false, true}}) {
             BoardSolver solver(budget);
             solver.plainOrder = plain;
             solver.revisitNearer = revisit;
@@ -73,11 +74,17 @@ public:
     }
 
 private:
-    struct OutOfBudget {};
+    struct OutOfBudget { };
 
-    explicit BoardSolver(std::size_t nodeBudget) : budget(nodeBudget) {}
+    explicit BoardSolver(std::size_t nodeBudget)
+        : budget(nodeBudget)
+    {
+    }
 
-    static bool IsEmpty(const Row& row) { return row[0] == kEmptyPlace && row[1] == kEmptyPlace && row[2] == kEmptyPlace; }
+    static bool IsEmpty(const Row& row)
+    {
+        return row[0] == kEmptyPlace && row[1] == kEmptyPlace && row[2] == kEmptyPlace;
+    }
 
     // A shelf's check after a move: returns whether its front row cleared.
     static bool Check(std::vector<Row>& rows)
@@ -102,7 +109,8 @@ private:
     static std::size_t Hash(const Board& board)
     {
         std::size_t h = 1469598103934665603ull;
-        const auto mix = [&h](std::int64_t v) { h = (h ^ static_cast<std::size_t>(v + 7)) * 1099511628211ull; };
+        const auto mix
+            = [&h](std::int64_t v) { h = (h ^ static_cast<std::size_t>(v + 7)) * 1099511628211ull; };
         for (const auto& rows : board.shelves) {
             mix(-100);
             for (Row row : rows) {
@@ -200,12 +208,14 @@ private:
                 }
             }
         }
-        std::stable_sort(moves.begin(), moves.end(), [](const Move& a, const Move& b) { return a.score > b.score; });
+        std::stable_sort(
+            moves.begin(), moves.end(), [](const Move& a, const Move& b) { return a.score > b.score; });
         for (const Move& move : moves) {
             Board next = board;
             std::int32_t ware = 0;
             if (move.sourceShelf >= 0) {
-                auto& place = next.shelves[static_cast<std::size_t>(move.sourceShelf)].front()[static_cast<std::size_t>(move.sourceIndex)];
+                auto& place = next.shelves[static_cast<std::size_t>(move.sourceShelf)]
+                                  .front()[static_cast<std::size_t>(move.sourceIndex)];
                 ware = place;
                 place = kEmptyPlace;
             } else {

@@ -54,7 +54,7 @@ class BoardWorld {
 public:
     explicit BoardWorld(const std::filesystem::path& assetsRoot)
         : engine(platform::EngineOptions{.assetsRoot = assetsRoot,
-              .dataPath = std::filesystem::temp_directory_path() / "tarvo-board-tests"})
+            .dataPath = std::filesystem::temp_directory_path() / "tarvo-board-tests"})
     {
         RegisterBoardComponents(engine);
         platform::Node& node = engine.CreateNode("GameBoard");

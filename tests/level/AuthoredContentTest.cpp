@@ -41,7 +41,8 @@ TEST(AuthoredContent, GameLevelsAgreeWithTheLevelSheet)
         const std::string name = "Level" + std::to_string(i + 1) + ".json";
         expected.insert(name);
         SCOPED_TRACE(name);
-        const auto record = LevelData::FromJson(platform::ReadJson(Read(kAssets / "GameLevels" / name)).value);
+        const auto record
+            = LevelData::FromJson(platform::ReadJson(Read(kAssets / "GameLevels" / name)).value);
         EXPECT_EQ(record, parser.levelDataList[i].ToLevelData());
     }
     std::set<std::string> present;
@@ -57,7 +58,8 @@ TEST(AuthoredContent, RankingAssetAgreesWithTheRankingSheet)
     RankParser parser;
     parser.levelCsvFile = Read(kAssets / "tables" / "ranking.csv");
     parser.Start();
-    const auto data = RankData::FromJson(platform::ReadJson(Read(kAssets / "tables" / "RankData.json")).value);
+    const auto data
+        = RankData::FromJson(platform::ReadJson(Read(kAssets / "tables" / "RankData.json")).value);
     EXPECT_EQ(data.rankDataList, parser.rankDataList);
     ASSERT_GE(data.rankDataList.size(), 100u);
     for (std::size_t i = 0; i < data.rankDataList.size(); ++i) {

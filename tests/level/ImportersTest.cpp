@@ -18,8 +18,9 @@ const std::string kHeader = "ID,Scene,Name,Time,,,Sets,,Set,,,,Rows,Empty\n"
 TEST(LevelParser, ReadsTheNamedColumnsAfterFourHeaderRows)
 {
     LevelParser parser;
-    parser.levelCsvFile = kHeader + "7,3,\"big, hard\",120,x,y,12,z,2,,,,3,2|1|0\n"
-                                    "8,1,,-1,,,4,,,,,,2,\n";
+    parser.levelCsvFile = kHeader
+        + "7,3,\"big, hard\",120,x,y,12,z,2,,,,3,2|1|0\n"
+          "8,1,,-1,,,4,,,,,,2,\n";
     parser.Start();
     ASSERT_EQ(parser.levelDataList.size(), 2u);
     EXPECT_EQ(parser.levelDataList[0], (LevelDataModel{7, 3, 120, 12, 2, 3, 2}));

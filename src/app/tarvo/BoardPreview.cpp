@@ -76,8 +76,8 @@ void BuildPreview(platform::Engine& engine, std::int32_t level, std::uint64_t se
         engine.GetApp().Quit();
         return;
     }
-    platform::Log::Info("Board preview: level {} (record {}, scene {}), seed {}, {} wares", level, board.currentLv.ID,
-        board.currentLv.sceneID, seed, CountWares(board));
+    platform::Log::Info("Board preview: level {} (record {}, scene {}), seed {}, {} wares", level,
+        board.currentLv.ID, board.currentLv.sceneID, seed, CountWares(board));
 }
 
 } // namespace

@@ -15,6 +15,7 @@ namespace tarvo {
 // Runs the preview of level number `level` with the shared generator seeded with `seed`.
 // Offscreen or headless runs stop after two frames unless the options say otherwise. A board
 // that fails to generate prints the logged failure and gives a non-zero exit code.
-[[nodiscard]] int RunBoardPreview(const platform::DesktopOptions& options, std::int32_t level, std::uint64_t seed);
+[[nodiscard]] int RunBoardPreview(
+    const platform::DesktopOptions& options, std::int32_t level, std::uint64_t seed);
 
 } // namespace tarvo
