@@ -1,0 +1,193 @@
+#pragma once
+
+// The engine: owns the nodes of the loaded scenes and runs the frame loop.
+//   Frame(dt): input, OnStart/Tick in creation order, tasks, tweens, LateTick, removals,
+//              scene loads asked for during the frame, then the draw list and Render.
+//   Step(dt):  the same frame, for headless tests (deterministic: real time is the sum of dt).
+// Components added during a frame start ticking on the next one; nodes and components removed
+// during a frame go at its end. Nothing changes the lists while they are being walked.
+
+#include "platform/engine/Clock.h"
+#include "platform/engine/Display.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/app/AppInfo.h"
+#include "platform/engine/assets/Assets.h"
+#include "platform/engine/assets/ComponentRegistry.h"
+#include "platform/engine/input/Input.h"
+#include "platform/engine/physics/Physics.h"
+#include "platform/engine/render/RenderTypes.h"
+#include "platform/engine/render/RenderWorld.h"
+#include "platform/engine/tasks/TaskScheduler.h"
+#include "platform/engine/tweens/Tweens.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class AudioDevice;
+class Camera;
+class NullAudioDevice;
+class NullRenderer;
+class Prefs;
+class Renderer;
+
+struct EngineOptions {
+    // Borrowed; null: a NullRenderer / NullAudioDevice of the engine's own.
+    Renderer* renderer = nullptr;
+    AudioDevice* audio = nullptr;
+    // Where Assets loads from; empty: "assets" in the working directory.
+    std::filesystem::path assetsRoot;
+    // Where prefs.json and the game's files go; empty: the platform default (AppInfo).
+    std::filesystem::path dataPath;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Frame loop
+    void Frame(double unscaledSeconds);
+    void Step(double unscaledSeconds) { Frame(unscaledSeconds); }
+    [[nodiscard]] bool InFrame() const noexcept { return inFrame; }
+    // The app goes to the background (true) or returns (false): OnAppPause to every active
+    // component. Paused, Frame does nothing.
+    void SetAppPaused(bool paused);
+    [[nodiscard]] bool AppPaused() const noexcept { return appPaused; }
+
+    // Nodes
+    Node& CreateNode(std::string name, Node* parent = nullptr);
+    // Every live node, in creation order.
+    [[nodiscard]] std::vector<Node*> Nodes() const;
+    [[nodiscard]] std::vector<Node*> RootNodes() const;
+    // The first node with the name (active or not), in creation order.
+    [[nodiscard]] Node* FindNode(std::string_view name) const;
+    // Runs the removals asked for so far without waiting for the end of a frame (not inside a
+    // frame). Scene set-up in tests uses it.
+    void FlushRemovals();
+
+    template <class T>
+    [[nodiscard]] T* FindComponent(bool includeInactive = false) const
+    {
+        for (Component* component : components) {
+            if (component->GetTypeId() == TypeIdOf<T>() && Visible(*component, includeInactive)) {
+                return static_cast<T*>(component);
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    [[nodiscard]] std::vector<T*> FindComponents(bool includeInactive = false) const
+    {
+        std::vector<T*> found;
+        for (Component* component : components) {
+            if (component->GetTypeId() == TypeIdOf<T>() && Visible(*component, includeInactive)) {
+                found.push_back(static_cast<T*>(component));
+            }
+        }
+        return found;
+    }
+
+    // Templates: a new node tree from the template at path (Assets), under parent.
+    Node& CreateFromTemplate(std::string_view path, Node* parent = nullptr);
+    // The same from a description in hand; fileLabel names it in errors.
+    Node& CreateFromDescription(const nlohmann::ordered_json& description, std::string_view fileLabel,
+                                Node* parent = nullptr);
+
+    // Scenes: a scene is a function that builds nodes (from code and templates).
+    void RegisterScene(std::string name, std::function<void(Engine&)> build);
+    // Removes every node not kept across loads, then builds the scene. Asked for during a
+    // frame, it happens at the end of that frame.
+    void LoadScene(std::string_view name);
+    void ReloadScene();
+    [[nodiscard]] const std::string& CurrentScene() const noexcept { return currentScene; }
+
+    // Services
+    [[nodiscard]] Clock& GetClock() noexcept { return clock; }
+    [[nodiscard]] Input& GetInput() noexcept { return input; }
+    [[nodiscard]] Display& GetDisplay() noexcept { return display; }
+    [[nodiscard]] const Display& GetDisplay() const noexcept { return display; }
+    [[nodiscard]] Physics& GetPhysics() noexcept { return physics; }
+    [[nodiscard]] Tweens& GetTweens() noexcept { return tweens; }
+    [[nodiscard]] TaskScheduler& GetTasks() noexcept { return tasks; }
+    [[nodiscard]] RenderWorld& GetRenderWorld() noexcept { return renderWorld; }
+    [[nodiscard]] Renderer& GetRenderer() noexcept { return *renderer; }
+    void SetRenderer(Renderer* newRenderer) noexcept;
+    [[nodiscard]] AudioDevice& GetAudio() noexcept { return *audio; }
+    void SetAudio(AudioDevice* device) noexcept;
+    [[nodiscard]] Assets& GetAssets() noexcept { return assets; }
+    [[nodiscard]] ComponentRegistry& GetComponentRegistry() noexcept { return registry; }
+    [[nodiscard]] AppInfo& GetApp() noexcept { return app; }
+    // Opened on first use at DataPath()/prefs.json.
+    [[nodiscard]] Prefs& GetPrefs();
+
+    // The first active camera marked main, or null.
+    [[nodiscard]] Camera* MainCamera() const;
+
+    // The UI system adds its part of each frame's draw list here (after the scene part).
+    void SetUiCollector(std::function<void(FrameDrawList&)> collector) { uiCollector = std::move(collector); }
+    // The list handed to the renderer in the last frame.
+    [[nodiscard]] const FrameDrawList& LastFrame() const noexcept { return frame; }
+
+    // Component hook calls, guarded: a hook that throws is logged and the frame goes on.
+    void Attached(Component& component);
+    void Activated(Component& component);
+    void Deactivated(Component& component);
+    void RequestRemoval(Node& node);
+    void RequestRemoval(Component& component);
+
+private:
+    [[nodiscard]] static bool Visible(const Component& component, bool includeInactive) noexcept
+    {
+        return !component.IsRemoving() && (includeInactive || component.GetNode().ActiveInTree());
+    }
+    void RunTicks(float dt);
+    void RunLateTicks(float dt);
+    void RunRemovals();
+    void RemoveNodeNow(Node& node);
+    void RemoveComponentNow(Component& component);
+    void DoLoadScene(const std::string& name);
+    void Render();
+
+    Clock clock;
+    Input input;
+    Display display;
+    Physics physics;
+    Tweens tweens;
+    TaskScheduler tasks{clock};
+    RenderWorld renderWorld;
+    std::unique_ptr<NullRenderer> nullRenderer;
+    Renderer* renderer = nullptr;
+    std::unique_ptr<NullAudioDevice> nullAudio;
+    AudioDevice* audio = nullptr;
+    Assets assets;
+    ComponentRegistry registry;
+    AppInfo app;
+    std::unique_ptr<Prefs> prefs;
+
+    std::vector<std::unique_ptr<Node>> nodes;
+    std::vector<Component*> components; // creation order
+    std::vector<Node*> nodeRemovals;
+    std::vector<Component*> componentRemovals;
+    std::uint64_t nextOrder = 1;
+
+    std::map<std::string, std::function<void(Engine&)>, std::less<>> scenes;
+    std::string currentScene;
+    std::string pendingScene;
+    bool sceneRequested = false;
+
+    std::function<void(FrameDrawList&)> uiCollector;
+    FrameDrawList frame;
+    bool inFrame = false;
+    bool appPaused = false;
+};
+
+} // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+
+// Facts about the running app and the few requests it makes of its host: where its own files
+// live, its package id and version, quitting, and opening an address (the rating page). The
+// front end installs the real address opener; headless runs only log the address.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class AppInfo {
+public:
+    AppInfo();
+
+    // $XDG_DATA_HOME/tarvo, or ~/.local/share/tarvo, or ./tarvo-data without a home.
+    [[nodiscard]] static std::filesystem::path DefaultDataPath();
+
+    [[nodiscard]] const std::filesystem::path& DataPath() const noexcept { return dataPath; }
+    void SetDataPath(std::filesystem::path path) { dataPath = std::move(path); }
+
+    [[nodiscard]] const std::string& PackageId() const noexcept { return packageId; }
+    void SetPackageId(std::string id) { packageId = std::move(id); }
+    [[nodiscard]] const std::string& Version() const noexcept { return version; }
+    void SetVersion(std::string text) { version = std::move(text); }
+
+    // The front end ends its loop after the frame in which this was asked.
+    void Quit() noexcept { quitRequested = true; }
+    [[nodiscard]] bool QuitRequested() const noexcept { return quitRequested; }
+
+    void OpenAddress(std::string_view address) const;
+    void SetAddressOpener(std::function<void(std::string_view)> opener) { addressOpener = std::move(opener); }
+
+private:
+    std::filesystem::path dataPath;
+    std::string packageId = "com.tarvo.shelfsort";
+    std::string version = "0.1.0";
+    std::function<void(std::string_view)> addressOpener;
+    bool quitRequested = false;
+};
+
+} // namespace platform

@@ -1,0 +1,77 @@
+#include "platform/engine/assets/BuiltInComponents.h"
+
+#include "platform/engine/assets/ComponentRegistry.h"
+#include "platform/engine/audio/SoundSource.h"
+#include "platform/engine/physics/BoxShape.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/render/Mesh.h"
+#include "platform/engine/render/MeshRenderer.h"
+#include "platform/engine/render/ParticleBurst.h"
+#include "platform/engine/render/SpriteRenderer.h"
+
+#include <memory>
+
+namespace platform {
+
+void RegisterBuiltInComponents(ComponentRegistry& registry)
+{
+    ComponentRegistry* shared = &registry;
+    registry.Register<MeshRenderer>("MeshRenderer", [shared](const PropertyReader& p) {
+        auto renderer = std::make_unique<MeshRenderer>();
+        if (const auto* mesh = p.Raw("mesh")) {
+            renderer->SetMesh(shared->SharedMesh(*mesh, p));
+        }
+        renderer->SetColor(p.ColorValue("color", Color{}));
+        renderer->SetEnabled(p.Bool("enabled", true));
+        return renderer;
+    });
+    registry.Register<SpriteRenderer>("SpriteRenderer", [](const PropertyReader& p) {
+        auto renderer = std::make_unique<SpriteRenderer>(p.String("sprite"), p.ColorValue("color", Color{}));
+        renderer->SetSize(p.Vec2("size", glm::vec2(1.0f)));
+        renderer->SetEnabled(p.Bool("enabled", true));
+        return renderer;
+    });
+    registry.Register<BoxShape>("BoxShape", [](const PropertyReader& p) {
+        auto box = std::make_unique<BoxShape>(p.Vec3("size", glm::vec3(1.0f)), p.Vec3("center", glm::vec3(0.0f)));
+        box->SetEnabled(p.Bool("enabled", true));
+        return box;
+    });
+    registry.Register<Camera>("Camera", [](const PropertyReader& p) {
+        auto camera = std::make_unique<Camera>();
+        camera->SetFieldOfView(p.Float("fieldOfView", 60.0f));
+        camera->SetNearClip(p.Float("near", 0.3f));
+        camera->SetFarClip(p.Float("far", 1000.0f));
+        camera->SetMain(p.Bool("main", true));
+        if (camera->NearClip() <= 0.0f || camera->FarClip() <= camera->NearClip()) {
+            p.Fail("near", "a camera needs 0 < near < far");
+        }
+        if (camera->FieldOfView() <= 0.0f || camera->FieldOfView() >= 180.0f) {
+            p.Fail("fieldOfView", "the field of view must lie between 0 and 180 degrees");
+        }
+        return camera;
+    });
+    registry.Register<SoundSource>("SoundSource", [](const PropertyReader& p) {
+        auto source = std::make_unique<SoundSource>(p.String("clip"), 1.0f, p.Bool("loop", false));
+        const float volume = p.Float("volume", 1.0f);
+        if (volume < 0.0f || volume > 1.0f) {
+            p.Fail("volume", "the volume must lie between 0 and 1");
+        }
+        source->SetVolume(volume);
+        return source;
+    });
+    registry.Register<ParticleBurst>("ParticleBurst", [](const PropertyReader& p) {
+        ParticleBurst::Settings settings;
+        settings.minSpeed = p.Float("minSpeed", settings.minSpeed);
+        settings.maxSpeed = p.Float("maxSpeed", settings.maxSpeed);
+        settings.direction = p.Vec3("direction", settings.direction);
+        settings.spreadDegrees = p.Float("spread", settings.spreadDegrees);
+        settings.gravity = p.Vec3("gravity", settings.gravity);
+        settings.lifetime = p.Float("lifetime", settings.lifetime);
+        settings.size = p.Float("size", settings.size);
+        settings.color = p.ColorValue("color", settings.color);
+        settings.fade = p.Bool("fade", settings.fade);
+        return std::make_unique<ParticleBurst>(settings);
+    });
+}
+
+} // namespace platform

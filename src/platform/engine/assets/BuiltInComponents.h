@@ -1,0 +1,17 @@
+#pragma once
+
+// Registers the engine's own component types with their template properties:
+//   MeshRenderer   mesh (see MeshDescription.h), color, enabled
+//   SpriteRenderer sprite, color, size [w, h], enabled
+//   BoxShape       center, size, enabled
+//   Camera         fieldOfView, near, far, main
+//   SoundSource    clip, volume, loop
+//   ParticleBurst  minSpeed, maxSpeed, direction, spread, gravity, lifetime, size, color, fade
+
+namespace platform {
+
+class ComponentRegistry;
+
+void RegisterBuiltInComponents(ComponentRegistry& registry);
+
+} // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+
+// Meshes described in templates:
+//   {"shape": "Box", "size": [x, y, z]}
+//   {"shape": "Cylinder" | "Cone", "radius": r, "height": h, "segments": n}
+//   {"shape": "Sphere", "radius": r, "segments": n, "rings": m}
+//   {"shape": "Capsule", "radius": r, "height": h, "segments": n, "rings": m}
+//   {"parts": [ {<shape>, "position": [..], "rotation": [euler degrees], "scale": [..]}, ... ]}
+
+#include "platform/engine/render/Mesh.h"
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+class PropertyReader;
+
+[[nodiscard]] Mesh BuildMesh(const nlohmann::ordered_json& description, const PropertyReader& where);
+
+} // namespace platform

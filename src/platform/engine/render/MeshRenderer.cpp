@@ -1,0 +1,45 @@
+#include "platform/engine/render/MeshRenderer.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/render/RenderWorld.h"
+
+#include <algorithm>
+
+namespace platform {
+
+Color MeshRenderer::GetColor(std::string_view property) const
+{
+    if (property == ColorProperty) {
+        return color;
+    }
+    const auto found = std::find_if(otherColors.begin(), otherColors.end(),
+                                    [property](const auto& entry) { return entry.first == property; });
+    return found != otherColors.end() ? found->second : Color{};
+}
+
+void MeshRenderer::SetColor(std::string_view property, Color tint)
+{
+    if (property == ColorProperty) {
+        color = tint;
+        return;
+    }
+    const auto found = std::find_if(otherColors.begin(), otherColors.end(),
+                                    [property](const auto& entry) { return entry.first == property; });
+    if (found != otherColors.end()) {
+        found->second = tint;
+    } else {
+        otherColors.emplace_back(std::string(property), tint);
+    }
+}
+
+void MeshRenderer::OnCreate()
+{
+    GetEngine().GetRenderWorld().Add(*this);
+}
+
+void MeshRenderer::OnRemove()
+{
+    GetEngine().GetRenderWorld().Remove(*this);
+}
+
+} // namespace platform

@@ -1,0 +1,77 @@
+#include "platform/engine/render/RenderWorld.h"
+
+#include "platform/engine/Node.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/render/MeshRenderer.h"
+#include "platform/engine/render/ParticleBurst.h"
+#include "platform/engine/render/SpriteRenderer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+
+namespace platform {
+
+void RenderWorld::Add(MeshRenderer& renderer)
+{
+    meshes.push_back(&renderer);
+}
+
+void RenderWorld::Remove(const MeshRenderer& renderer) noexcept
+{
+    std::erase(meshes, &renderer);
+}
+
+void RenderWorld::Add(SpriteRenderer& renderer)
+{
+    sprites.push_back(&renderer);
+}
+
+void RenderWorld::Remove(const SpriteRenderer& renderer) noexcept
+{
+    std::erase(sprites, &renderer);
+}
+
+void RenderWorld::Add(ParticleBurst& burst)
+{
+    bursts.push_back(&burst);
+}
+
+void RenderWorld::Remove(const ParticleBurst& burst) noexcept
+{
+    std::erase(bursts, &burst);
+}
+
+void RenderWorld::BuildScene(FrameDrawList& frame, const Camera* camera) const
+{
+    frame.meshes.clear();
+    frame.sprites.clear();
+    frame.particles.clear();
+    if (camera != nullptr) {
+        frame.view = camera->View();
+        frame.projection = camera->Projection();
+    } else {
+        frame.view = glm::mat4(1.0f);
+        frame.projection = glm::mat4(1.0f);
+    }
+    for (const MeshRenderer* renderer : meshes) {
+        if (renderer->Enabled() && renderer->GetMesh() != nullptr && renderer->IsActive()) {
+            frame.meshes.push_back(MeshDraw{renderer->GetMesh().get(),
+                                            renderer->GetNode().GetTransform().WorldMatrix(), renderer->GetColor()});
+        }
+    }
+    for (const SpriteRenderer* renderer : sprites) {
+        if (renderer->Enabled() && renderer->IsActive()) {
+            const glm::mat4 world = renderer->GetNode().GetTransform().WorldMatrix() *
+                                    glm::scale(glm::mat4(1.0f), glm::vec3(renderer->Size(), 1.0f));
+            frame.sprites.push_back(SpriteDraw{renderer->Sprite(), world, renderer->GetColor()});
+        }
+    }
+    for (const ParticleBurst* burst : bursts) {
+        if (burst->IsActive()) {
+            burst->AppendDraws(frame.particles);
+        }
+    }
+}
+
+} // namespace platform
