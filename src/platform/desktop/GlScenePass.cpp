@@ -202,6 +202,13 @@ void GlScenePass::Draw(const FrameDrawList& frame)
                 litShader.Use();
                 litBound = true;
             }
+            // Depth first, then colour where the depth matches: a faded mesh shows only its
+            // nearest surface, blended once, instead of its back faces darkening it.
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            glDepthMask(GL_TRUE);
+            DrawMesh(frame, item.index);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glDepthMask(GL_FALSE);
             DrawMesh(frame, item.index);
         }
     }

@@ -1,42 +1,10 @@
 #include "platform/engine/Clock.h"
 
-#include <chrono>
-#include <ctime>
-#include <utility>
+#include "platform/WallClock.h"
 
 namespace platform {
 
-namespace {
-
-std::int64_t UtcTicksNow()
-{
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const auto hundredNs = std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(now);
-    return Clock::UnixEpochTicks + hundredNs.count();
-}
-
-std::int64_t LocalOffsetTicks()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return static_cast<std::int64_t>(local.tm_gmtoff) * Clock::TicksPerSecond;
-}
-
-} // namespace
-
-WallClock WallClock::System()
-{
-    return WallClock{.utcTicks = [] { return UtcTicksNow(); },
-                     .localTicks = [] { return UtcTicksNow() + LocalOffsetTicks(); }};
-}
-
-WallClock WallClock::Fixed(std::int64_t utc, std::int64_t local)
-{
-    return WallClock{.utcTicks = [utc] { return utc; }, .localTicks = [local] { return local; }};
-}
-
-Clock::Clock() : wall(WallClock::System()) {}
+Clock::Clock() : wall(&SystemClock()) {}
 
 void Clock::SetTimeScale(float scale) noexcept
 {
@@ -45,17 +13,12 @@ void Clock::SetTimeScale(float scale) noexcept
 
 std::int64_t Clock::UtcNowTicks() const
 {
-    return wall.utcTicks ? wall.utcTicks() : UtcTicksNow();
+    return wall->UtcNowTicks();
 }
 
 std::int64_t Clock::LocalNowTicks() const
 {
-    return wall.localTicks ? wall.localTicks() : UtcTicksNow() + LocalOffsetTicks();
-}
-
-void Clock::SetWallClock(WallClock clock)
-{
-    wall = std::move(clock);
+    return wall->LocalNowTicks();
 }
 
 void Clock::BeginFrame(double unscaledSeconds) noexcept

@@ -4,22 +4,13 @@
 // seconds since start that UI and time-outs use, the time scale, the frame count and the target
 // frame rate the game asked for. Real time is the sum of the unscaled deltas the frame loop was
 // given, so a headless run is exactly repeatable. Wall-clock readings come from an injectable
-// WallClock, as ticks (100 ns since 0001-01-01 00:00:00).
+// IWallClock, as ticks (100 ns since 0001-01-01 00:00:00).
 
 #include <cstdint>
-#include <functional>
 
 namespace platform {
 
-struct WallClock {
-    std::function<std::int64_t()> utcTicks;
-    std::function<std::int64_t()> localTicks;
-
-    // The machine's clock and time zone.
-    [[nodiscard]] static WallClock System();
-    // A clock that always reads the given instants (tests move them by hand).
-    [[nodiscard]] static WallClock Fixed(std::int64_t utc, std::int64_t local);
-};
+class IWallClock;
 
 class Clock {
 public:
@@ -40,17 +31,16 @@ public:
 
     [[nodiscard]] std::int64_t UtcNowTicks() const;
     [[nodiscard]] std::int64_t LocalNowTicks() const;
-    void SetWallClock(WallClock clock);
+    // Borrowed: the clock must outlive the engine (or be replaced first). The system clock by
+    // default.
+    void SetWallClock(const IWallClock& clock) noexcept { wall = &clock; }
+    [[nodiscard]] const IWallClock& GetWallClock() const noexcept { return *wall; }
 
     // The frame loop calls this once at the start of each frame with the real time that passed.
     void BeginFrame(double unscaledSeconds) noexcept;
 
-    static constexpr std::int64_t TicksPerSecond = 10'000'000;
-    // Ticks at 1970-01-01 00:00:00 UTC.
-    static constexpr std::int64_t UnixEpochTicks = 621'355'968'000'000'000;
-
 private:
-    WallClock wall;
+    const IWallClock* wall;
     double gameTime = 0.0;
     double realTime = 0.0;
     float deltaTime = 0.0f;

@@ -1,7 +1,8 @@
 #include "platform/engine/Engine.h"
 
 #include "platform/Errors.h"
-#include "platform/engine/EngineLog.h"
+#include "platform/FileSystem.h"
+#include "platform/engine/Guarded.h"
 #include "platform/engine/app/Prefs.h"
 #include "platform/engine/assets/TemplateBuilder.h"
 #include "platform/engine/audio/NullAudioDevice.h"
@@ -16,15 +17,9 @@ namespace platform {
 namespace {
 
 template <class Callback>
-void Guard(const char* context, Callback&& callback)
+void Guard(std::string_view context, Callback&& callback) noexcept
 {
-    try {
-        callback();
-    } catch (const std::exception& error) {
-        EngineLog::Exception(context, error);
-    } catch (...) {
-        EngineLog::Error(std::string(context) + ": unknown exception");
-    }
+    (void)Guarded(context, std::forward<Callback>(callback));
 }
 
 } // namespace
@@ -35,6 +30,7 @@ Engine::Engine(EngineOptions options)
 {
     renderer = options.renderer != nullptr ? options.renderer : nullRenderer.get();
     audio = options.audio != nullptr ? options.audio : nullAudio.get();
+    fileSystem = options.fileSystem != nullptr ? options.fileSystem : &DefaultFileSystem();
     if (!options.dataPath.empty()) {
         app.SetDataPath(options.dataPath);
     }
@@ -67,7 +63,7 @@ void Engine::SetAudio(AudioDevice* device) noexcept
 Prefs& Engine::GetPrefs()
 {
     if (prefs == nullptr) {
-        prefs = std::make_unique<Prefs>(app.DataPath() / "prefs.json");
+        prefs = std::make_unique<Prefs>(*fileSystem, (app.DataPath() / "prefs.json").string());
     }
     return *prefs;
 }
@@ -82,7 +78,7 @@ Node& Engine::CreateFromTemplate(std::string_view path, Node* parent)
     return builder.Build(*description, label, stem, parent);
 }
 
-Node& Engine::CreateFromDescription(const nlohmann::ordered_json& description, std::string_view fileLabel,
+Node& Engine::CreateFromDescription(const Json& description, std::string_view fileLabel,
                                     Node* parent)
 {
     TemplateBuilder builder(*this, registry);

@@ -32,6 +32,7 @@ namespace platform {
 
 class AudioDevice;
 class Camera;
+class FileSystem;
 class NullAudioDevice;
 class NullRenderer;
 class Prefs;
@@ -45,6 +46,8 @@ struct EngineOptions {
     std::filesystem::path assetsRoot;
     // Where prefs.json and the game's files go; empty: the platform default (AppInfo).
     std::filesystem::path dataPath;
+    // Borrowed; null: the real disk.
+    FileSystem* fileSystem = nullptr;
 };
 
 class Engine {
@@ -99,7 +102,7 @@ public:
     // Templates: a new node tree from the template at path (Assets), under parent.
     Node& CreateFromTemplate(std::string_view path, Node* parent = nullptr);
     // The same from a description in hand; fileLabel names it in errors.
-    Node& CreateFromDescription(const nlohmann::ordered_json& description, std::string_view fileLabel,
+    Node& CreateFromDescription(const Json& description, std::string_view fileLabel,
                                 Node* parent = nullptr);
 
     // Scenes: a scene is a function that builds nodes (from code and templates).
@@ -128,6 +131,7 @@ public:
     [[nodiscard]] AppInfo& GetApp() noexcept { return app; }
     // Opened on first use at DataPath()/prefs.json.
     [[nodiscard]] Prefs& GetPrefs();
+    [[nodiscard]] FileSystem& GetFileSystem() noexcept { return *fileSystem; }
 
     // The first active camera marked main, or null.
     [[nodiscard]] Camera* MainCamera() const;
@@ -172,6 +176,7 @@ private:
     ComponentRegistry registry;
     AppInfo app;
     std::unique_ptr<Prefs> prefs;
+    FileSystem* fileSystem = nullptr;
 
     std::vector<std::unique_ptr<Node>> nodes;
     std::vector<Component*> components; // creation order

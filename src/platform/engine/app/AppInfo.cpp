@@ -1,6 +1,7 @@
 #include "platform/engine/app/AppInfo.h"
 
-#include "platform/engine/EngineLog.h"
+#include "platform/Log.h"
+#include "platform/engine/Guarded.h"
 
 #include <cstdlib>
 #include <string>
@@ -24,14 +25,10 @@ std::filesystem::path AppInfo::DefaultDataPath()
 void AppInfo::OpenAddress(std::string_view address) const
 {
     if (addressOpener) {
-        try {
-            addressOpener(address);
-        } catch (const std::exception& error) {
-            EngineLog::Exception("Opening an address failed", error);
-        }
+        Guarded("Opening an address failed", addressOpener, address);
         return;
     }
-    EngineLog::Information("Open address: " + std::string(address));
+    Log::Info("Open address: {}", address);
 }
 
 } // namespace platform

@@ -1,62 +1,73 @@
 #include "platform/engine/app/Prefs.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
-#include "platform/engine/EngineLog.h"
-#include "platform/engine/app/AtomicWrite.h"
+#include "platform/FileSystem.h"
+#include "platform/Log.h"
+#include "platform/engine/Guarded.h"
 
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <utility>
 
 namespace platform {
 
 namespace {
 
-bool IsStoredInt(const nlohmann::ordered_json& value)
+bool IsStoredInt(const Json& value)
 {
-    if (value.is_number_unsigned()) {
-        return value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    if (!IsIntegerToken(value)) {
+        return false;
     }
-    if (value.is_number_integer()) {
-        const auto number = value.get<std::int64_t>();
-        return number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max();
+    const auto number = value.get<std::int64_t>();
+    return number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max();
+}
+
+bool IsPrefsObject(std::string_view text)
+{
+    try {
+        const JsonReadResult read = ReadJson(text);
+        return !read.trailing && read.value.is_object();
+    } catch (const Error&) {
+        return false;
     }
-    return false;
 }
 
 } // namespace
 
-Prefs::Prefs(std::filesystem::path prefsFile) : file(std::move(prefsFile))
+Prefs::Prefs(FileSystem& fileSystem, std::string prefsFile) : fs(&fileSystem), file(std::move(prefsFile))
 {
     Load();
 }
 
 void Prefs::Load()
 {
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) {
-        return;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    nlohmann::ordered_json parsed;
+    std::optional<std::string> text;
     try {
-        parsed = nlohmann::ordered_json::parse(std::move(text).str());
-    } catch (const nlohmann::json::exception&) {
-        EngineLog::Warning("The preferences file is corrupt and was ignored: " + file.string());
+        (void)RecoverAtomic(*fs, file, IsPrefsObject);
+        text = fs->ReadFile(file);
+    } catch (const Error& error) {
+        Log::Warning("The preferences could not be read and start empty: {}: {}", error.TypeName(), file);
         return;
     }
-    if (!parsed.is_object()) {
-        EngineLog::Warning("The preferences file is corrupt and was ignored: " + file.string());
+    if (!text.has_value()) {
         return;
     }
-    for (auto& [key, value] : parsed.items()) {
+    JsonReadResult read;
+    try {
+        read = ReadJson(*text);
+    } catch (const Error&) {
+        Log::Warning("The preferences file is corrupt and was ignored: {}", file);
+        return;
+    }
+    if (read.trailing || !read.value.is_object()) {
+        Log::Warning("The preferences file is corrupt and was ignored: {}", file);
+        return;
+    }
+    for (auto& [key, value] : read.value.items()) {
         if (IsStoredInt(value) || value.is_string()) {
             values[key] = value;
         } else {
-            EngineLog::Warning("A preference of an unknown kind was ignored: " + key);
+            Log::Warning("A preference of an unknown kind was ignored: {}", key);
         }
     }
 }
@@ -86,7 +97,7 @@ std::string Prefs::GetString(std::string_view key, std::string_view fallback) co
 
 void Prefs::SetInt(std::string_view key, int value)
 {
-    values[std::string(key)] = value;
+    values[std::string(key)] = static_cast<std::int64_t>(value);
     SaveOrLog();
 }
 
@@ -105,22 +116,19 @@ void Prefs::DeleteKey(std::string_view key)
 
 void Prefs::DeleteAll()
 {
-    values = nlohmann::ordered_json::object();
+    values = Json::object();
     SaveOrLog();
 }
 
 void Prefs::Save() const
 {
-    WriteFileAtomically(file, values.dump());
+    fs->CreateDirectories(ParentDirectory(file));
+    AtomicCommit(*fs, file, WriteCompact(values));
 }
 
 void Prefs::SaveOrLog() const
 {
-    try {
-        Save();
-    } catch (const std::exception& error) {
-        EngineLog::Exception("Saving the preferences failed", error);
-    }
+    (void)Guarded("Saving the preferences failed", [this] { Save(); });
 }
 
 } // namespace platform

@@ -1,21 +1,24 @@
 #pragma once
 
 // The preference store: integers and texts by key, per device (the sound, music and haptics
-// switches). Kept in one JSON object in the data directory; every change is written at once
-// through an atomic replace, so a crash leaves the old or the new file, never half of one. A
-// file that cannot be read as such an object is logged and the store starts empty.
+// switches). Kept as one JSON object in the data directory; every change is written at once
+// through the atomic commit, so a crash leaves the old or the new file, never half of one, and
+// what a crashed commit left is finished or discarded before the file is read. A file that
+// cannot be read as such an object is logged and the store starts empty.
 
-#include <nlohmann/json.hpp>
+#include "platform/Json.h"
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
+class FileSystem;
+
 class Prefs {
 public:
-    explicit Prefs(std::filesystem::path file);
+    // fs is borrowed for the life of the store.
+    Prefs(FileSystem& fs, std::string file);
 
     [[nodiscard]] bool HasKey(std::string_view key) const;
     // The fallback when the key is missing or holds a text.
@@ -30,14 +33,15 @@ public:
     // Writes the file now; raises IoError when it cannot. The setters call it and log a failure
     // instead (the value stays for this run).
     void Save() const;
-    [[nodiscard]] const std::filesystem::path& File() const noexcept { return file; }
+    [[nodiscard]] const std::string& File() const noexcept { return file; }
 
 private:
     void Load();
     void SaveOrLog() const;
 
-    std::filesystem::path file;
-    nlohmann::ordered_json values = nlohmann::ordered_json::object();
+    FileSystem* fs;
+    std::string file;
+    Json values = Json::object();
 };
 
 } // namespace platform

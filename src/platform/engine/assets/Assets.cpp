@@ -122,27 +122,32 @@ std::string Assets::ReadText(std::string_view path) const
     return ReadFile(Resolve(path), std::string(path));
 }
 
-nlohmann::ordered_json Assets::ParseJson(const std::string& text, std::string_view file)
+Json Assets::ParseJson(const std::string& text, std::string_view file)
 {
+    JsonReadResult read;
     try {
-        return nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::json::exception& error) {
+        read = ReadJson(text);
+    } catch (const Error& error) {
         throw JsonSyntaxError(std::string(file) + ": " + error.what());
     }
+    if (read.trailing) {
+        throw JsonSyntaxError(std::string(file) + ": unexpected text after the JSON value.");
+    }
+    return std::move(read.value);
 }
 
-std::shared_ptr<const nlohmann::ordered_json> Assets::LoadRecord(std::string_view path)
+std::shared_ptr<const Json> Assets::LoadRecord(std::string_view path)
 {
     const std::string label = Label(path, ".json");
     if (const auto cached = jsonCache.find(label); cached != jsonCache.end()) {
         return cached->second;
     }
-    auto parsed = std::make_shared<const nlohmann::ordered_json>(ParseJson(ReadFile(Resolve(path, ".json"), label), label));
+    auto parsed = std::make_shared<const Json>(ParseJson(ReadFile(Resolve(path, ".json"), label), label));
     jsonCache.emplace(label, parsed);
     return parsed;
 }
 
-std::shared_ptr<const nlohmann::ordered_json> Assets::LoadTemplate(std::string_view path)
+std::shared_ptr<const Json> Assets::LoadTemplate(std::string_view path)
 {
     auto parsed = LoadRecord(path);
     if (!parsed->is_object()) {

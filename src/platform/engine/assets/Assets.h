@@ -10,7 +10,7 @@
 #include "platform/engine/assets/AssetTypes.h"
 #include "platform/engine/assets/DataRequest.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/Json.h"
 
 #include <filesystem>
 #include <map>
@@ -36,9 +36,9 @@ public:
     [[nodiscard]] std::vector<std::string> ListFolder(std::string_view folder) const;
 
     [[nodiscard]] std::string ReadText(std::string_view path) const;
-    [[nodiscard]] std::shared_ptr<const nlohmann::ordered_json> LoadRecord(std::string_view path);
+    [[nodiscard]] std::shared_ptr<const Json> LoadRecord(std::string_view path);
     // A template: a JSON object describing a node tree (see TemplateBuilder).
-    [[nodiscard]] std::shared_ptr<const nlohmann::ordered_json> LoadTemplate(std::string_view path);
+    [[nodiscard]] std::shared_ptr<const Json> LoadTemplate(std::string_view path);
     [[nodiscard]] std::shared_ptr<const Picture> LoadPicture(std::string_view path);
 
     // Reads a data file on a worker thread; the request times out after timeoutSeconds.
@@ -53,11 +53,11 @@ public:
     [[nodiscard]] static std::string Label(std::string_view path, std::string_view extension);
 
     // Parses JSON text; a syntax error names file.
-    [[nodiscard]] static nlohmann::ordered_json ParseJson(const std::string& text, std::string_view file);
+    [[nodiscard]] static Json ParseJson(const std::string& text, std::string_view file);
 
 private:
     std::filesystem::path root;
-    std::map<std::string, std::shared_ptr<const nlohmann::ordered_json>, std::less<>> jsonCache;
+    std::map<std::string, std::shared_ptr<const Json>, std::less<>> jsonCache;
     std::map<std::string, std::shared_ptr<const Picture>, std::less<>> pictureCache;
 };
 

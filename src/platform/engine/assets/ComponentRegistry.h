@@ -13,7 +13,7 @@
 #include "platform/engine/TypeId.h"
 #include "platform/engine/assets/PropertyReader.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/Json.h"
 
 #include <functional>
 #include <map>
@@ -53,7 +53,7 @@ public:
     Component& Create(std::string_view typeName, const PropertyReader& properties) const;
 
     // Meshes described in templates, shared between every node built from the same description.
-    [[nodiscard]] std::shared_ptr<const Mesh> SharedMesh(const nlohmann::ordered_json& description,
+    [[nodiscard]] std::shared_ptr<const Mesh> SharedMesh(const Json& description,
                                                          const PropertyReader& where);
 
 private:

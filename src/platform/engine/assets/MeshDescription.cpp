@@ -15,7 +15,7 @@ namespace {
 // Keeps builders away from absurd sizes that a typo in a template would ask for.
 constexpr int MaxSegments = 256;
 
-Mesh BuildShape(const nlohmann::ordered_json& description, const PropertyReader& where, const std::string& location)
+Mesh BuildShape(const Json& description, const PropertyReader& where, const std::string& location)
 {
     const PropertyReader shape(description, where.File(), location, where.GetNode(), where.GetNode());
     const std::string kind = shape.String("shape");
@@ -44,7 +44,7 @@ Mesh BuildShape(const nlohmann::ordered_json& description, const PropertyReader&
 
 } // namespace
 
-Mesh BuildMesh(const nlohmann::ordered_json& description, const PropertyReader& where)
+Mesh BuildMesh(const Json& description, const PropertyReader& where)
 {
     const std::string location = where.Location() + ".mesh";
     if (!description.is_object()) {

@@ -9,12 +9,12 @@
 
 #include "platform/engine/render/Mesh.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/Json.h"
 
 namespace platform {
 
 class PropertyReader;
 
-[[nodiscard]] Mesh BuildMesh(const nlohmann::ordered_json& description, const PropertyReader& where);
+[[nodiscard]] Mesh BuildMesh(const Json& description, const PropertyReader& where);
 
 } // namespace platform

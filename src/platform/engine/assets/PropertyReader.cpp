@@ -9,7 +9,7 @@
 
 namespace platform {
 
-PropertyReader::PropertyReader(const nlohmann::ordered_json& values, std::string fileLabel, std::string where,
+PropertyReader::PropertyReader(const Json& values, std::string fileLabel, std::string where,
                                Node& target, Node& templateRoot)
     : properties(&values), file(std::move(fileLabel)), location(std::move(where)), node(&target), root(&templateRoot)
 {
@@ -27,7 +27,23 @@ void PropertyReader::Fail(std::string_view key, std::string_view fault) const
     throw FormatError(message);
 }
 
-const nlohmann::ordered_json* PropertyReader::Raw(std::string_view key) const
+bool PropertyReader::IsNumber(const Json& value) noexcept
+{
+    return IsIntegerToken(value) || IsDecimalToken(value);
+}
+
+double PropertyReader::NumberOf(const Json& value)
+{
+    if (value.is_number_unsigned()) {
+        return static_cast<double>(value.get<std::uint64_t>());
+    }
+    if (IsIntegerToken(value)) {
+        return static_cast<double>(value.get<std::int64_t>());
+    }
+    return DecimalValue(value);
+}
+
+const Json* PropertyReader::Raw(std::string_view key) const
 {
     const auto found = properties->find(key);
     return found != properties->end() ? &*found : nullptr;
@@ -44,10 +60,10 @@ float PropertyReader::Float(std::string_view key, float fallback) const
     if (value == nullptr) {
         return fallback;
     }
-    if (!value->is_number()) {
+    if (!IsNumber(*value)) {
         Fail(key, "expected a number");
     }
-    const double number = value->get<double>();
+    const double number = NumberOf(*value);
     if (!std::isfinite(number) || std::abs(number) > static_cast<double>(std::numeric_limits<float>::max())) {
         Fail(key, "the number is out of range");
     }
@@ -67,7 +83,7 @@ int PropertyReader::Int(std::string_view key, int fallback) const
         }
         return static_cast<int>(number);
     }
-    if (!value->is_number_integer()) {
+    if (!IsIntegerToken(*value)) {
         Fail(key, "expected an integer");
     }
     const auto number = value->get<std::int64_t>();
@@ -101,12 +117,13 @@ std::string PropertyReader::String(std::string_view key, std::string_view fallba
     return value->get<std::string>();
 }
 
-glm::vec3 PropertyReader::ReadVec3(const nlohmann::ordered_json& value, bool allowScalar, bool& ok)
+glm::vec3 PropertyReader::ReadVec3(const Json& value, bool allowScalar, bool& ok)
 {
     ok = false;
-    if (allowScalar && value.is_number()) {
-        ok = true;
-        return glm::vec3(value.get<float>());
+    if (allowScalar && IsNumber(value)) {
+        const double number = NumberOf(value);
+        ok = std::isfinite(number);
+        return glm::vec3(static_cast<float>(number));
     }
     if (!value.is_array() || value.size() != 3) {
         return glm::vec3(0.0f);
@@ -114,10 +131,10 @@ glm::vec3 PropertyReader::ReadVec3(const nlohmann::ordered_json& value, bool all
     glm::vec3 result(0.0f);
     for (int i = 0; i < 3; ++i) {
         const auto& element = value[static_cast<std::size_t>(i)];
-        if (!element.is_number() || !std::isfinite(element.get<double>())) {
+        if (!IsNumber(element) || !std::isfinite(NumberOf(element))) {
             return glm::vec3(0.0f);
         }
-        result[i] = element.get<float>();
+        result[i] = static_cast<float>(NumberOf(element));
     }
     ok = true;
     return result;
@@ -129,10 +146,10 @@ glm::vec2 PropertyReader::Vec2(std::string_view key, glm::vec2 fallback) const
     if (value == nullptr) {
         return fallback;
     }
-    if (!value->is_array() || value->size() != 2 || !(*value)[0].is_number() || !(*value)[1].is_number()) {
+    if (!value->is_array() || value->size() != 2 || !IsNumber((*value)[0]) || !IsNumber((*value)[1])) {
         Fail(key, "expected 2 numbers");
     }
-    return {(*value)[0].get<float>(), (*value)[1].get<float>()};
+    return {static_cast<float>(NumberOf((*value)[0])), static_cast<float>(NumberOf((*value)[1]))};
 }
 
 glm::vec3 PropertyReader::Vec3(std::string_view key, glm::vec3 fallback) const
@@ -149,15 +166,15 @@ glm::vec3 PropertyReader::Vec3(std::string_view key, glm::vec3 fallback) const
     return result;
 }
 
-bool PropertyReader::ReadColor(const nlohmann::ordered_json& value, Color& color)
+bool PropertyReader::ReadColor(const Json& value, Color& color)
 {
     if (value.is_array() && (value.size() == 3 || value.size() == 4)) {
         float parts[4] = {1.0f, 1.0f, 1.0f, 1.0f};
         for (std::size_t i = 0; i < value.size(); ++i) {
-            if (!value[i].is_number()) {
+            if (!IsNumber(value[i])) {
                 return false;
             }
-            parts[i] = value[i].get<float>();
+            parts[i] = static_cast<float>(NumberOf(value[i]));
         }
         color = Color{parts[0], parts[1], parts[2], parts[3]};
         return true;

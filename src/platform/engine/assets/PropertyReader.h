@@ -7,7 +7,7 @@
 #include "platform/engine/render/RenderTypes.h"
 
 #include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
+#include "platform/Json.h"
 
 #include <string>
 #include <string_view>
@@ -18,7 +18,7 @@ class Node;
 
 class PropertyReader {
 public:
-    PropertyReader(const nlohmann::ordered_json& properties, std::string file, std::string location, Node& node,
+    PropertyReader(const Json& properties, std::string file, std::string location, Node& node,
                    Node& templateRoot);
 
     [[nodiscard]] bool Has(std::string_view key) const;
@@ -34,8 +34,8 @@ public:
     // a path that names no node is a fault.
     [[nodiscard]] Node& NodeAt(std::string_view key) const;
     // The raw value, or null when missing.
-    [[nodiscard]] const nlohmann::ordered_json* Raw(std::string_view key) const;
-    [[nodiscard]] const nlohmann::ordered_json& All() const noexcept { return *properties; }
+    [[nodiscard]] const Json* Raw(std::string_view key) const;
+    [[nodiscard]] const Json& All() const noexcept { return *properties; }
 
     // The node the component goes on.
     [[nodiscard]] Node& GetNode() const noexcept { return *node; }
@@ -44,12 +44,16 @@ public:
 
     [[noreturn]] void Fail(std::string_view key, std::string_view fault) const;
 
+    // Numbers as the JSON layer reads them: integer tokens and decimal tokens alike.
+    [[nodiscard]] static bool IsNumber(const Json& value) noexcept;
+    [[nodiscard]] static double NumberOf(const Json& value);
+
     // Shared by the template builder for the node fields.
-    [[nodiscard]] static glm::vec3 ReadVec3(const nlohmann::ordered_json& value, bool allowScalar, bool& ok);
-    [[nodiscard]] static bool ReadColor(const nlohmann::ordered_json& value, Color& color);
+    [[nodiscard]] static glm::vec3 ReadVec3(const Json& value, bool allowScalar, bool& ok);
+    [[nodiscard]] static bool ReadColor(const Json& value, Color& color);
 
 private:
-    const nlohmann::ordered_json* properties;
+    const Json* properties;
     std::string file;
     std::string location;
     Node* node;

@@ -38,7 +38,7 @@ void TemplateBuilder::Fail(const std::string& location, std::string_view fault) 
     throw FormatError(file + ": " + Here(location) + ": " + std::string(fault));
 }
 
-Node& TemplateBuilder::Build(const nlohmann::ordered_json& description, std::string_view fileLabel,
+Node& TemplateBuilder::Build(const Json& description, std::string_view fileLabel,
                              std::string_view defaultName, Node* parent)
 {
     file = std::string(fileLabel);
@@ -67,7 +67,7 @@ Node& TemplateBuilder::Build(const nlohmann::ordered_json& description, std::str
     return *root;
 }
 
-Node& TemplateBuilder::BuildNode(const nlohmann::ordered_json& description, const std::string& location,
+Node& TemplateBuilder::BuildNode(const Json& description, const std::string& location,
                                  std::string_view defaultName, Node* parent, std::vector<PendingComponent>& pending,
                                  bool& rootActive, Node*& root)
 {
@@ -106,7 +106,7 @@ Node& TemplateBuilder::BuildNode(const nlohmann::ordered_json& description, cons
 
     if (const auto found = description.find("layer"); found != description.end()) {
         int layer = -1;
-        if (found->is_number_integer()) {
+        if (IsIntegerToken(*found) && !found->is_number_unsigned()) {
             const auto number = found->get<std::int64_t>();
             layer = number >= 0 && number < Physics::LayerCount ? static_cast<int>(number) : -1;
         } else if (found->is_string()) {

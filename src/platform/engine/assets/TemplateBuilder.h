@@ -10,7 +10,7 @@
 // template), and every component has had OnCreate before any gets OnActivate. A fault removes
 // what was built and raises a FormatError naming the file and the place in the template.
 
-#include <nlohmann/json.hpp>
+#include "platform/Json.h"
 
 #include <string>
 #include <string_view>
@@ -26,17 +26,17 @@ class TemplateBuilder {
 public:
     TemplateBuilder(Engine& target, ComponentRegistry& types) noexcept : engine(&target), registry(&types) {}
 
-    Node& Build(const nlohmann::ordered_json& description, std::string_view fileLabel, std::string_view defaultName,
+    Node& Build(const Json& description, std::string_view fileLabel, std::string_view defaultName,
                 Node* parent);
 
 private:
     struct PendingComponent {
         Node* node;
-        const nlohmann::ordered_json* description;
+        const Json* description;
         std::string location;
     };
 
-    Node& BuildNode(const nlohmann::ordered_json& description, const std::string& location, std::string_view defaultName,
+    Node& BuildNode(const Json& description, const std::string& location, std::string_view defaultName,
                     Node* parent, std::vector<PendingComponent>& pending, bool& rootActive, Node*& root);
     [[noreturn]] void Fail(const std::string& location, std::string_view fault) const;
 

@@ -1,6 +1,6 @@
 #include "platform/engine/input/Input.h"
 
-#include "platform/engine/EngineLog.h"
+#include "platform/engine/Guarded.h"
 
 #include <utility>
 
@@ -29,11 +29,7 @@ void Input::BeginFrame()
     for (const InputEvent& event : events) {
         bool takenByUi = false;
         if (uiHook) {
-            try {
-                takenByUi = uiHook(event);
-            } catch (const std::exception& error) {
-                EngineLog::Exception("Input hook failed", error);
-            }
+            Guarded("Input hook failed", [this, &event, &takenByUi] { takenByUi = uiHook(event); });
         }
         switch (event.kind) {
         case InputEvent::Kind::PointerDown:

@@ -2,7 +2,8 @@
 
 #include "platform/engine/Clock.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/EngineLog.h"
+#include "platform/engine/Guarded.h"
+#include "platform/Log.h"
 
 #include <algorithm>
 
@@ -15,17 +16,6 @@ thread_local detail::TaskRecord* currentRecord = nullptr;
 // Float sums of frame deltas fall a hair short of the total (ten frames of 0.1 s make
 // 0.9999999); a wait that is this close has passed.
 constexpr double TimeTolerance = 1e-6;
-
-void LogFailure(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& failure) {
-        EngineLog::Exception("Task failed", failure);
-    } catch (...) {
-        EngineLog::Error("Task failed: unknown exception");
-    }
-}
 
 } // namespace
 
@@ -55,7 +45,7 @@ detail::TaskRecord* TaskScheduler::Current() noexcept
 TaskHandle TaskScheduler::Start(Component& owner, Task task)
 {
     if (!owner.IsActive()) {
-        EngineLog::Warning("A task was started on an inactive component; it does not run.");
+        Log::Warning("A task was started on an inactive component; it does not run.");
         return {};
     }
     const Task::Handle coroutine = task.Release();
@@ -141,15 +131,14 @@ bool TaskScheduler::Ready(detail::TaskRecord& record)
     case detail::TaskWait::Frame:
         return clock->FrameCount() > record.frame;
     case detail::TaskWait::Until:
-        try {
-            return record.predicate();
-        } catch (const std::exception& error) {
-            EngineLog::Exception("Task failed", error);
-        } catch (...) {
-            EngineLog::Error("Task failed: unknown exception");
+    {
+        bool ready = false;
+        if (Guarded("Task failed", [&record, &ready] { ready = record.predicate(); })) {
+            return ready;
         }
         Finish(record);
         return false;
+    }
     }
     return false;
 }
@@ -168,7 +157,7 @@ void TaskScheduler::Resume(detail::TaskRecord& record)
 
     if (record.root.done()) {
         if (record.root.promise().error) {
-            LogFailure(record.root.promise().error);
+            LogFailure("Task failed", record.root.promise().error);
         }
         Finish(record);
     } else if (record.stopRequested) {

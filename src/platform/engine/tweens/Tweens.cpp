@@ -1,6 +1,6 @@
 #include "platform/engine/tweens/Tweens.h"
 
-#include "platform/engine/EngineLog.h"
+#include "platform/engine/Guarded.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/render/MeshRenderer.h"
 #include "platform/engine/render/SpriteRenderer.h"
@@ -14,20 +14,6 @@ namespace platform {
 namespace {
 
 using Begin = std::function<std::function<void(float)>()>;
-
-template <class Callback, class... Args>
-bool Guarded(const char* context, const Callback& callback, Args&&... args)
-{
-    try {
-        callback(std::forward<Args>(args)...);
-        return true;
-    } catch (const std::exception& error) {
-        EngineLog::Exception(context, error);
-    } catch (...) {
-        EngineLog::Error(std::string(context) + ": unknown exception");
-    }
-    return false;
-}
 
 Color Mix(Color a, Color b, float t) noexcept
 {

@@ -1,0 +1,87 @@
+#include "platform/engine/ui/UiCanvas.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/ui/UiLayout.h"
+#include "platform/engine/ui/UiRect.h"
+#include "platform/engine/ui/UiScaler.h"
+
+namespace platform {
+
+void UiCanvas::OnCreate()
+{
+    rect = &UiRect::On(GetNode());
+    rect->MutableParts().canvas = this;
+}
+
+void UiCanvas::OnRemove()
+{
+    if (rect != nullptr && rect->Parts().canvas == this) {
+        rect->MutableParts().canvas = nullptr;
+    }
+}
+
+UiCanvas* UiCanvas::ParentCanvas() const
+{
+    const UiRect* parent = rect != nullptr ? rect->ParentRect() : nullptr;
+    return parent != nullptr ? parent->Canvas() : nullptr;
+}
+
+bool UiCanvas::IsRoot() const
+{
+    return ParentCanvas() == nullptr;
+}
+
+UiCanvas& UiCanvas::RootCanvas()
+{
+    UiCanvas* at = this;
+    while (UiCanvas* parent = at->ParentCanvas()) {
+        at = parent;
+    }
+    return *at;
+}
+
+int UiCanvas::EffectiveSortingOrder() const
+{
+    const UiCanvas* at = this;
+    while (true) {
+        const UiCanvas* parent = at->ParentCanvas();
+        if (parent == nullptr || at->overrideSorting) {
+            return at->sortingOrder;
+        }
+        at = parent;
+    }
+}
+
+float UiCanvas::ScaleFactor() const
+{
+    const UiCanvas* root = this;
+    while (const UiCanvas* parent = root->ParentCanvas()) {
+        root = parent;
+    }
+    const UiScaler* scaler = root->rect != nullptr ? root->rect->Parts().scaler : nullptr;
+    if (scaler == nullptr) {
+        return 1.0f;
+    }
+    const Display& display = GetEngine().GetDisplay();
+    return scaler->ScaleFor({static_cast<float>(display.Width()), static_cast<float>(display.Height())});
+}
+
+UiFrame UiCanvas::RootFrame() const
+{
+    const Display& display = GetEngine().GetDisplay();
+    return UiLayout::CanvasFrame(
+        {static_cast<float>(display.Width()), static_cast<float>(display.Height())}, ScaleFactor());
+}
+
+UiArea UiCanvas::SafeArea() const
+{
+    const Display& display = GetEngine().GetDisplay();
+    const ScreenRect safe = display.SafeArea();
+    const float height = static_cast<float>(display.Height());
+    // The display reports it from the top-left; layout space counts y from the bottom.
+    const UiArea pixels{{safe.x, height - safe.y - safe.height}, {safe.x + safe.width, height - safe.y}};
+    const UiFrame frame = RootFrame();
+    return {frame.ToLocal(pixels.min), frame.ToLocal(pixels.max)};
+}
+
+} // namespace platform

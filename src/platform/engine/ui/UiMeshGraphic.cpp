@@ -1,0 +1,61 @@
+#include "platform/engine/ui/UiMeshGraphic.h"
+
+#include "platform/engine/ui/UiRect.h"
+
+
+namespace platform {
+
+void UiMeshGraphic::RebuildMesh()
+{
+    Rebuild(Rect().Frame().local);
+}
+
+void UiMeshGraphic::Rebuild(const UiArea& area)
+{
+    meshVertices.clear();
+    meshIndices.clear();
+    BuildMesh(area, meshVertices, meshIndices);
+    meshBuiltFor = area;
+    meshDirty = false;
+}
+
+void UiMeshGraphic::AppendDraw(const UiDrawContext& context, std::vector<UiDrawCommand>& out)
+{
+    const UiArea& local = context.frame.local;
+    if (meshDirty || local.min != meshBuiltFor.min || local.max != meshBuiltFor.max) {
+        Rebuild(local);
+    }
+    if (meshIndices.empty()) {
+        return;
+    }
+    const Color tintColor = Tint();
+    const float alpha = tintColor.a * context.opacity;
+    if (alpha <= 0.0f) {
+        return;
+    }
+    UiDrawCommand& command = out.emplace_back();
+    command.kind = UiDrawCommand::Kind::Mesh;
+    command.rect = ScreenAreaOf(context);
+    command.color = DrawColor(context.opacity);
+    command.clip = context.clip;
+    command.vertices.reserve(meshVertices.size());
+    for (const UiVertex& vertex : meshVertices) {
+        const glm::vec2 world = context.frame.ToWorld({vertex.x, vertex.y});
+        UiVertex placed = vertex;
+        placed.x = world.x;
+        placed.y = context.screenHeight - world.y;
+        placed.color = {vertex.color.r * tintColor.r, vertex.color.g * tintColor.g, vertex.color.b * tintColor.b,
+            vertex.color.a * alpha};
+        command.vertices.push_back(placed);
+    }
+    const auto count = static_cast<std::uint32_t>(meshVertices.size());
+    command.indices.reserve(meshIndices.size());
+    for (std::size_t i = 0; i + 2 < meshIndices.size(); i += 3) {
+        // A triangle with a stray index would make the front end read past the vertices.
+        if (meshIndices[i] < count && meshIndices[i + 1] < count && meshIndices[i + 2] < count) {
+            command.indices.insert(command.indices.end(), {meshIndices[i], meshIndices[i + 1], meshIndices[i + 2]});
+        }
+    }
+}
+
+} // namespace platform

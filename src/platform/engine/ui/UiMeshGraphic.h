@@ -1,0 +1,39 @@
+#pragma once
+
+// A graphic that builds its own triangles, such as the toast's rounded box. BuildMesh gets the
+// rectangle in the graphic's own units (y up, origin at the pivot) and fills vertices in those
+// units; the UI system moves them to screen pixels and multiplies in the tint and the groups'
+// opacity. The mesh is rebuilt only when the rectangle changes or SetMeshDirty is called.
+
+#include "platform/engine/ui/UiGraphic.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+class UiMeshGraphic : public UiGraphic {
+public:
+    void SetMeshDirty() noexcept { meshDirty = true; }
+
+    void AppendDraw(const UiDrawContext& context, std::vector<UiDrawCommand>& out) override;
+
+    // The last mesh built, in the graphic's own units.
+    [[nodiscard]] const std::vector<UiVertex>& MeshVertices() const noexcept { return meshVertices; }
+    [[nodiscard]] const std::vector<std::uint32_t>& MeshIndices() const noexcept { return meshIndices; }
+    // Builds the mesh now for the rectangle as it is (tests and layout code read it back).
+    void RebuildMesh();
+
+protected:
+    virtual void BuildMesh(const UiArea& rect, std::vector<UiVertex>& vertices, std::vector<std::uint32_t>& indices) = 0;
+
+private:
+    void Rebuild(const UiArea& area);
+
+    std::vector<UiVertex> meshVertices;
+    std::vector<std::uint32_t> meshIndices;
+    UiArea meshBuiltFor;
+    bool meshDirty = true;
+};
+
+} // namespace platform

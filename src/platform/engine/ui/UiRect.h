@@ -1,0 +1,95 @@
+#pragma once
+
+// The rectangle of a UI node: where it sits in its parent rectangle (anchors, offsets, pivot)
+// and its local scale (the node Transform's x and y scale, so scale tweens work on UI too).
+// Solving walks up to the canvas, so a rectangle always reads its current place; nothing needs a
+// layout pass first. Every UI component on a node reaches the others through its UiRect.
+
+#include "platform/engine/Component.h"
+#include "platform/engine/render/RenderTypes.h"
+#include "platform/engine/ui/UiLayoutTypes.h"
+
+namespace platform {
+
+class Node;
+class OpacityGroup;
+class UiCanvas;
+class UiGraphic;
+class UiPointerTarget;
+class UiScaler;
+class UiScrollView;
+
+// The UI components of one node, kept by its rectangle (the engine finds components by exact
+// type, and a graphic may be any type derived from UiGraphic).
+struct UiParts {
+    UiCanvas* canvas = nullptr;
+    UiScaler* scaler = nullptr;
+    OpacityGroup* group = nullptr;
+    UiGraphic* graphic = nullptr;
+    UiPointerTarget* target = nullptr;
+    UiScrollView* scrollView = nullptr;
+};
+
+class UiRect final : public Component {
+public:
+    // The node's rectangle, added when it has none.
+    static UiRect& On(Node& node);
+    // The rectangle of the node or of its nearest ancestor that has one.
+    [[nodiscard]] static UiRect* Nearest(const Node& node);
+
+    // Placement. Defaults: anchored and pivoted at the parent's centre, 100 x 100 units.
+    [[nodiscard]] glm::vec2 AnchorMin() const noexcept { return anchoring.anchorMin; }
+    [[nodiscard]] glm::vec2 AnchorMax() const noexcept { return anchoring.anchorMax; }
+    void SetAnchorMin(glm::vec2 value) noexcept { anchoring.anchorMin = value; }
+    void SetAnchorMax(glm::vec2 value) noexcept { anchoring.anchorMax = value; }
+    void SetAnchors(glm::vec2 min, glm::vec2 max) noexcept;
+    [[nodiscard]] glm::vec2 Pivot() const noexcept { return anchoring.pivot; }
+    void SetPivot(glm::vec2 value) noexcept { anchoring.pivot = value; }
+    [[nodiscard]] glm::vec2 OffsetMin() const noexcept { return anchoring.offsetMin; }
+    [[nodiscard]] glm::vec2 OffsetMax() const noexcept { return anchoring.offsetMax; }
+    void SetOffsetMin(glm::vec2 value) noexcept { anchoring.offsetMin = value; }
+    void SetOffsetMax(glm::vec2 value) noexcept { anchoring.offsetMax = value; }
+    void SetOffsets(glm::vec2 min, glm::vec2 max) noexcept;
+    // offsetMax - offsetMin: the size beyond what the anchors span. Setting it keeps the
+    // anchored position.
+    [[nodiscard]] glm::vec2 SizeDelta() const noexcept;
+    void SetSizeDelta(glm::vec2 value) noexcept;
+    // The pivot's place relative to the anchors' reference point. Setting it keeps the size.
+    [[nodiscard]] glm::vec2 AnchoredPosition() const noexcept;
+    void SetAnchoredPosition(glm::vec2 value) noexcept;
+    [[nodiscard]] glm::vec2 LocalScale() const;
+    void SetLocalScale(glm::vec2 value);
+    // Anchors (0,0)-(1,1) with the given inset on every side.
+    void Stretch(float inset = 0) noexcept;
+    [[nodiscard]] UiAnchoring Anchoring() const;
+
+    // Solved placement.
+    [[nodiscard]] UiFrame Frame() const;
+    // Width and height in the rectangle's own units.
+    [[nodiscard]] glm::vec2 Size() const;
+    // Pixels, y up from the bottom of the screen.
+    [[nodiscard]] UiArea WorldArea() const;
+    // Pixels, y down from the top: what draw commands and pointer events use.
+    [[nodiscard]] ScreenRect ScreenArea() const;
+    [[nodiscard]] bool ContainsScreenPoint(glm::vec2 screenPoint) const;
+
+    // Tree
+    [[nodiscard]] UiRect* ParentRect() const;
+    // The canvas on this node or the nearest above it.
+    [[nodiscard]] UiCanvas* Canvas() const;
+
+    // Children are drawn and tapped only inside this rectangle (a scroll view's viewport).
+    [[nodiscard]] bool ClipsChildren() const noexcept { return clipsChildren; }
+    void SetClipsChildren(bool clips) noexcept { clipsChildren = clips; }
+
+    // The node's other UI components; they register themselves here.
+    [[nodiscard]] const UiParts& Parts() const noexcept { return parts; }
+    [[nodiscard]] UiParts& MutableParts() noexcept { return parts; }
+
+private:
+    UiAnchoring anchoring;
+    UiParts parts;
+    bool clipsChildren = false;
+};
+
+} // namespace platform

@@ -1,0 +1,29 @@
+#include "platform/engine/ui/UiScaler.h"
+
+#include "platform/engine/ui/UiLayout.h"
+#include "platform/engine/ui/UiRect.h"
+
+namespace platform {
+
+void UiScaler::OnCreate()
+{
+    rect = &UiRect::On(GetNode());
+    rect->MutableParts().scaler = this;
+}
+
+void UiScaler::OnRemove()
+{
+    if (rect != nullptr && rect->Parts().scaler == this) {
+        rect->MutableParts().scaler = nullptr;
+    }
+}
+
+float UiScaler::ScaleFor(glm::vec2 screenSize) const
+{
+    if (mode == Mode::ConstantScale) {
+        return constantFactor > 0 ? constantFactor : 1.0f;
+    }
+    return UiLayout::ScaleFactor(screenSize, referenceSize, match);
+}
+
+} // namespace platform

@@ -1,0 +1,69 @@
+#pragma once
+
+// One walk over the active UI: every root canvas and every canvas that overrides the sorting is a
+// layer; layers go in sorting order (equal orders in tree order) and each lists its graphics in
+// tree order, with the solved frame, the opacity and tap rules of the groups above and the clip
+// of the viewports above. Drawing reads the list front to back, the tap router back to front, so
+// what is drawn on top is what takes the tap.
+
+#include "platform/engine/render/RenderTypes.h"
+#include "platform/engine/ui/UiLayoutTypes.h"
+
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+class Engine;
+class Node;
+class UiCanvas;
+class UiRect;
+
+struct UiElement {
+    UiRect* rect = nullptr;
+    UiFrame frame;
+    float opacity = 1.0f;
+    bool interactable = true;
+    bool blocksTaps = true;
+    std::optional<UiArea> clip; // layout pixels
+};
+
+class UiTree {
+public:
+    // Walks the engine's scene now.
+    explicit UiTree(Engine& engine);
+
+    [[nodiscard]] const std::vector<UiElement>& Elements() const noexcept { return elements; }
+
+    // Appends the draw commands of every element, in order. A graphic that throws is logged and
+    // left out; the rest still draw.
+    void Draw(std::vector<UiDrawCommand>& out) const;
+    // The top-most element under the point (screen pixels, y down) that catches taps.
+    [[nodiscard]] const UiElement* HitTest(glm::vec2 screenPoint) const;
+
+private:
+    struct Layer {
+        int order = 0;
+        std::size_t sequence = 0;
+        std::vector<UiElement> elements;
+    };
+    struct State {
+        UiFrame frame;
+        float opacity = 1.0f;
+        bool interactable = true;
+        bool blocksTaps = true;
+        std::optional<UiArea> clip;
+        std::size_t layer = 0;
+    };
+
+    void FindCanvases(Node& node);
+    void WalkCanvas(UiCanvas& canvas);
+    void Walk(Node& node, State state);
+
+    Engine* engine;
+    float screenHeight = 0;
+    std::vector<Layer> layers;
+    std::vector<UiElement> elements;
+};
+
+} // namespace platform

@@ -1,0 +1,294 @@
+// Rendering checks on a real GL context through SDL's offscreen driver. When no context can be
+// made these tests fail at set-up: a renderer that silently skipped would hide a broken build.
+
+#include "platform/desktop/DesktopWindow.h"
+#include "platform/desktop/GlRenderer.h"
+#include "platform/engine/render/Mesh.h"
+#include "platform/engine/render/RenderTypes.h"
+#include "platform/engine/ui/FontLibrary.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace platform {
+namespace {
+
+constexpr int width = 720;
+constexpr int height = 1280;
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb PixelAt(const RgbaImage& image, int x, int y)
+{
+    const std::uint32_t value = image.At(x, y);
+    return Rgb{static_cast<int>(value >> 24), static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF)};
+}
+
+bool Near(Rgb actual, Rgb expected, int tolerance = 3)
+{
+    return std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance
+        && std::abs(actual.b - expected.b) <= tolerance;
+}
+
+std::string Describe(Rgb c)
+{
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+UiDrawCommand SolidQuad(ScreenRect rect, Color color)
+{
+    UiDrawCommand command;
+    command.rect = rect;
+    command.color = color;
+    return command;
+}
+
+class GlRendererTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        window = std::make_unique<DesktopWindow>(WindowSettings{"test", {width, height}, WindowMode::Offscreen, false});
+        GlRendererSettings settings;
+        settings.pictures = [](const std::string& path) -> std::optional<RgbaImage> {
+            if (path == "test/red-green.png") {
+                // Left half red, right half green, 2 x 1.
+                return RgbaImage{2, 1, {255, 0, 0, 255, 0, 255, 0, 255}};
+            }
+            return std::nullopt;
+        };
+        // One sample, so edges are exact and pixels can be compared one by one.
+        settings.samples = 0;
+        renderer = std::make_unique<GlRenderer>(std::move(settings));
+        renderer->SetLayout(ViewportLayout::Fit({width, height}, {width, height}));
+    }
+    static void TearDownTestSuite()
+    {
+        renderer.reset();
+        window.reset();
+    }
+
+    RgbaImage Draw(const FrameDrawList& frame)
+    {
+        renderer->Render(frame);
+        return renderer->ReadFrame();
+    }
+
+    static FrameDrawList Blank()
+    {
+        FrameDrawList frame;
+        frame.clearColor = Color{0.0f, 0.0f, 0.0f, 1.0f};
+        return frame;
+    }
+
+    static FrameDrawList LookingAtOrigin()
+    {
+        FrameDrawList frame = Blank();
+        frame.view = glm::lookAt(glm::vec3(0, 0, 5), glm::vec3(0), glm::vec3(0, 1, 0));
+        frame.projection = glm::perspective(glm::radians(60.0f), static_cast<float>(width) / static_cast<float>(height), 0.1f, 100.0f);
+        frame.lightDirection = glm::vec3(0, 0, -1); // straight into the screen
+        frame.lightColor = Color{1, 1, 1, 1};
+        frame.ambient = Color{0.0f, 0.0f, 0.0f, 1.0f};
+        return frame;
+    }
+
+    static std::unique_ptr<DesktopWindow> window;
+    static std::unique_ptr<GlRenderer> renderer;
+};
+
+std::unique_ptr<DesktopWindow> GlRendererTest::window;
+std::unique_ptr<GlRenderer> GlRendererTest::renderer;
+
+TEST_F(GlRendererTest, ContextIsCoreProfileAtDisplaySize)
+{
+    EXPECT_EQ(window->VideoDriver(), "offscreen");
+    const RgbaImage image = Draw(Blank());
+    EXPECT_EQ(image.width, width);
+    EXPECT_EQ(image.height, height);
+}
+
+TEST_F(GlRendererTest, ClearColourFillsTheFrame)
+{
+    FrameDrawList frame = Blank();
+    frame.clearColor = Color{0.2f, 0.4f, 0.6f, 1.0f};
+    const RgbaImage image = Draw(frame);
+    for (const auto& [x, y] : {std::pair{0, 0}, {width - 1, height - 1}, {360, 640}}) {
+        EXPECT_TRUE(Near(PixelAt(image, x, y), {51, 102, 153})) << Describe(PixelAt(image, x, y));
+    }
+}
+
+TEST_F(GlRendererTest, UiQuadsLandOnTheirPixelsInDrawOrder)
+{
+    FrameDrawList frame = Blank();
+    frame.ui.push_back(SolidQuad({100, 200, 300, 400}, {1, 0, 0, 1}));
+    // Drawn later, so on top where they overlap.
+    frame.ui.push_back(SolidQuad({300, 500, 100, 100}, {0, 0, 1, 1}));
+    // Half transparent white over the red.
+    frame.ui.push_back(SolidQuad({100, 200, 50, 50}, {1, 1, 1, 0.5f}));
+    const RgbaImage image = Draw(frame);
+    EXPECT_TRUE(Near(PixelAt(image, 100, 260), {255, 0, 0}));
+    EXPECT_TRUE(Near(PixelAt(image, 399, 599), {0, 0, 255}));
+    EXPECT_TRUE(Near(PixelAt(image, 299, 599), {255, 0, 0}));
+    EXPECT_TRUE(Near(PixelAt(image, 120, 220), {255, 128, 128}, 4)) << Describe(PixelAt(image, 120, 220));
+    // Edges: the rectangle covers [100, 400) x [200, 600), nothing outside.
+    EXPECT_TRUE(Near(PixelAt(image, 99, 300), {0, 0, 0}));
+    EXPECT_TRUE(Near(PixelAt(image, 400, 300), {0, 0, 0}));
+    EXPECT_TRUE(Near(PixelAt(image, 200, 199), {0, 0, 0}));
+    EXPECT_TRUE(Near(PixelAt(image, 200, 600), {0, 0, 0}));
+}
+
+TEST_F(GlRendererTest, ClipRectanglesCutCommands)
+{
+    FrameDrawList frame = Blank();
+    UiDrawCommand clipped = SolidQuad({0, 0, 720, 1280}, {0, 1, 0, 1});
+    clipped.clip = ScreenRect{50, 60, 100, 80};
+    frame.ui.push_back(clipped);
+    UiDrawCommand hidden = SolidQuad({0, 0, 720, 1280}, {1, 0, 0, 1});
+    hidden.clip = ScreenRect{900, 0, 10, 10}; // off screen: draws nothing
+    frame.ui.push_back(hidden);
+    frame.ui.push_back(SolidQuad({600, 1200, 10, 10}, {0, 0, 1, 1})); // unclipped after clipped
+    const RgbaImage image = Draw(frame);
+    EXPECT_TRUE(Near(PixelAt(image, 50, 60), {0, 255, 0}));
+    EXPECT_TRUE(Near(PixelAt(image, 149, 139), {0, 255, 0}));
+    EXPECT_TRUE(Near(PixelAt(image, 150, 100), {0, 0, 0}));
+    EXPECT_TRUE(Near(PixelAt(image, 100, 140), {0, 0, 0}));
+    EXPECT_TRUE(Near(PixelAt(image, 49, 100), {0, 0, 0}));
+    EXPECT_TRUE(Near(PixelAt(image, 605, 1205), {0, 0, 255}));
+}
+
+TEST_F(GlRendererTest, FillsAndPicturesShowTheRightPart)
+{
+    FrameDrawList frame = Blank();
+    UiDrawCommand bar = SolidQuad({0, 0, 400, 20}, {1, 1, 1, 1});
+    bar.fill = UiFill::Horizontal;
+    bar.fillAmount = 0.25f;
+    bar.fillOrigin = 1;
+    frame.ui.push_back(bar);
+    UiDrawCommand dial = SolidQuad({100, 100, 200, 200}, {1, 1, 0, 1});
+    dial.fill = UiFill::Radial360;
+    dial.fillAmount = 0.25f;
+    dial.fillOrigin = 2; // from the top, clockwise: the top-right quarter
+    frame.ui.push_back(dial);
+    UiDrawCommand picture = SolidQuad({0, 400, 200, 100}, {1, 1, 1, 1});
+    picture.sprite = "test/red-green.png";
+    frame.ui.push_back(picture);
+    UiDrawCommand missing = SolidQuad({300, 400, 50, 50}, {0, 0, 1, 1});
+    missing.sprite = "test/not-there.png"; // drawn in its colour only
+    frame.ui.push_back(missing);
+    const RgbaImage image = Draw(frame);
+    EXPECT_TRUE(Near(PixelAt(image, 350, 10), {255, 255, 255}));
+    EXPECT_TRUE(Near(PixelAt(image, 250, 10), {0, 0, 0}));
+    EXPECT_TRUE(Near(PixelAt(image, 250, 150), {255, 255, 0}));
+    EXPECT_TRUE(Near(PixelAt(image, 150, 150), {0, 0, 0}));
+    EXPECT_TRUE(Near(PixelAt(image, 250, 250), {0, 0, 0}));
+    EXPECT_TRUE(Near(PixelAt(image, 20, 450), {255, 0, 0}, 8)) << Describe(PixelAt(image, 20, 450));
+    EXPECT_TRUE(Near(PixelAt(image, 180, 450), {0, 255, 0}, 8)) << Describe(PixelAt(image, 180, 450));
+    EXPECT_TRUE(Near(PixelAt(image, 325, 425), {0, 0, 255}));
+}
+
+TEST_F(GlRendererTest, TextIsDrawnFromTheRealFontInsideItsLine)
+{
+    FrameDrawList frame = Blank();
+    const TextLayout layout = FontLibrary::Shared().Layout("Shelf 42", FontFace::Bold, 48);
+    UiDrawCommand text;
+    text.kind = UiDrawCommand::Kind::Text;
+    text.color = Color{1, 1, 1, 1};
+    text.fontFace = 1;
+    text.fontPixelSize = 48;
+    const glm::vec2 origin{100, 300};
+    for (const TextGlyph& glyph : layout.glyphs) {
+        text.glyphs.push_back(UiGlyph{glyph.codepoint, origin.x + glyph.x, origin.y + glyph.y});
+    }
+    ASSERT_FALSE(text.glyphs.empty());
+    frame.ui.push_back(text);
+    const RgbaImage image = Draw(frame);
+    int lit = 0;
+    int litOutside = 0;
+    for (int y = 250; y < 420; ++y) {
+        for (int x = 50; x < 500; ++x) {
+            if (PixelAt(image, x, y).r > 128) {
+                const auto fx = static_cast<float>(x);
+                const auto fy = static_cast<float>(y);
+                // Glyph positions are baselines inside the block, whose top is at origin.
+                const float top = origin.y;
+                const bool inside = fx >= origin.x - 2 && fx <= origin.x + layout.width + 2 && fy >= top - 2
+                    && fy <= top + layout.height + 2;
+                ++(inside ? lit : litOutside);
+            }
+        }
+    }
+    EXPECT_GT(lit, 500);
+    EXPECT_EQ(litOutside, 0);
+}
+
+TEST_F(GlRendererTest, UiMeshesUseTheirVertexColours)
+{
+    FrameDrawList frame = Blank();
+    UiDrawCommand mesh;
+    mesh.kind = UiDrawCommand::Kind::Mesh;
+    mesh.color = Color{1, 1, 1, 1};
+    const Color green{0, 1, 0, 1};
+    mesh.vertices = {{500, 100, green, 0, 0}, {700, 100, green, 0, 0}, {700, 300, green, 0, 0}};
+    mesh.indices = {0, 1, 2, 0, 2, 7}; // the second triangle points past the vertices
+    frame.ui.push_back(mesh);
+    const RgbaImage image = Draw(frame);
+    EXPECT_TRUE(Near(PixelAt(image, 690, 110), {0, 255, 0}));
+    EXPECT_TRUE(Near(PixelAt(image, 510, 290), {0, 0, 0}));
+}
+
+TEST_F(GlRendererTest, MeshesAreLitAndFadesBlendBackToFront)
+{
+    const Mesh box = Mesh::Box(glm::vec3(1.0f));
+    FrameDrawList frame = LookingAtOrigin();
+    frame.meshes.push_back(MeshDraw{&box, glm::mat4(1.0f), Color{1, 0, 0, 1}});
+    RgbaImage image = Draw(frame);
+    // The face towards the camera faces the light fully: full red.
+    EXPECT_TRUE(Near(PixelAt(image, 360, 640), {255, 0, 0}, 4)) << Describe(PixelAt(image, 360, 640));
+    EXPECT_TRUE(Near(PixelAt(image, 10, 10), {0, 0, 0}));
+
+    // A half-faded white box in front of the red one, listed first: sorting must draw it last.
+    FrameDrawList faded = LookingAtOrigin();
+    faded.meshes.push_back(
+        MeshDraw{&box, glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 2)), Color{0, 0, 1, 0.5f}});
+    faded.meshes.push_back(MeshDraw{&box, glm::mat4(1.0f), Color{1, 0, 0, 1}});
+    image = Draw(faded);
+    EXPECT_TRUE(Near(PixelAt(image, 360, 640), {128, 0, 128}, 4)) << Describe(PixelAt(image, 360, 640));
+
+    // Two faded boxes listed front first still blend far-then-near.
+    FrameDrawList two = LookingAtOrigin();
+    two.meshes.push_back(MeshDraw{&box, glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 2)), Color{0, 0, 1, 0.5f}});
+    two.meshes.push_back(MeshDraw{&box, glm::mat4(1.0f), Color{1, 0, 0, 0.5f}});
+    image = Draw(two);
+    EXPECT_TRUE(Near(PixelAt(image, 360, 640), {64, 0, 128}, 4)) << Describe(PixelAt(image, 360, 640));
+}
+
+TEST_F(GlRendererTest, AmbientLightsFacesTurnedAway)
+{
+    const Mesh box = Mesh::Box(glm::vec3(1.0f));
+    FrameDrawList frame = LookingAtOrigin();
+    frame.lightDirection = glm::vec3(0, 0, 1); // from behind: the visible face is unlit
+    frame.ambient = Color{0.4f, 0.4f, 0.4f, 1};
+    frame.meshes.push_back(MeshDraw{&box, glm::mat4(1.0f), Color{1, 1, 1, 1}});
+    const Rgb centre = PixelAt(Draw(frame), 360, 640);
+    EXPECT_GT(centre.r, 60);
+    EXPECT_LT(centre.r, 130);
+}
+
+TEST_F(GlRendererTest, SpritesAndParticlesAppearInTheWorld)
+{
+    FrameDrawList frame = LookingAtOrigin();
+    frame.sprites.push_back(SpriteDraw{"", glm::scale(glm::mat4(1.0f), glm::vec3(2.0f)), Color{0, 1, 1, 1}});
+    frame.particles.push_back(ParticleDraw{glm::vec3(1.5f, 0, 0), 0.5f, Color{1, 1, 0, 1}});
+    const RgbaImage image = Draw(frame);
+    EXPECT_TRUE(Near(PixelAt(image, 360, 640), {0, 255, 255}));
+    // The particle's centre, 1.5 units right of the origin at distance 5.
+    const float pixelsPerUnit = static_cast<float>(height) / (2.0f * 5.0f * std::tan(glm::radians(30.0f)));
+    const int px = static_cast<int>(360.0f + 1.5f * pixelsPerUnit);
+    EXPECT_TRUE(Near(PixelAt(image, px, 640), {255, 255, 0}, 8)) << Describe(PixelAt(image, px, 640));
+}
+
+} // namespace
+} // namespace platform
