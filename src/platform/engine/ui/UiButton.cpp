@@ -1,6 +1,6 @@
 #include "platform/engine/ui/UiButton.h"
 
-#include "platform/engine/EngineLog.h"
+#include "platform/engine/Guarded.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/ui/OpacityGroup.h"
 #include "platform/engine/ui/UiGraphic.h"
@@ -95,7 +95,7 @@ void UiButton::Click()
         try {
             entry.listener();
         } catch (const std::exception& error) {
-            EngineLog::Exception("Button click failed", error);
+            LogFailure("Button click failed", error);
         }
     }
 }

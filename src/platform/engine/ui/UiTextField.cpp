@@ -1,6 +1,6 @@
 #include "platform/engine/ui/UiTextField.h"
 
-#include "platform/engine/EngineLog.h"
+#include "platform/engine/Guarded.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/ui/OpacityGroup.h"
 #include "platform/engine/ui/UiLabel.h"
@@ -181,7 +181,7 @@ void UiTextField::Run(const std::vector<TextListener>& listeners, const char* co
         try {
             listener(value);
         } catch (const std::exception& error) {
-            EngineLog::Exception(context, error);
+            LogFailure(context, error);
         }
     }
 }

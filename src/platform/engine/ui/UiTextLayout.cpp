@@ -142,7 +142,7 @@ TextLayout UiTextLayout::Build(Font& font, std::u32string_view text, const TextS
             if (settings.overflow == UiTextOverflow::Ellipsis && fitting > 0) {
                 // The last kept line gives up letters until it and the ellipsis fit the width.
                 const Span last = spans.back();
-                lastLine.assign(text.substr(last.begin, last.end - last.begin));
+                lastLine = std::u32string(text.begin() + static_cast<std::ptrdiff_t>(last.begin), text.begin() + static_cast<std::ptrdiff_t>(last.end));
                 const float limit = settings.wrapWidth > 0 ? settings.wrapWidth : -1.0f;
                 while (true) {
                     while (!lastLine.empty() && IsSpace(lastLine.back())) {

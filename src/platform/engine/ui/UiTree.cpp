@@ -1,7 +1,7 @@
 #include "platform/engine/ui/UiTree.h"
 
 #include "platform/engine/Engine.h"
-#include "platform/engine/EngineLog.h"
+#include "platform/engine/Guarded.h"
 #include "platform/engine/ui/OpacityGroup.h"
 #include "platform/engine/ui/UiCanvas.h"
 #include "platform/engine/ui/UiGraphic.h"
@@ -115,7 +115,7 @@ void UiTree::Draw(std::vector<UiDrawCommand>& out) const
         try {
             graphic->AppendDraw(context, out);
         } catch (const std::exception& error) {
-            EngineLog::Exception("UI graphic failed to draw", error);
+            LogFailure("UI graphic failed to draw", error);
         }
     }
 }
