@@ -1,0 +1,178 @@
+#include "profile/AccountProfileStore.h"
+
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
+#include "platform/Log.h"
+#include "platform/Sha256.h"
+#include "profile/AtomicProfileStorage.h"
+#include "profile/PlayerProfile.h"
+#include "profile/StoreCatalog.h"
+
+namespace TarvoIntegration {
+
+namespace {
+
+using platform::Json;
+
+constexpr const char* kRecoveryRequired = "Profile recovery is required.";
+
+void LogFallback(const platform::Error& error)
+{
+    platform::Log::Warning("Profile file refused ({}); loading the backup", error.TypeName());
+}
+
+} // namespace
+
+AccountProfileStore::AccountProfileStore(
+    std::string_view directory, std::string_view owner, std::unique_ptr<IProfileStorage> givenStorage)
+{
+    PlayerProfile::Identity(owner);
+    ownerId = std::string(owner);
+    storage = givenStorage ? std::move(givenStorage) : std::make_unique<AtomicProfileStorage>();
+    // The owner id never appears in a file name: support can be sent a file without the id.
+    filePath = platform::JoinPath(std::string(directory), Hash(owner) + ".json");
+
+    if (storage->Exists(filePath)) {
+        // The errors a damaged, foreign or unreadable file gives fall back to the backup; any
+        // other error is a fault of the game itself and must not be papered over by old data.
+        try {
+            current = Decode(storage->Read(filePath));
+            return;
+        } catch (const platform::FormatError& error) {
+            LogFallback(error);
+        } catch (const platform::JsonSyntaxError& error) {
+            LogFallback(error);
+        } catch (const platform::IoError& error) {
+            LogFallback(error);
+        } catch (const platform::InvalidOperationError& error) {
+            LogFallback(error);
+        } catch (const platform::OverflowError& error) {
+            LogFallback(error);
+        }
+        LoadBackup();
+    } else if (storage->Exists(BackupPath())) {
+        LoadBackup();
+    } else {
+        // A new account: nothing is written until the first change.
+        current = PlayerProfile::Create(owner);
+    }
+}
+
+std::string AccountProfileStore::BackupPath() const
+{
+    return filePath + ".bak";
+}
+
+void AccountProfileStore::LoadBackup()
+{
+    if (!storage->Exists(BackupPath())) {
+        throw platform::IoError("Profile cannot be recovered locally.");
+    }
+    current = Decode(storage->Read(BackupPath()));
+    // The backup is shown, never continued from: a change made on it would overwrite the newer
+    // generation that the damaged live file may still hold for a cloud copy to restore.
+    requiresRecovery = true;
+}
+
+Json AccountProfileStore::Snapshot() const
+{
+    return platform::DeepCopy(current);
+}
+
+void AccountProfileStore::Update(const Edit& change, bool isProgress)
+{
+    if (!change) {
+        throw platform::ArgumentError("change");
+    }
+    if (requiresRecovery) {
+        throw platform::InvalidOperationError(kRecoveryRequired);
+    }
+    Json working = Snapshot();
+    change(working);
+
+    // The revision and the progress flag always come from the committed document, so an edit
+    // can neither set them nor turn progress off.
+    const std::int64_t revision = PlayerProfile::NonNegativeLong(PlayerProfile::Member(current, "revision"));
+    if (revision == std::numeric_limits<std::int64_t>::max()) {
+        throw platform::OverflowError();
+    }
+    const bool hadProgress = PlayerProfile::Boolean(PlayerProfile::Member(current, "hasProgress"));
+    Json& document = PlayerProfile::Object(&working);
+    document["revision"] = revision + 1;
+    document["hasProgress"] = hadProgress || isProgress;
+    Commit(std::move(working));
+}
+
+std::string AccountProfileStore::BuildSnapshot() const
+{
+    if (requiresRecovery) {
+        throw platform::InvalidOperationError(kRecoveryRequired);
+    }
+    return PlayerProfile::Encode(current);
+}
+
+void AccountProfileStore::ApplySnapshot(std::string_view json)
+{
+    // Deliberately no look at requiresRecovery: this is how the store leaves it. A failed commit
+    // keeps (or sets) the flag.
+    Commit(PlayerProfile::Parse(json, ownerId));
+    requiresRecovery = false;
+}
+
+std::string AccountProfileStore::Hash(std::string_view value)
+{
+    return platform::Sha256Hex(value);
+}
+
+std::string AccountProfileStore::EncodeEnvelope(std::string_view payload)
+{
+    Json envelope = Json::object();
+    envelope["sha256"] = Hash(payload);
+    envelope["payload"] = std::string(payload);
+    return platform::WriteCompact(envelope);
+}
+
+Json AccountProfileStore::DecodeEnvelope(std::string_view encoded, std::string_view owner)
+{
+    const Json envelope = StoreCatalog::ReadObject(encoded);
+    const std::string& payload = PlayerProfile::Text(PlayerProfile::Member(envelope, "payload"));
+    // The digest is compared as text: an upper-case digest is a different file, not the same one.
+    if (envelope.size() != 2 || PlayerProfile::Text(PlayerProfile::Member(envelope, "sha256")) != Hash(payload)) {
+        throw platform::FormatError("Profile checksum mismatch.");
+    }
+    return PlayerProfile::Parse(payload, owner);
+}
+
+Json AccountProfileStore::Decode(std::string_view encoded) const
+{
+    return DecodeEnvelope(encoded, ownerId);
+}
+
+void AccountProfileStore::Commit(Json next)
+{
+    // Encode validates under the document's own owner id. When that is this store's owner the
+    // two validations are the same check, so it runs once; otherwise the full check against this
+    // owner raises the first broken rule (at the latest "Profile account mismatch.").
+    const Json* documentOwner = PlayerProfile::Member(next, "ownerId");
+    if (documentOwner == nullptr || !documentOwner->is_string()
+        || documentOwner->get_ref<const std::string&>() != ownerId) {
+        PlayerProfile::Validate(next, ownerId);
+        throw platform::InvalidOperationError("Profile account mismatch.");
+    }
+    const std::string text = EncodeEnvelope(PlayerProfile::Encode(next));
+    try {
+        storage->Commit(filePath, text);
+    } catch (...) {
+        // What reached the disk is unknown; memory keeps the last committed document and no
+        // change is taken until a whole document is applied from outside.
+        requiresRecovery = true;
+        throw;
+    }
+    current = std::move(next);
+}
+
+} // namespace TarvoIntegration

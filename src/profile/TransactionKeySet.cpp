@@ -1,0 +1,85 @@
+#include "profile/TransactionKeySet.h"
+
+#include <bit>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+
+namespace TarvoIntegration {
+
+namespace {
+
+std::uint64_t HashOf(std::string_view key) noexcept
+{
+    return std::hash<std::string_view>{}(key);
+}
+
+std::uint32_t TagOf(std::uint64_t hash) noexcept
+{
+    return static_cast<std::uint32_t>(hash >> 32);
+}
+
+} // namespace
+
+void TransactionKeySet::Reserve(std::size_t count)
+{
+    keys.reserve(count);
+    // At most half full, so a probe run stays short.
+    const std::size_t wanted = std::bit_ceil(count * 2 + 16);
+    if (wanted > slots.size()) {
+        Grow(wanted);
+    }
+}
+
+bool TransactionKeySet::Insert(std::string_view key)
+{
+    if ((keys.size() + 1) * 2 > slots.size()) {
+        Grow(std::bit_ceil((keys.size() + 1) * 2 + 16));
+    }
+    const std::uint64_t hash = HashOf(key);
+    const std::size_t slot = Find(key, hash);
+    if (slots[slot].index != 0) {
+        return false;
+    }
+    if (keys.size() >= std::numeric_limits<std::uint32_t>::max() - 1) {
+        throw std::length_error("Too many transaction keys.");
+    }
+    keys.push_back(key);
+    slots[slot] = {static_cast<std::uint32_t>(keys.size()), TagOf(hash)};
+    return true;
+}
+
+bool TransactionKeySet::Contains(std::string_view key) const noexcept
+{
+    if (slots.empty()) {
+        return false;
+    }
+    return slots[Find(key, HashOf(key))].index != 0;
+}
+
+std::size_t TransactionKeySet::Find(std::string_view key, std::uint64_t hash) const noexcept
+{
+    const std::uint32_t tag = TagOf(hash);
+    for (std::size_t slot = static_cast<std::size_t>(hash) & mask;; slot = (slot + 1) & mask) {
+        const Slot& entry = slots[slot];
+        if (entry.index == 0 || (entry.tag == tag && keys[entry.index - 1] == key)) {
+            return slot;
+        }
+    }
+}
+
+void TransactionKeySet::Grow(std::size_t capacity)
+{
+    slots.assign(capacity, Slot{});
+    mask = capacity - 1;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::uint64_t hash = HashOf(keys[i]);
+        std::size_t slot = static_cast<std::size_t>(hash) & mask;
+        while (slots[slot].index != 0) {
+            slot = (slot + 1) & mask;
+        }
+        slots[slot] = {static_cast<std::uint32_t>(i + 1), TagOf(hash)};
+    }
+}
+
+} // namespace TarvoIntegration
