@@ -7,14 +7,15 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "level/LevelAssetSource.h"
 #include "level/LevelData.h"
 
 namespace tarvo {
 
-class LevelAssetSource;
 
 class LevelCatalog {
 public:
@@ -31,8 +32,10 @@ public:
     static void Load();
 
     // Installs where the catalog reads from and forgets what it had loaded, so that the next
-    // Resolve loads from the new source. Without one, the engine's assets are read.
+    // Resolve loads from the new source. Without one there are no levels; the board installs the
+    // engine's assets (EngineLevelSource) before its first Resolve.
     static void UseSource(std::unique_ptr<LevelAssetSource> source);
+    [[nodiscard]] static bool HasSource() noexcept { return source != nullptr; }
 
     // The shelf scene template path of a scene id: "Shelves/<id>/Scene<id>".
     [[nodiscard]] static std::string ScenePath(std::int32_t sceneID);
