@@ -135,6 +135,13 @@ void AudioManager::PlayComboSound()
     Play(comboSound[static_cast<std::size_t>(pick)]);
 }
 
+void AudioManager::ButtonSound()
+{
+    if (instance != nullptr) {
+        Play(instance->btnSound);
+    }
+}
+
 void AudioManager::Play(const platform::Ref<platform::SoundSource>& source)
 {
     if (source) {

@@ -40,6 +40,8 @@ public:
 
     // Plays a source if it is still there (callers need not check).
     static void Play(const platform::Ref<platform::SoundSource>& source);
+    // The button sound of the live instance, if there is one.
+    static void ButtonSound();
 
     platform::Ref<platform::SoundSource> backgroundMusic;
     std::vector<platform::Ref<platform::SoundSource>> soundList;
