@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <unordered_map>
+#include <vector>
 #include <utility>
 
 #include "platform/Errors.h"
@@ -158,13 +158,24 @@ void ValidateIntegers(const Json& integers)
     }
 }
 
-using IntentIndex = std::unordered_map<std::string_view, const Json*>;
+// Purchase intents by client purchase id: the names in a key table, the intents alongside.
+struct IntentIndex {
+    TransactionKeySet ids;
+    std::vector<const Json*> intents;
+
+    [[nodiscard]] const Json* Find(std::string_view id) const noexcept
+    {
+        const std::size_t index = ids.IndexOf(id);
+        return index == TransactionKeySet::npos ? nullptr : intents[index];
+    }
+};
 
 // Checks every purchase intent; for version 2 and up also indexes them by client purchase id.
 void ValidateIntents(const Json& intents, int version, std::string_view ownerId, IntentIndex& index)
 {
     if (version >= 2) {
-        index.reserve(MembersOf(intents).size());
+        index.ids.Reserve(MembersOf(intents).size());
+        index.intents.reserve(MembersOf(intents).size());
     }
     for (const auto& [name, value] : MembersOf(intents)) {
         PlayerProfile::Identity(name);
@@ -190,7 +201,8 @@ void ValidateIntents(const Json& intents, int version, std::string_view ownerId,
             } else if (!key.empty()) {
                 Refuse("Uncommitted transaction binding.");
             }
-            index.emplace(name, &intent);
+            index.ids.Insert(name);
+            index.intents.push_back(&intent);
         }
         PlayerProfile::Identity(PlayerProfile::Text(PlayerProfile::Member(intent, "productId")));
         static_cast<void>(StoreCatalog::Integer(PlayerProfile::Member(intent, "catalogRevision")));
@@ -230,8 +242,7 @@ void ValidatePurchaseReceipts(const Json& receipts, const Json& intents, const I
         PlayerProfile::Fields(receipt, {"clientPurchaseId", "productId", "ownerId", "rewards"});
         const std::string& clientId = PlayerProfile::Text(PlayerProfile::Member(receipt, "clientPurchaseId"));
         PlayerProfile::Identity(clientId);
-        const auto found = intentIndex.find(clientId);
-        const Json& intent = PlayerProfile::Object(found == intentIndex.end() ? nullptr : found->second);
+        const Json& intent = PlayerProfile::Object(intentIndex.Find(clientId));
         paymentKey.assign(kPaymentPrefix);
         paymentKey.append(name);
         const bool consistent = PlayerProfile::Text(PlayerProfile::Member(receipt, "ownerId")) == ownerId

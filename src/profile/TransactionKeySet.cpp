@@ -57,6 +57,15 @@ bool TransactionKeySet::Contains(std::string_view key) const noexcept
     return slots[Find(key, HashOf(key))].index != 0;
 }
 
+std::size_t TransactionKeySet::IndexOf(std::string_view key) const noexcept
+{
+    if (slots.empty()) {
+        return npos;
+    }
+    const std::uint32_t index = slots[Find(key, HashOf(key))].index;
+    return index == 0 ? npos : index - 1;
+}
+
 std::size_t TransactionKeySet::Find(std::string_view key, std::uint64_t hash) const noexcept
 {
     const std::uint32_t tag = TagOf(hash);

@@ -1,6 +1,6 @@
 #pragma once
 
-// The applied transaction keys of one document, for the validation that runs before every
+// A set of keys of one document (its applied transaction keys, its receipts' or intents' names), for the validation that runs before every
 // write. A long-lived account holds a great many keys, and every write checks each of them, so
 // this is a flat open-addressing table of views into the document instead of a node per key.
 // Valid only while the document it was filled from is alive and unchanged.
@@ -18,6 +18,9 @@ public:
     // False (and nothing added) when the key is already in the set.
     bool Insert(std::string_view key);
     [[nodiscard]] bool Contains(std::string_view key) const noexcept;
+    // Position of the key in Keys(), or npos.
+    [[nodiscard]] std::size_t IndexOf(std::string_view key) const noexcept;
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
     [[nodiscard]] std::size_t Size() const noexcept { return keys.size(); }
     // The keys in the order they were inserted.
     [[nodiscard]] const std::vector<std::string_view>& Keys() const noexcept { return keys; }

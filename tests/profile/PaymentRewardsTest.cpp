@@ -36,6 +36,17 @@ std::string Nest(int levels, const std::string& inner)
     return std::string(static_cast<std::size_t>(levels), '[') + inner + std::string(static_cast<std::size_t>(levels), ']');
 }
 
+// The JSON string literal holding text (which needs no escaping here).
+std::string Quoted(const std::string& text)
+{
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.push_back('"');
+    quoted.append(text);
+    quoted.push_back('"');
+    return quoted;
+}
+
 using Warnings = std::vector<std::string>;
 
 TEST(PaymentRewardsParseBonus, ReadsEveryShape)
@@ -88,8 +99,8 @@ TEST(PaymentRewardsParseBonus, ReadsEveryShape)
         {"ten levels", Nest(9, R"({"1":1})"), "{}", {"bonus_depth_skipped"}},
         {"containers count as levels", Nest(8, R"({"items":{"1":1}})"), "{}", {"bonus_depth_skipped"}},
         {"containers within nine levels", Nest(7, R"({"items":{"1":1}})"), R"({"1":1})", {}},
-        {"text nested 32 deep", "\"" + Nest(32, "") + "\"", "{}", {"bonus_depth_skipped"}},
-        {"text nested 33 deep", "\"" + Nest(33, "") + "\"", "{}", {"bonus_json_skipped"}},
+        {"text nested 32 deep", Quoted(Nest(32, "")), "{}", {"bonus_depth_skipped"}},
+        {"text nested 33 deep", Quoted(Nest(33, "")), "{}", {"bonus_json_skipped"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

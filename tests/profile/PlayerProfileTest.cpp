@@ -43,6 +43,13 @@ TEST(PlayerProfileCreate, WritesTheDefaultDocumentInOrder)
         PlayerProfile::IntegerKeys.begin(), PlayerProfile::IntegerKeys.end()));
 }
 
+TEST(PlayerProfileCreate, TakesTheLongestOwnerId)
+{
+    const std::string owner(1024, 'o');
+    const Json profile = PlayerProfile::Create(owner);
+    EXPECT_TRUE(platform::DeepEqual(PlayerProfile::Parse(PlayerProfile::Encode(profile), owner), profile));
+}
+
 TEST(PlayerProfileCreate, RefusesAnInvalidOwner)
 {
     for (const std::string& owner : std::vector<std::string>{"", " owner", "owner\t", std::string(1025, 'o')}) {

@@ -40,6 +40,11 @@ TEST(TransactionKeySet, FindsWhatWasInsertedAndNothingElse)
     ASSERT_EQ(set.Keys().size(), keys.size());
     EXPECT_EQ(set.Keys().front(), "level:0");
     EXPECT_EQ(set.Keys().back(), "");
+    EXPECT_EQ(set.IndexOf("level:0"), 0u);
+    EXPECT_EQ(set.IndexOf("level:4999"), 4999u);
+    EXPECT_EQ(set.IndexOf("LEVEL:1"), 5000u);
+    EXPECT_EQ(set.IndexOf("level:5000"), TransactionKeySet::npos);
+    EXPECT_EQ(empty.IndexOf("level:0"), TransactionKeySet::npos);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
-// The game's desktop entry point. The window and the game scenes come with the engine's front end;
-// until then the program says what it is and stops.
-#include <iostream>
+// The game's desktop entry point. The front end owns the window and the loop; the game hands it
+// its scenes through the setup function. Until the game's scenes exist it starts the demo.
+#include "app/tarvo/DemoScene.h"
+#include "platform/desktop/DesktopApp.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    std::cout << "Tarvo shelf sort: the game window is not built yet.\n";
-    return 0;
+    return platform::DesktopApp::Main(argc, argv, [](platform::Engine& engine) { return tarvo::RegisterDemoScene(engine); });
 }

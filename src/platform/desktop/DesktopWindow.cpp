@@ -41,6 +41,12 @@ DesktopWindow::DesktopWindow(const WindowSettings& settings) : mode(settings.mod
         Fail("The video system did not start");
     }
     videoDriver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    if (mode == WindowMode::Windowed && videoDriver == "offscreen") {
+        // No display to open a window on, so SDL fell back to drawing offscreen: there is no
+        // desktop to fit and no one to wait for.
+        Log::Warning("No display: drawing offscreen");
+        mode = WindowMode::Offscreen;
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -2,8 +2,8 @@
 
 #include "platform/desktop/GlHeaders.h"
 #include "platform/desktop/GlTextureCache.h"
-#include "platform/desktop/UiFillGeometry.h"
 #include "platform/engine/render/RenderTypes.h"
+#include "platform/engine/ui/UiFillGeometry.h"
 
 #include <cmath>
 #include <utility>
@@ -46,9 +46,21 @@ void main() {
 }
 )";
 
-Color Multiply(const Color& a, const Color& b)
+// A glyph's quad, with texture coordinates in atlas pixels.
+void AppendGlyphQuad(float left, float top, const AtlasGlyph& glyph, const Color& color, UiGeometry& out)
 {
-    return Color{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+    const auto base = static_cast<std::uint32_t>(out.vertices.size());
+    const float right = left + static_cast<float>(glyph.width);
+    const float bottom = top + static_cast<float>(glyph.height);
+    const auto u0 = static_cast<float>(glyph.x);
+    const auto v0 = static_cast<float>(glyph.y);
+    const auto u1 = static_cast<float>(glyph.x + glyph.width);
+    const auto v1 = static_cast<float>(glyph.y + glyph.height);
+    out.vertices.push_back(UiVertex{left, top, color, u0, v0});
+    out.vertices.push_back(UiVertex{right, top, color, u1, v0});
+    out.vertices.push_back(UiVertex{right, bottom, color, u1, v1});
+    out.vertices.push_back(UiVertex{left, bottom, color, u0, v1});
+    out.indices.insert(out.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
 } // namespace
@@ -62,13 +74,13 @@ GlUiPass::GlUiPass(GlTextureCache& textureCache, GlyphAtlas::GlyphSource glyphs)
     glBindVertexArray(vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-    constexpr auto stride = static_cast<GLsizei>(sizeof(UiBatchVertex));
+    constexpr auto stride = static_cast<GLsizei>(sizeof(UiVertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiBatchVertex, r)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, color)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiBatchVertex, u)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, u)));
     glBindVertexArray(0);
 
     glGenTextures(1, &atlasTexture);
@@ -126,8 +138,7 @@ void GlUiPass::Build(const std::vector<UiDrawCommand>& commands, const ViewportL
         case UiDrawCommand::Kind::Quad: {
             const unsigned texture = command.sprite.empty() ? textures.White() : textures.Get(command.sprite);
             OpenBatch(UiBatch::Mode::Picture, texture, scissor);
-            UiFillGeometry::AppendFilledRect(command.rect, UvRect{}, command.color,
-                UiFillSpec{command.fill, command.fillAmount, command.fillOrigin, command.fillClockwise}, geometry);
+            UiFillGeometry::Build(command, geometry.vertices, geometry.indices);
             break;
         }
         case UiDrawCommand::Kind::Text:
@@ -157,11 +168,7 @@ void GlUiPass::AppendText(const UiDrawCommand& command)
         // positions would smear every stem.
         const float left = std::round(glyph.x) + static_cast<float>(packed->bearingX);
         const float top = std::round(glyph.y) - static_cast<float>(packed->bearingY);
-        const UvRect uv{static_cast<float>(packed->x), static_cast<float>(packed->y),
-            static_cast<float>(packed->x + packed->width), static_cast<float>(packed->y + packed->height)};
-        UiFillGeometry::AppendRect(
-            ScreenRect{left, top, static_cast<float>(packed->width), static_cast<float>(packed->height)}, uv, command.color,
-            geometry);
+        AppendGlyphQuad(left, top, *packed, command.color, geometry);
     }
 }
 
@@ -169,10 +176,9 @@ void GlUiPass::AppendMesh(const UiDrawCommand& command)
 {
     const auto base = static_cast<std::uint32_t>(geometry.vertices.size());
     const auto count = static_cast<std::uint32_t>(command.vertices.size());
-    for (const UiVertex& vertex : command.vertices) {
-        const Color color = Multiply(vertex.color, command.color);
-        geometry.vertices.push_back(UiBatchVertex{vertex.x, vertex.y, color.r, color.g, color.b, color.a, vertex.u, vertex.v});
-    }
+    // The UI system has already multiplied the graphic's tint and its groups' opacity into each
+    // vertex; the command's own colour only describes the graphic, so it is not applied again.
+    geometry.vertices.insert(geometry.vertices.end(), command.vertices.begin(), command.vertices.end());
     // Triangles that point outside the mesh's own vertices are dropped, not drawn from a
     // neighbour's.
     for (std::size_t i = 0; i + 2 < command.indices.size(); i += 3) {
@@ -231,7 +237,7 @@ void GlUiPass::Draw(const std::vector<UiDrawCommand>& commands, int width, int h
 
     glBindVertexArray(vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry.vertices.size() * sizeof(UiBatchVertex)),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry.vertices.size() * sizeof(UiVertex)),
         geometry.vertices.data(), GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry.indices.size() * sizeof(std::uint32_t)),
         geometry.indices.data(), GL_STREAM_DRAW);

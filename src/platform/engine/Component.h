@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 namespace platform {
 
@@ -24,6 +25,15 @@ class Node;
 class Task;
 class TaskHandle;
 class Transform;
+
+class Component;
+
+namespace detail {
+// The component as a T, or null. The exact type is matched by its id; a base type that is not
+// final is also found through its derived types (one dynamic_cast, only for a miss).
+template <class T>
+T* ComponentAs(Component* component) noexcept;
+} // namespace detail
 
 class Component {
 public:
@@ -74,5 +84,25 @@ private:
     bool started = false;
     bool removing = false;
 };
+
+namespace detail {
+template <class T>
+T* ComponentAs(Component* component) noexcept
+{
+    if (component == nullptr || component->IsRemoving()) {
+        return nullptr;
+    }
+    if (component->GetTypeId() == TypeIdOf<T>()) {
+        return static_cast<T*>(component);
+    }
+    if constexpr (std::is_same_v<T, Component>) {
+        return component;
+    } else if constexpr (std::is_final_v<T>) {
+        return nullptr;
+    } else {
+        return dynamic_cast<T*>(component);
+    }
+}
+} // namespace detail
 
 } // namespace platform

@@ -22,7 +22,27 @@ void Guard(std::string_view context, Callback&& callback) noexcept
     (void)Guarded(context, std::forward<Callback>(callback));
 }
 
+// A hook's failure names the hook and the node: "Tick failed on \"Board\": FormatError: ...".
+template <class Callback>
+void GuardHook(std::string_view hook, const Component& component, Callback&& callback) noexcept
+{
+    try {
+        std::forward<Callback>(callback)();
+    } catch (const std::exception& error) {
+        Log::Error("{} failed on \"{}\": {}: {}", hook, component.GetNode().Name(), ErrorTypeName(error), error.what());
+    } catch (...) {
+        Log::Error("{} failed on \"{}\": unknown exception", hook, component.GetNode().Name());
+    }
+}
+
+Engine* currentEngine = nullptr;
+
 } // namespace
+
+Engine* Engine::Current() noexcept
+{
+    return currentEngine;
+}
 
 Engine::Engine(EngineOptions options)
     : nullRenderer(std::make_unique<NullRenderer>()), nullAudio(std::make_unique<NullAudioDevice>()),
@@ -34,6 +54,7 @@ Engine::Engine(EngineOptions options)
     if (!options.dataPath.empty()) {
         app.SetDataPath(options.dataPath);
     }
+    previousCurrent = std::exchange(currentEngine, this);
 }
 
 Engine::~Engine()
@@ -48,6 +69,9 @@ Engine::~Engine()
     }
     inFrame = false;
     RunRemovals();
+    if (currentEngine == this) {
+        currentEngine = previousCurrent;
+    }
 }
 
 void Engine::SetRenderer(Renderer* newRenderer) noexcept
@@ -87,6 +111,11 @@ Node& Engine::CreateFromDescription(const Json& description, std::string_view fi
 
 void Engine::Frame(double unscaledSeconds)
 {
+    if (inFrame) {
+        // A hook that runs a frame inside a frame would walk the lists it is changing.
+        Log::Error("A frame was started inside a frame; it was skipped.");
+        return;
+    }
     if (appPaused) {
         return;
     }
@@ -118,12 +147,12 @@ void Engine::RunTicks(float dt)
         }
         if (!component.started) {
             component.started = true;
-            Guard("OnStart failed", [&component] { component.OnStart(); });
+            GuardHook("OnStart", component, [&component] { component.OnStart(); });
             if (!component.IsActive()) {
                 continue;
             }
         }
-        Guard("Tick failed", [&component, dt] { component.Tick(dt); });
+        GuardHook("Tick", component, [&component, dt] { component.Tick(dt); });
     }
 }
 
@@ -133,7 +162,7 @@ void Engine::RunLateTicks(float dt)
     for (std::size_t i = 0; i < count; ++i) {
         Component& component = *components[i];
         if (component.started && component.IsActive()) {
-            Guard("LateTick failed", [&component, dt] { component.LateTick(dt); });
+            GuardHook("LateTick", component, [&component, dt] { component.LateTick(dt); });
         }
     }
 }
@@ -148,7 +177,7 @@ void Engine::SetAppPaused(bool paused)
     for (std::size_t i = 0; i < count; ++i) {
         Component& component = *components[i];
         if (component.activated && !component.removing) {
-            Guard("OnAppPause failed", [&component, paused] { component.OnAppPause(paused); });
+            GuardHook("OnAppPause", component, [&component, paused] { component.OnAppPause(paused); });
         }
     }
 }
@@ -201,7 +230,7 @@ void Engine::Attached(Component& component)
 {
     component.order = nextOrder++;
     components.push_back(&component);
-    Guard("OnCreate failed", [&component] { component.OnCreate(); });
+    GuardHook("OnCreate", component, [&component] { component.OnCreate(); });
     if (component.IsActive()) {
         Activated(component);
     }
@@ -213,7 +242,7 @@ void Engine::Activated(Component& component)
         return;
     }
     component.activated = true;
-    Guard("OnActivate failed", [&component] { component.OnActivate(); });
+    GuardHook("OnActivate", component, [&component] { component.OnActivate(); });
 }
 
 void Engine::Deactivated(Component& component)
@@ -223,7 +252,7 @@ void Engine::Deactivated(Component& component)
     }
     component.activated = false;
     tasks.StopAll(component);
-    Guard("OnDeactivate failed", [&component] { component.OnDeactivate(); });
+    GuardHook("OnDeactivate", component, [&component] { component.OnDeactivate(); });
 }
 
 void Engine::RequestRemoval(Node& node)
@@ -251,7 +280,7 @@ void Engine::RemoveComponentNow(Component& component)
     component.removing = true;
     Deactivated(component);
     tasks.StopAll(component);
-    Guard("OnRemove failed", [&component] { component.OnRemove(); });
+    GuardHook("OnRemove", component, [&component] { component.OnRemove(); });
     component.life->alive = false;
 }
 

@@ -52,10 +52,16 @@ struct EngineOptions {
 
 class Engine {
 public:
+    // The newest engine becomes the current one until it goes (the previous one is current
+    // again then).
     explicit Engine(EngineOptions options = {});
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
+
+    // The engine static accessors of the game reach (one per process in the game; tests may
+    // nest them). Null when there is none.
+    [[nodiscard]] static Engine* Current() noexcept;
 
     // Frame loop
     void Frame(double unscaledSeconds);
@@ -81,8 +87,10 @@ public:
     [[nodiscard]] T* FindComponent(bool includeInactive = false) const
     {
         for (Component* component : components) {
-            if (component->GetTypeId() == TypeIdOf<T>() && Visible(*component, includeInactive)) {
-                return static_cast<T*>(component);
+            if (Visible(*component, includeInactive)) {
+                if (T* found = detail::ComponentAs<T>(component)) {
+                    return found;
+                }
             }
         }
         return nullptr;
@@ -92,8 +100,10 @@ public:
     {
         std::vector<T*> found;
         for (Component* component : components) {
-            if (component->GetTypeId() == TypeIdOf<T>() && Visible(*component, includeInactive)) {
-                found.push_back(static_cast<T*>(component));
+            if (Visible(*component, includeInactive)) {
+                if (T* match = detail::ComponentAs<T>(component)) {
+                    found.push_back(match);
+                }
             }
         }
         return found;
@@ -141,14 +151,18 @@ public:
     // The list handed to the renderer in the last frame.
     [[nodiscard]] const FrameDrawList& LastFrame() const noexcept { return frame; }
 
-    // Component hook calls, guarded: a hook that throws is logged and the frame goes on.
+private:
+    friend class Component;
+    friend class Node;
+
+    // Hook calls from nodes and components, guarded: a hook that throws is logged and the
+    // frame goes on.
     void Attached(Component& component);
     void Activated(Component& component);
     void Deactivated(Component& component);
     void RequestRemoval(Node& node);
     void RequestRemoval(Component& component);
 
-private:
     [[nodiscard]] static bool Visible(const Component& component, bool includeInactive) noexcept
     {
         return !component.IsRemoving() && (includeInactive || component.GetNode().ActiveInTree());
@@ -193,6 +207,7 @@ private:
     FrameDrawList frame;
     bool inFrame = false;
     bool appPaused = false;
+    Engine* previousCurrent = nullptr;
 };
 
 } // namespace platform

@@ -65,8 +65,8 @@ public:
     [[nodiscard]] T* GetComponent() const noexcept
     {
         for (const auto& component : components) {
-            if (!component->removing && component->typeId == TypeIdOf<T>()) {
-                return static_cast<T*>(component.get());
+            if (T* found = detail::ComponentAs<T>(component.get())) {
+                return found;
             }
         }
         return nullptr;
@@ -76,8 +76,8 @@ public:
     {
         std::vector<T*> found;
         for (const auto& component : components) {
-            if (!component->removing && component->typeId == TypeIdOf<T>()) {
-                found.push_back(static_cast<T*>(component.get()));
+            if (T* match = detail::ComponentAs<T>(component.get())) {
+                found.push_back(match);
             }
         }
         return found;

@@ -51,6 +51,14 @@ class GlRendererTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        try {
+            Create();
+        } catch (const std::exception& error) {
+            setUpError = error.what();
+        }
+    }
+    static void Create()
+    {
         window = std::make_unique<DesktopWindow>(WindowSettings{"test", {width, height}, WindowMode::Offscreen, false});
         GlRendererSettings settings;
         settings.pictures = [](const std::string& path) -> std::optional<RgbaImage> {
@@ -65,6 +73,7 @@ protected:
         renderer = std::make_unique<GlRenderer>(std::move(settings));
         renderer->SetLayout(ViewportLayout::Fit({width, height}, {width, height}));
     }
+    void SetUp() override { ASSERT_TRUE(renderer) << "No GL renderer on the offscreen driver: " << setUpError; }
     static void TearDownTestSuite()
     {
         renderer.reset();
@@ -97,10 +106,12 @@ protected:
 
     static std::unique_ptr<DesktopWindow> window;
     static std::unique_ptr<GlRenderer> renderer;
+    static std::string setUpError;
 };
 
 std::unique_ptr<DesktopWindow> GlRendererTest::window;
 std::unique_ptr<GlRenderer> GlRendererTest::renderer;
+std::string GlRendererTest::setUpError;
 
 TEST_F(GlRendererTest, ContextIsCoreProfileAtDisplaySize)
 {
@@ -229,7 +240,9 @@ TEST_F(GlRendererTest, UiMeshesUseTheirVertexColours)
     FrameDrawList frame = Blank();
     UiDrawCommand mesh;
     mesh.kind = UiDrawCommand::Kind::Mesh;
-    mesh.color = Color{1, 1, 1, 1};
+    // Vertex colours are final (tint and opacity are already in them): the command's colour
+    // must not darken them a second time.
+    mesh.color = Color{0.5f, 0.5f, 0.5f, 1};
     const Color green{0, 1, 0, 1};
     mesh.vertices = {{500, 100, green, 0, 0}, {700, 100, green, 0, 0}, {700, 300, green, 0, 0}};
     mesh.indices = {0, 1, 2, 0, 2, 7}; // the second triangle points past the vertices

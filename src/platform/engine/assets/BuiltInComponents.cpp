@@ -70,6 +70,14 @@ void RegisterBuiltInComponents(ComponentRegistry& registry)
         settings.size = p.Float("size", settings.size);
         settings.color = p.ColorValue("color", settings.color);
         settings.fade = p.Bool("fade", settings.fade);
+        settings.count = p.Int("count", settings.count);
+        settings.playOnActivate = p.Bool("playOnActivate", settings.playOnActivate);
+        if (settings.count < 0 || settings.count > 10000) {
+            p.Fail("count", "a burst has 0 to 10000 particles");
+        }
+        if (settings.lifetime <= 0.0f) {
+            p.Fail("lifetime", "a particle lives for a positive time");
+        }
         return std::make_unique<ParticleBurst>(settings);
     });
 }

@@ -6,7 +6,8 @@
 //   BoxShape       center, size, enabled
 //   Camera         fieldOfView, near, far, main
 //   SoundSource    clip, volume, loop
-//   ParticleBurst  minSpeed, maxSpeed, direction, spread, gravity, lifetime, size, color, fade
+//   ParticleBurst  minSpeed, maxSpeed, direction, spread, gravity, lifetime, size, color, fade,
+//                  count, playOnActivate
 
 namespace platform {
 

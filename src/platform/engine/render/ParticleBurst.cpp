@@ -69,6 +69,13 @@ void ParticleBurst::OnCreate()
     GetEngine().GetRenderWorld().Add(*this);
 }
 
+void ParticleBurst::OnActivate()
+{
+    if (settings.playOnActivate) {
+        Play();
+    }
+}
+
 void ParticleBurst::Tick(float dt)
 {
     if (!particles.empty()) {

@@ -1,8 +1,10 @@
 #pragma once
 
-// Small CPU particle bursts (the clear flash, fireworks): Emit(count) throws particles out from
+// Small CPU particle bursts (the combo burst, fireworks): Emit(count) throws particles out from
 // the node with a random speed and spread, gravity pulls them, and each fades out over its
-// lifetime. Simulated in Tick, drawn as points.
+// lifetime. Play() emits the configured count; with playOnActivate the burst plays each time its
+// node becomes active (the fireworks object is switched on for the win). Simulated in Tick,
+// drawn as points.
 
 #include "platform/engine/Component.h"
 #include "platform/engine/render/RenderTypes.h"
@@ -26,6 +28,8 @@ public:
         float size = 0.1f;
         Color color;
         bool fade = true;
+        int count = 30;
+        bool playOnActivate = false;
     };
     struct Particle {
         glm::vec3 position{0.0f};
@@ -38,6 +42,7 @@ public:
 
     [[nodiscard]] Settings& GetSettings() noexcept { return settings; }
     void Emit(int count);
+    void Play() { Emit(settings.count); }
     void Clear() noexcept { particles.clear(); }
     void SetSeed(std::uint32_t seed) noexcept { state = seed != 0 ? seed : 1u; }
     [[nodiscard]] const std::vector<Particle>& Particles() const noexcept { return particles; }
@@ -49,6 +54,7 @@ public:
 
 private:
     void OnCreate() override;
+    void OnActivate() override;
     void Tick(float dt) override;
     void OnRemove() override;
     [[nodiscard]] float Random01() noexcept;

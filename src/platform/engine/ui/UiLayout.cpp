@@ -11,7 +11,7 @@ UiFrame UiLayout::Solve(const UiFrame& parent, const UiAnchoring& anchoring)
     const glm::vec2 min = parent.local.min + anchoring.anchorMin * parentSize + anchoring.offsetMin;
     const glm::vec2 max = parent.local.min + anchoring.anchorMax * parentSize + anchoring.offsetMax;
     const glm::vec2 size = max - min;
-    const glm::vec2 pivotPoint = min + anchoring.pivot * size;
+    const glm::vec2 pivotPoint = min + anchoring.pivot * size + anchoring.displacement;
 
     UiFrame frame;
     frame.local.min = -anchoring.pivot * size;

@@ -27,7 +27,8 @@ struct UiArea {
 
 // How a rectangle sits in its parent: anchors are fractions of the parent's rectangle, offsets are
 // added to the anchored corners in the parent's units, and the pivot is the point (as a fraction
-// of the rectangle itself) that the local scale keeps in place.
+// of the rectangle itself) that the local scale keeps in place. The displacement moves the whole
+// rectangle afterwards (parent units), without changing its size.
 struct UiAnchoring {
     glm::vec2 anchorMin{0.5f};
     glm::vec2 anchorMax{0.5f};
@@ -35,6 +36,7 @@ struct UiAnchoring {
     glm::vec2 offsetMin{-50.0f};
     glm::vec2 offsetMax{50.0f};
     glm::vec2 localScale{1.0f};
+    glm::vec2 displacement{0.0f};
 };
 
 // A solved rectangle: `local` in the rectangle's own units, whose (0, 0) is the pivot point, and

@@ -25,6 +25,18 @@ UiRect* UiRect::Nearest(const Node& node)
     return nullptr;
 }
 
+void UiRect::OnCreate()
+{
+    for (UiRect* other : GetNode().GetComponents<UiRect>()) {
+        if (other != this) {
+            other->anchoring = anchoring;
+            other->clipsChildren = other->clipsChildren || clipsChildren;
+            Remove();
+            return;
+        }
+    }
+}
+
 void UiRect::SetAnchors(glm::vec2 min, glm::vec2 max) noexcept
 {
     anchoring.anchorMin = min;
@@ -86,6 +98,8 @@ UiAnchoring UiRect::Anchoring() const
 {
     UiAnchoring result = anchoring;
     result.localScale = LocalScale();
+    const glm::vec3 position = GetTransform().LocalPosition();
+    result.displacement = {position.x, position.y};
     return result;
 }
 

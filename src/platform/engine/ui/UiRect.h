@@ -1,9 +1,14 @@
 #pragma once
 
 // The rectangle of a UI node: where it sits in its parent rectangle (anchors, offsets, pivot)
-// and its local scale (the node Transform's x and y scale, so scale tweens work on UI too).
+// and its local scale (the node Transform's x and y scale, so scale tweens work on UI too). The
+// Transform's local x and y position moves the rectangle on top of its layout, in the parent's
+// units, so local and relative move tweens slide UI elements; layout never writes it, and the
+// Transform's rotation and z are not used by the UI.
 // Solving walks up to the canvas, so a rectangle always reads its current place; nothing needs a
-// layout pass first. Every UI component on a node reaches the others through its UiRect.
+// layout pass first. Every UI component on a node reaches the others through its UiRect, and a
+// node has one: a second rectangle added to a node (a template that lists it after an image)
+// hands its placement to the first and goes.
 
 #include "platform/engine/Component.h"
 #include "platform/engine/render/RenderTypes.h"
@@ -85,6 +90,9 @@ public:
     // The node's other UI components; they register themselves here.
     [[nodiscard]] const UiParts& Parts() const noexcept { return parts; }
     [[nodiscard]] UiParts& MutableParts() noexcept { return parts; }
+
+protected:
+    void OnCreate() override;
 
 private:
     UiAnchoring anchoring;

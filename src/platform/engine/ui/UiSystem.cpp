@@ -2,11 +2,11 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/ui/OpacityGroup.h"
+#include "platform/engine/ui/UiComponentTypes.h"
 #include "platform/engine/ui/UiPointerTarget.h"
 #include "platform/engine/ui/UiRect.h"
 #include "platform/engine/ui/UiScrollView.h"
 #include "platform/engine/ui/UiTextField.h"
-#include "platform/engine/ui/UiTree.h"
 
 #include <algorithm>
 #include <utility>
@@ -30,6 +30,7 @@ UiSystem::UiSystem(Engine& owner) : engine(&owner)
     auto& systems = Installed();
     std::erase_if(systems, [&owner](const auto& entry) { return entry.first == &owner; });
     systems.emplace_back(&owner, this);
+    UiComponentTypes::Register(owner.GetComponentRegistry());
     owner.SetUiCollector([this](FrameDrawList& frame) { Collect(frame); });
     owner.GetInput().SetUiHook([this](const InputEvent& event) { return HandleEvent(event); });
 }
@@ -54,13 +55,13 @@ UiSystem* UiSystem::For(const Engine& engine)
 
 void UiSystem::Collect(FrameDrawList& frame)
 {
-    const UiTree tree(*engine);
+    tree.Rebuild(*engine);
     tree.Draw(frame.ui);
 }
 
 UiRect* UiSystem::HitTest(glm::vec2 screenPoint)
 {
-    const UiTree tree(*engine);
+    tree.Rebuild(*engine);
     const UiElement* hit = tree.HitTest(screenPoint);
     return hit != nullptr ? hit->rect : nullptr;
 }

@@ -8,10 +8,12 @@
 // press is cancelled. Typed text and Return and Escape go to the focused text field.
 //
 // Made by whoever makes the engine (the game, the tests), right after it, and gone before it.
+// Making it also registers the UI components for templates.
 
 #include "platform/engine/Ref.h"
 #include "platform/engine/input/InputTypes.h"
 #include "platform/engine/render/RenderTypes.h"
+#include "platform/engine/ui/UiTree.h"
 
 #include <glm/vec2.hpp>
 
@@ -60,6 +62,7 @@ private:
     [[nodiscard]] static UiScrollView* ScrollAbove(UiRect* rect);
 
     Engine* engine;
+    UiTree tree;
     Ref<UiRect> pressedRect;
     Ref<UiRect> targetRect;
     Ref<UiScrollView> scroll;

@@ -16,11 +16,15 @@ void UiTextField::OnCreate()
     rect->MutableParts().target = this;
 }
 
+void UiTextField::OnStart()
+{
+    // Labels named by a template exist by now.
+    Refresh();
+}
+
 void UiTextField::OnRemove()
 {
-    if (focused) {
-        EndEditing();
-    }
+    DropFocus();
     if (rect != nullptr && rect->Parts().target == this) {
         rect->MutableParts().target = nullptr;
     }
@@ -29,8 +33,18 @@ void UiTextField::OnRemove()
 void UiTextField::OnDeactivate()
 {
     pressed = false;
-    if (focused) {
-        EndEditing();
+    DropFocus();
+}
+
+void UiTextField::DropFocus()
+{
+    // The screen is closing or going away: its listeners are not told, they may be going too.
+    if (!focused) {
+        return;
+    }
+    focused = false;
+    if (UiSystem* system = UiSystem::For(GetEngine()); system != nullptr && system->Focused() == this) {
+        system->SetFocus(nullptr);
     }
 }
 
@@ -61,13 +75,23 @@ bool UiTextField::IsInteractable() const
 
 void UiTextField::SetTextLabel(UiLabel* label)
 {
-    textLabel = Ref<UiLabel>(label);
-    Refresh();
+    SetTextLabelNode(label != nullptr ? &label->GetNode() : nullptr);
 }
 
 void UiTextField::SetPlaceholder(UiLabel* label)
 {
-    placeholder = Ref<UiLabel>(label);
+    SetPlaceholderNode(label != nullptr ? &label->GetNode() : nullptr);
+}
+
+void UiTextField::SetTextLabelNode(Node* labelNode)
+{
+    textLabel = Ref<Node>(labelNode);
+    Refresh();
+}
+
+void UiTextField::SetPlaceholderNode(Node* hintNode)
+{
+    placeholder = Ref<Node>(hintNode);
     Refresh();
 }
 
@@ -161,11 +185,13 @@ void UiTextField::OnPointerCancel()
 
 void UiTextField::Refresh()
 {
-    if (UiLabel* label = textLabel.Get()) {
-        label->SetText(text);
+    if (Node* labelNode = textLabel.Get()) {
+        if (auto* label = labelNode->GetComponent<UiLabel>()) {
+            label->SetText(text);
+        }
     }
-    if (UiLabel* hint = placeholder.Get()) {
-        hint->GetNode().SetActive(text.empty());
+    if (Node* hintNode = placeholder.Get()) {
+        hintNode->SetActive(text.empty());
     }
 }
 

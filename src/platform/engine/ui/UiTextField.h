@@ -3,8 +3,9 @@
 // A one-line text entry. A tap on it takes the focus; while focused, typed text from Input is
 // added (line feeds and other control characters are dropped; a backspace character, which the
 // front end sends for the Backspace key, deletes the last letter), up to the maximum length in
-// letters. Return submits and ends editing, Escape or a tap elsewhere ends editing. The text is
-// shown by a label (and the placeholder label while the text is empty) that the screen sets.
+// letters. Return submits and ends editing, Escape or a tap elsewhere ends editing. A field that is
+// deactivated or removed just loses the focus, without telling its listeners. The text is shown
+// by a label (and the placeholder label while the text is empty) that the screen sets.
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
@@ -18,6 +19,7 @@
 
 namespace platform {
 
+class Node;
 class UiLabel;
 class UiRect;
 
@@ -38,6 +40,10 @@ public:
 
     void SetTextLabel(UiLabel* label);
     void SetPlaceholder(UiLabel* label);
+    // The labels on these nodes, looked up when the text changes (templates name nodes whose
+    // labels are made later).
+    void SetTextLabelNode(Node* labelNode);
+    void SetPlaceholderNode(Node* hintNode);
 
     // Every change of the text by typing.
     void AddValueChangedListener(TextListener listener) { valueChanged.push_back(std::move(listener)); }
@@ -62,17 +68,19 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnStart() override;
     void OnRemove() override;
     void OnDeactivate() override;
 
 private:
+    void DropFocus();
     void Refresh();
     void Run(const std::vector<TextListener>& listeners, const char* context);
 
     UiRect* rect = nullptr;
     std::string text;
-    Ref<UiLabel> textLabel;
-    Ref<UiLabel> placeholder;
+    Ref<Node> textLabel;
+    Ref<Node> placeholder;
     std::vector<TextListener> valueChanged;
     std::vector<TextListener> endEdit;
     std::vector<TextListener> submit;

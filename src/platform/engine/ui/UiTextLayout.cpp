@@ -128,7 +128,8 @@ TextLayout UiTextLayout::Build(Font& font, std::u32string_view text, const TextS
     // Lines whose full height fits the bound; the small slack keeps a label sized to its own
     // preferred height from losing its last line to rounding.
     const float fullHeight = static_cast<float>(font.Height());
-    std::u32string lastLine;
+    // A vector rather than a u32string: g++ 12 at -O3 warns falsely about string copies here.
+    std::vector<char32_t> lastLine;
     bool useLastLine = false;
     if (settings.overflow != UiTextOverflow::Overflow && settings.maxHeight > 0) {
         std::size_t fitting = 0;
@@ -142,18 +143,19 @@ TextLayout UiTextLayout::Build(Font& font, std::u32string_view text, const TextS
             if (settings.overflow == UiTextOverflow::Ellipsis && fitting > 0) {
                 // The last kept line gives up letters until it and the ellipsis fit the width.
                 const Span last = spans.back();
-                lastLine = std::u32string(text.begin() + static_cast<std::ptrdiff_t>(last.begin), text.begin() + static_cast<std::ptrdiff_t>(last.end));
+                lastLine.assign(text.begin() + static_cast<std::ptrdiff_t>(last.begin),
+                    text.begin() + static_cast<std::ptrdiff_t>(last.end));
                 const float limit = settings.wrapWidth > 0 ? settings.wrapWidth : -1.0f;
                 while (true) {
                     while (!lastLine.empty() && IsSpace(lastLine.back())) {
                         lastLine.pop_back();
                     }
-                    std::u32string probe = lastLine;
-                    probe.push_back(ellipsis);
-                    if (limit < 0 || lastLine.empty() || SpanWidth(font, probe, {0, probe.size()}) <= limit) {
-                        lastLine = probe;
+                    lastLine.push_back(ellipsis);
+                    const std::u32string_view probe(lastLine.data(), lastLine.size());
+                    if (limit < 0 || lastLine.size() == 1 || SpanWidth(font, probe, {0, probe.size()}) <= limit) {
                         break;
                     }
+                    lastLine.pop_back();
                     lastLine.pop_back();
                 }
                 useLastLine = true;
@@ -165,7 +167,8 @@ TextLayout UiTextLayout::Build(Font& font, std::u32string_view text, const TextS
     widths.reserve(spans.size());
     for (std::size_t i = 0; i < spans.size(); ++i) {
         const bool replaced = useLastLine && i + 1 == spans.size();
-        widths.push_back(replaced ? SpanWidth(font, lastLine, {0, lastLine.size()}) : SpanWidth(font, text, spans[i]));
+        widths.push_back(replaced ? SpanWidth(font, {lastLine.data(), lastLine.size()}, {0, lastLine.size()})
+                                  : SpanWidth(font, text, spans[i]));
     }
     const float widest = widths.empty() ? 0.0f : *std::max_element(widths.begin(), widths.end());
     layout.width = settings.wrapWidth > 0 ? settings.wrapWidth : widest;
@@ -174,7 +177,7 @@ TextLayout UiTextLayout::Build(Font& font, std::u32string_view text, const TextS
     const float factor = AlignFactor(settings.align);
     for (std::size_t i = 0; i < spans.size(); ++i) {
         const bool replaced = useLastLine && i + 1 == spans.size();
-        const std::u32string_view source = replaced ? std::u32string_view(lastLine) : text;
+        const std::u32string_view source = replaced ? std::u32string_view(lastLine.data(), lastLine.size()) : text;
         const Span span = replaced ? Span{0, lastLine.size()} : spans[i];
         TextLine line;
         line.firstGlyph = layout.glyphs.size();

@@ -12,21 +12,41 @@
 
 namespace platform {
 
-UiTree::UiTree(Engine& owner) : engine(&owner)
+UiTree::UiTree(Engine& engine)
 {
-    screenHeight = static_cast<float>(owner.GetDisplay().Height());
-    for (Node* root : owner.RootNodes()) {
+    Rebuild(engine);
+}
+
+void UiTree::Rebuild(Engine& engine)
+{
+    screenHeight = static_cast<float>(engine.GetDisplay().Height());
+    layerCount = 0;
+    elements.clear();
+    for (Node* root : engine.RootNodes()) {
         FindCanvases(*root);
     }
-    std::stable_sort(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) { return a.order < b.order; });
-    std::size_t total = 0;
-    for (const Layer& layer : layers) {
-        total += layer.elements.size();
+    sortedLayers.clear();
+    for (std::size_t i = 0; i < layerCount; ++i) {
+        sortedLayers.push_back(i);
     }
-    elements.reserve(total);
-    for (Layer& layer : layers) {
-        elements.insert(elements.end(), layer.elements.begin(), layer.elements.end());
+    // Stable: equal orders keep the order the walk met them in, which is tree order.
+    std::stable_sort(sortedLayers.begin(), sortedLayers.end(),
+        [this](std::size_t a, std::size_t b) { return layers[a].order < layers[b].order; });
+    for (const std::size_t index : sortedLayers) {
+        const auto& layerElements = layers[index].elements;
+        elements.insert(elements.end(), layerElements.begin(), layerElements.end());
     }
+}
+
+std::size_t UiTree::AddLayer(int order)
+{
+    if (layerCount == layers.size()) {
+        layers.emplace_back();
+    }
+    Layer& layer = layers[layerCount];
+    layer.order = order;
+    layer.elements.clear();
+    return layerCount++;
 }
 
 void UiTree::FindCanvases(Node& node)
@@ -45,10 +65,9 @@ void UiTree::FindCanvases(Node& node)
 
 void UiTree::WalkCanvas(UiCanvas& canvas)
 {
-    layers.push_back({canvas.SortingOrder(), layers.size(), {}});
     State state;
     state.frame = canvas.RootFrame();
-    state.layer = layers.size() - 1;
+    state.layer = AddLayer(canvas.SortingOrder());
     Walk(canvas.GetNode(), state);
 }
 
@@ -63,8 +82,7 @@ void UiTree::Walk(Node& node, State state)
         if (!root) {
             state.frame = UiLayout::Solve(state.frame, rect->Anchoring());
             if (parts.canvas != nullptr && parts.canvas->OverrideSorting()) {
-                layers.push_back({parts.canvas->SortingOrder(), layers.size(), {}});
-                state.layer = layers.size() - 1;
+                state.layer = AddLayer(parts.canvas->SortingOrder());
             }
         }
         if (parts.group != nullptr) {

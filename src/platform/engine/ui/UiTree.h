@@ -30,8 +30,12 @@ struct UiElement {
 
 class UiTree {
 public:
+    UiTree() = default;
     // Walks the engine's scene now.
     explicit UiTree(Engine& engine);
+
+    // Walks again, keeping the lists' storage (the UI system does this every frame).
+    void Rebuild(Engine& engine);
 
     [[nodiscard]] const std::vector<UiElement>& Elements() const noexcept { return elements; }
 
@@ -44,7 +48,6 @@ public:
 private:
     struct Layer {
         int order = 0;
-        std::size_t sequence = 0;
         std::vector<UiElement> elements;
     };
     struct State {
@@ -59,10 +62,13 @@ private:
     void FindCanvases(Node& node);
     void WalkCanvas(UiCanvas& canvas);
     void Walk(Node& node, State state);
+    std::size_t AddLayer(int order);
 
-    Engine* engine;
     float screenHeight = 0;
+    // Layers beyond layerCount are spare storage from earlier walks.
     std::vector<Layer> layers;
+    std::size_t layerCount = 0;
+    std::vector<std::size_t> sortedLayers;
     std::vector<UiElement> elements;
 };
 

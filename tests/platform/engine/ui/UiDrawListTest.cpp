@@ -1,6 +1,6 @@
 #include "UiTestScene.h"
 
-#include "platform/engine/EngineLog.h"
+#include "platform/LogCapture.h"
 #include "platform/engine/ui/UiMeshGraphic.h"
 #include "platform/engine/ui/UiScrollView.h"
 
@@ -214,14 +214,14 @@ TEST_F(UiDrawListTest, AGraphicThatThrowsIsSkippedAndTheRestDraw)
             throw std::runtime_error("no mesh");
         }
     };
-    const auto previous = EngineLog::SetSink([](EngineLogLevel, std::string_view) {});
+    const LogCapture log;
     UiCanvas& canvas = Canvas("Canvas");
     Rect("Broken", canvas).GetNode().AddComponent<Broken>();
     Panel("After", canvas.GetNode());
     const auto& list = DrawList();
-    EngineLog::SetSink(previous);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].kind, UiDrawCommand::Kind::Quad);
+    EXPECT_TRUE(log.ContainsPart(LogLevel::Error, "no mesh"));
 }
 
 } // namespace

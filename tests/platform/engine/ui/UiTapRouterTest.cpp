@@ -1,6 +1,6 @@
 #include "UiTestScene.h"
 
-#include "platform/engine/EngineLog.h"
+#include "platform/LogCapture.h"
 
 #include <stdexcept>
 
@@ -170,9 +170,7 @@ TEST_F(UiTapRouterTest, AClickNeedsThePressAndTheReleaseOnTheButton)
 TEST_F(UiTapRouterTest, AThrowingListenerIsLoggedAndTheOthersStillRun)
 {
     overlayRect->GetNode().SetActive(false);
-    std::vector<std::string> logged;
-    const auto previous = EngineLog::SetSink(
-        [&logged](EngineLogLevel, std::string_view line) { logged.emplace_back(line); });
+    const LogCapture log;
     play->AddClickListener([] { throw std::runtime_error("shop closed"); });
     int after = 0;
     const int id = play->AddClickListener([&after] { ++after; });
@@ -180,15 +178,14 @@ TEST_F(UiTapRouterTest, AThrowingListenerIsLoggedAndTheOthersStillRun)
     Tap(PlayCenter());
     EXPECT_EQ(clicks.size(), 1u);
     EXPECT_EQ(after, 1);
-    ASSERT_EQ(logged.size(), 1u);
-    EXPECT_NE(logged[0].find("shop closed"), std::string::npos);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.ContainsPart(LogLevel::Error, "shop closed"));
 
     play->RemoveClickListener(id);
     play->ClearClickListeners();
     Tap(PlayCenter());
     EXPECT_EQ(after, 1);
     EXPECT_EQ(clicks.size(), 1u) << "a button without listeners does nothing";
-    EngineLog::SetSink(previous);
 }
 
 TEST_F(UiTapRouterTest, ARemovedButtonBetweenPressAndReleaseIsForgotten)

@@ -25,6 +25,8 @@ class UiScene : public ::testing::Test {
 protected:
     static constexpr double frame = 1.0 / 60.0;
 
+    // Before the engine, so it outlives the nodes whose listeners write to it.
+    std::vector<std::string> clicks;
     Engine engine;
     UiSystem ui{engine};
     InputSimulator input{engine.GetInput()};
@@ -98,8 +100,6 @@ protected:
         engine.Step(frame);
         return engine.LastFrame().ui;
     }
-
-    std::vector<std::string> clicks;
 };
 
 } // namespace platform::testing

@@ -1,0 +1,57 @@
+#pragma once
+
+// The desktop game program: reads the command line, makes the window (or the offscreen
+// surface, or nothing when headless), the renderer, the sound and the engine with its UI, lets
+// the game register its scenes, and runs the frame loop until the window closes, the game
+// quits or the asked number of frames has run. The loop reads as: events, frame, show, pace.
+//
+// Windowed, a frame's time is the real time since the last one (capped, so a stall does not
+// fling tweens to their end). Offscreen and headless, every frame is 1/60 s (or the game's
+// target rate), so the same flags give the same pictures.
+
+#include "platform/desktop/DesktopOptions.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class Engine;
+
+// Registers the game's scenes on the engine and names the one to start with.
+using SceneSetup = std::function<std::string(Engine& engine)>;
+
+class DesktopApp {
+public:
+    explicit DesktopApp(DesktopOptions options);
+    ~DesktopApp();
+    DesktopApp(const DesktopApp&) = delete;
+    DesktopApp& operator=(const DesktopApp&) = delete;
+
+    // Runs until the end; the process's exit code. Failures are logged, not thrown.
+    [[nodiscard]] int Run(const SceneSetup& setup);
+
+    // The whole program: parse, run, report. What main() calls.
+    [[nodiscard]] static int Main(int argc, const char* const* argv, const SceneSetup& setup);
+
+    // The assets folder to use when none was given: "assets" in the working directory, else
+    // the source tree's next to the build folder the program sits in.
+    [[nodiscard]] static std::filesystem::path FindAssets();
+
+private:
+    struct Parts;
+
+    void Start(const SceneSetup& setup);
+    void Loop();
+    [[nodiscard]] bool PumpEvents();
+    void ApplyWindowSize();
+    [[nodiscard]] double NextFrameSeconds();
+    void Pace(double frameStartSeconds) const;
+    [[nodiscard]] bool WriteScreenshot() const;
+
+    DesktopOptions options;
+    std::unique_ptr<Parts> parts;
+};
+
+} // namespace platform

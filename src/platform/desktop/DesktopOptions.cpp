@@ -1,0 +1,125 @@
+#include "platform/desktop/DesktopOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <sstream>
+
+namespace platform {
+
+namespace {
+
+constexpr int maxSide = 8192;
+
+std::optional<int> ParseSide(std::string_view text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > maxSide) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<glm::ivec2> DesktopOptionsParser::ParseSize(const std::string& text)
+{
+    const auto separator = text.find_first_of("xX");
+    if (separator == std::string::npos) {
+        return std::nullopt;
+    }
+    const auto width = ParseSide(std::string_view(text).substr(0, separator));
+    const auto height = ParseSide(std::string_view(text).substr(separator + 1));
+    if (!width || !height) {
+        return std::nullopt;
+    }
+    return glm::ivec2{*width, *height};
+}
+
+DesktopOptionsResult DesktopOptionsParser::Parse(int argc, const char* const* argv)
+{
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.emplace_back(argv[i]);
+    }
+    return Parse(arguments, argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "tarvo");
+}
+
+DesktopOptionsResult DesktopOptionsParser::Parse(const std::vector<std::string>& arguments, const std::string& programName)
+{
+    DesktopOptions options;
+    CLI::App app{"Tarvo shelf sort: sort the wares, three of a kind clear.", programName};
+    bool headless = false;
+    bool offscreen = false;
+    std::string screenshot;
+    std::string size;
+    std::string dataDir;
+    std::string assetsDir;
+    std::uint64_t frames = 0;
+    std::uint64_t seed = 0;
+
+    auto* headlessFlag = app.add_flag("--headless", headless, "No window, renderer or sound; frames run as fast as they go");
+    auto* offscreenFlag = app.add_flag("--offscreen", offscreen, "Render without a display (screenshots on servers)");
+    headlessFlag->excludes(offscreenFlag);
+    auto* framesOption = app.add_option("--frames", frames, "Quit after N frames")
+                             ->check(CLI::Validator(
+                                 [](std::string& text) {
+                                     std::uint64_t count = 0;
+                                     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+                                     const bool whole = error == std::errc() && end == text.data() + text.size();
+                                     return whole && count >= 1 ? std::string()
+                                                                : "'" + text + "' is not a number of frames (1 or more)";
+                                 },
+                                 "N"));
+    auto* screenshotOption = app.add_option("--screenshot", screenshot, "Write the last frame to FILE as a PNG");
+    screenshotOption->excludes(headlessFlag);
+    auto* sizeOption = app.add_option("--size", size, "Window and display size as WxH (default 720x1280)")
+                           ->check(CLI::Validator(
+                               [](std::string& text) {
+                                   return ParseSize(text) ? std::string() : "'" + text + "' is not a size such as 720x1280";
+                               },
+                               "WxH"));
+    auto* dataOption = app.add_option("--data-dir", dataDir, "Where the profiles and preferences are kept");
+    auto* assetsOption = app.add_option("--assets-dir", assetsDir, "The game's assets folder");
+    auto* seedOption = app.add_option("--seed", seed, "Seed for the game's random numbers (repeatable runs)");
+
+    std::ostringstream out;
+    std::ostringstream err;
+    try {
+        std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+        app.parse(reversed);
+    } catch (const CLI::ParseError& error) {
+        DesktopOptionsResult result;
+        result.exitCode = app.exit(error, out, err);
+        result.output = out.str();
+        result.errors = err.str();
+        return result;
+    }
+
+    options.mode = headless ? RunMode::Headless : offscreen ? RunMode::Offscreen : RunMode::Windowed;
+    if (framesOption->count() > 0) {
+        options.frames = frames;
+    }
+    if (screenshotOption->count() > 0) {
+        if (screenshot.empty()) {
+            return DesktopOptionsResult{std::nullopt, 2, {}, "--screenshot needs a file name\n"};
+        }
+        options.screenshot = screenshot;
+    }
+    if (sizeOption->count() > 0) {
+        options.size = *ParseSize(size);
+    }
+    if (dataOption->count() > 0) {
+        options.dataDir = dataDir;
+    }
+    if (assetsOption->count() > 0) {
+        options.assetsDir = assetsDir;
+    }
+    if (seedOption->count() > 0) {
+        options.seed = seed;
+    }
+    return DesktopOptionsResult{options, 0, {}, {}};
+}
+
+} // namespace platform

@@ -1,0 +1,192 @@
+// Runs the built game program as a player or a build machine would: flags, headless runs and
+// offscreen screenshots, read back from the PNG it wrote.
+
+#define STB_IMAGE_IMPLEMENTATION
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Weverything"
+#elif defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wsign-conversion"
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wduplicated-branches"
+#endif
+#include <stb/stb_image.h>
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#elif defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+struct Png {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    [[nodiscard]] std::uint32_t At(int x, int y) const
+    {
+        const auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        return (std::uint32_t{rgba[i]} << 16) | (std::uint32_t{rgba[i + 1]} << 8) | std::uint32_t{rgba[i + 2]};
+    }
+};
+
+std::string ReadAll(const fs::path& file)
+{
+    std::ifstream stream(file);
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+class TarvoBinary : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        program = fs::path(TARVO_BINARY_DIR) / "tarvo";
+        ASSERT_TRUE(fs::exists(program)) << program;
+        scratch = fs::temp_directory_path()
+            / ("tarvo-app-test-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(scratch);
+        fs::create_directories(scratch);
+    }
+    void TearDown() override { fs::remove_all(scratch); }
+
+    // The display is taken away so a window can only come from the offscreen driver.
+    RunResult Run(const std::string& arguments)
+    {
+        const fs::path out = scratch / "stdout.txt";
+        const fs::path err = scratch / "stderr.txt";
+        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" + program.string() + "' "
+            + arguments + " --data-dir '" + (scratch / "data").string() + "' --assets-dir '" + TARVO_ASSETS_DIR + "' >'"
+            + out.string() + "' 2>'" + err.string() + "'";
+        const int status = std::system(command.c_str());
+        RunResult result;
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = ReadAll(out);
+        result.err = ReadAll(err);
+        return result;
+    }
+
+    static Png Load(const fs::path& file)
+    {
+        Png png;
+        int channels = 0;
+        unsigned char* pixels = stbi_load(file.string().c_str(), &png.width, &png.height, &channels, 4);
+        if (pixels != nullptr) {
+            png.rgba.assign(pixels, pixels + static_cast<std::size_t>(png.width) * static_cast<std::size_t>(png.height) * 4);
+            stbi_image_free(pixels);
+        }
+        return png;
+    }
+
+    static bool Close(std::uint32_t actual, std::uint32_t expected, int tolerance = 4)
+    {
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int a = static_cast<int>((actual >> shift) & 0xFF);
+            const int e = static_cast<int>((expected >> shift) & 0xFF);
+            if (std::abs(a - e) > tolerance) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    fs::path program;
+    fs::path scratch;
+};
+
+TEST_F(TarvoBinary, HelpNamesTheFlags)
+{
+    const RunResult result = Run("--help");
+    EXPECT_EQ(result.exitCode, 0);
+    for (const char* flag : {"--headless", "--offscreen", "--screenshot", "--frames", "--size", "--data-dir", "--seed"}) {
+        EXPECT_NE(result.out.find(flag), std::string::npos) << flag;
+    }
+}
+
+TEST_F(TarvoBinary, BadFlagsExitNonZeroWithAMessage)
+{
+    for (const char* arguments : {"--no-such-flag", "--frames zero", "--size 12", "--headless --offscreen"}) {
+        SCOPED_TRACE(arguments);
+        const RunResult result = Run(arguments);
+        EXPECT_NE(result.exitCode, 0);
+        EXPECT_FALSE(result.err.empty());
+    }
+}
+
+TEST_F(TarvoBinary, HeadlessRunsItsFramesAndStops)
+{
+    const RunResult result = Run("--headless --frames 120 --seed 7");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("Stopped after 120 frames"), std::string::npos) << result.err;
+}
+
+// The demo's header panel: 5 % to 95 % across, 4 % to 20 % down, colour (0.16, 0.33, 0.55).
+TEST_F(TarvoBinary, OffscreenScreenshotShowsTheScene)
+{
+    struct Case {
+        int width, height;
+    };
+    for (const Case c : {Case{720, 1280}, Case{540, 960}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const fs::path shot = scratch / ("shot-" + std::to_string(c.width) + ".png");
+        const RunResult result = Run("--offscreen --frames 10 --size " + std::to_string(c.width) + "x"
+            + std::to_string(c.height) + " --screenshot '" + shot.string() + "'");
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const Png png = Load(shot);
+        ASSERT_EQ(png.width, c.width);
+        ASSERT_EQ(png.height, c.height);
+
+        std::set<std::uint32_t> colours;
+        for (int y = 0; y < png.height; y += 5) {
+            for (int x = 0; x < png.width; x += 5) {
+                colours.insert(png.At(x, y));
+            }
+        }
+        EXPECT_GT(colours.size(), 50u) << "the picture looks blank";
+
+        constexpr std::uint32_t header = 0x29548C;
+        const int inside = c.width * 7 / 100;
+        EXPECT_TRUE(Close(png.At(inside, c.height * 12 / 100), header)) << std::hex << png.At(inside, c.height * 12 / 100);
+        EXPECT_TRUE(Close(png.At(c.width - inside, c.height * 12 / 100), header));
+        EXPECT_FALSE(Close(png.At(c.width * 3 / 100, c.height * 12 / 100), header));
+        EXPECT_FALSE(Close(png.At(c.width / 2, c.height * 2 / 100), header));
+        EXPECT_FALSE(Close(png.At(c.width / 2, c.height * 22 / 100), header));
+    }
+}
+
+TEST_F(TarvoBinary, AScreenshotThatCannotBeWrittenFails)
+{
+    const RunResult result = Run("--offscreen --frames 2 --screenshot '" + (scratch / "missing" / "dir" / "shot.png").string() + "'");
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_NE(result.err.find("screenshot"), std::string::npos) << result.err;
+}
+
+} // namespace

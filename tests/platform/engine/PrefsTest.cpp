@@ -1,0 +1,84 @@
+#include "EngineTestSupport.h"
+
+#include "platform/FileSystem.h"
+#include "platform/LogCapture.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/app/Prefs.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+using testing::ScratchFolder;
+
+class PrefsTest : public ::testing::Test {
+protected:
+    [[nodiscard]] std::string File() const { return (folder.Path() / "data" / "prefs.json").string(); }
+    [[nodiscard]] Prefs Open() const { return Prefs(DefaultFileSystem(), File()); }
+
+    ScratchFolder folder;
+};
+
+TEST_F(PrefsTest, ValuesSurviveAReopen)
+{
+    {
+        Prefs prefs = Open();
+        EXPECT_FALSE(prefs.HasKey("Music"));
+        EXPECT_EQ(prefs.GetInt("Music", 1), 1);
+        prefs.SetInt("Music", 0);
+        prefs.SetInt("Sound", -7);
+        prefs.SetString("Account", "player \"one\"");
+        prefs.SetInt("Gone", 3);
+        prefs.DeleteKey("Gone");
+    }
+    const Prefs reopened = Open();
+    EXPECT_TRUE(reopened.HasKey("Music"));
+    EXPECT_EQ(reopened.GetInt("Music", 1), 0);
+    EXPECT_EQ(reopened.GetInt("Sound"), -7);
+    EXPECT_EQ(reopened.GetString("Account"), "player \"one\"");
+    EXPECT_FALSE(reopened.HasKey("Gone"));
+    // A key read as the other kind gives the fallback.
+    EXPECT_EQ(reopened.GetInt("Account", 42), 42);
+    EXPECT_EQ(reopened.GetString("Music", "none"), "none");
+}
+
+TEST_F(PrefsTest, ACorruptFileIsLoggedAndTreatedAsEmpty)
+{
+    const char* corrupt[] = {"{\"Music\": 1", "[1, 2]", "{\"Music\": 1, \"Music\": 0}", ""};
+    for (const char* text : corrupt) {
+        folder.Write("data/prefs.json", text);
+        LogCapture capture;
+        Prefs prefs = Open();
+        EXPECT_FALSE(prefs.HasKey("Music")) << text;
+        EXPECT_TRUE(capture.ContainsPart(LogLevel::Warning, "preferences file is corrupt")) << text;
+        prefs.SetInt("Haptic", 1);
+        EXPECT_EQ(Open().GetInt("Haptic"), 1) << "the next write replaces the corrupt file";
+    }
+}
+
+TEST_F(PrefsTest, ValuesOfOtherKindsAreDroppedOnLoad)
+{
+    folder.Write("data/prefs.json", R"({"Music": 1, "Volume": 0.5, "Big": 99999999999, "Name": "x"})");
+    LogCapture capture;
+    const Prefs prefs = Open();
+    EXPECT_EQ(prefs.GetInt("Music"), 1);
+    EXPECT_EQ(prefs.GetString("Name"), "x");
+    EXPECT_FALSE(prefs.HasKey("Volume"));
+    EXPECT_FALSE(prefs.HasKey("Big"));
+}
+
+TEST_F(PrefsTest, TheEngineKeepsPrefsInItsDataFolder)
+{
+    EngineOptions options;
+    options.dataPath = folder.Path() / "data";
+    Engine engine(options);
+    engine.GetPrefs().SetInt("Sound", 1);
+    EXPECT_EQ(Open().GetInt("Sound"), 1);
+}
+
+} // namespace
+} // namespace platform
