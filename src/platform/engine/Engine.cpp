@@ -132,8 +132,9 @@ void Engine::Frame(double unscaledSeconds)
         const std::string name = std::exchange(pendingScene, {});
         Guard("Scene load failed", [this, &name] { DoLoadScene(name); });
     }
-    inFrame = false;
+    // Still inside the frame: a scene load asked for while drawing waits for the next one.
     Render();
+    inFrame = false;
 }
 
 void Engine::RunTicks(float dt)
