@@ -21,15 +21,6 @@ namespace {
 constexpr const char* kInvalidInterval = "Invalid recovery interval.";
 constexpr const char* kDisplayFailed = "Lives display refresh failed: ";
 
-std::int64_t ParseStoredTicks(const std::optional<std::string>& text)
-{
-    if (!text) {
-        return 0;
-    }
-    Json token = *text;
-    return PlayerProfile::Ticks(&token);
-}
-
 // Seconds from a stored reading to now, never negative (a clock set back counts as no time).
 double SecondsSince(std::int64_t now, std::int64_t then)
 {
@@ -146,16 +137,18 @@ void LivesManager::RefreshFromProfile()
         return;
     }
     const std::int64_t now = Now();
-    maxLives = PlayerData::GetInt("MaxLives", 0);
-    lives = PlayerData::GetInt("Lives", 0);
+    // One copy of the document for every value: the facade's readers each take their own.
+    const Json profile = PlayerData::Store()->Snapshot();
+    maxLives = ProfileFields::Integer(profile, "MaxLives");
+    lives = ProfileFields::Integer(profile, "Lives");
 
-    const std::int64_t infiniteStart = ParseStoredTicks(PlayerData::GetString("InfiniteLivesStartTime"));
-    const std::int32_t infiniteMinutes = PlayerData::GetInt("InfiniteLivesMinutes", 0);
+    const std::int64_t infiniteStart = ProfileFields::Timestamp(profile, "InfiniteLivesStartTime");
+    const std::int32_t infiniteMinutes = ProfileFields::Integer(profile, "InfiniteLivesMinutes");
     remainingSecondsWithInfiniteLives = infiniteStart == 0
         ? 0
         : std::max(0.0, infiniteMinutes * 60.0 - SecondsSince(now, infiniteStart));
 
-    const std::int64_t recovery = ParseStoredTicks(PlayerData::GetString("LivesRecoveryTime"));
+    const std::int64_t recovery = ProfileFields::Timestamp(profile, "LivesRecoveryTime");
     secondsToNextLife = lives < maxLives && !HasInfiniteLives()
         ? std::max(0.0, MinutesToRecover * 60.0 - SecondsSince(now, recovery))
         : 0;
