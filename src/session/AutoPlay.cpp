@@ -8,7 +8,9 @@
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/ui/UiButton.h"
 #include "platform/engine/ui/UiRect.h"
+#include "profile/LivesManager.h"
 #include "session/BoostItem.h"
+#include "session/BotBoard.h"
 #include "session/FailView.h"
 #include "session/GameLoadingView.h"
 #include "session/GameManager.h"
@@ -18,7 +20,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <map>
+
 #include <vector>
 
 namespace tarvo {
@@ -70,24 +74,6 @@ std::vector<ShelfView> LookAtBoard(const BoardGenerator& board)
     return views;
 }
 
-int Count(const std::vector<WaresController*>& row, std::int32_t id)
-{
-    int n = 0;
-    for (const WaresController* ware : row) {
-        n += ware != nullptr && ware->waresID == id ? 1 : 0;
-    }
-    return n;
-}
-
-int Filled(const std::vector<WaresController*>& row)
-{
-    int n = 0;
-    for (const WaresController* ware : row) {
-        n += ware != nullptr ? 1 : 0;
-    }
-    return n;
-}
-
 } // namespace
 
 AutoPlay::AutoPlay(Options given) : options(std::move(given)) {}
@@ -137,103 +123,53 @@ bool AutoPlay::PlanMove(GameManager& manager)
         return false;
     }
     const std::vector<ShelfView> views = LookAtBoard(*manager.gameBoard);
-    std::map<std::int32_t, int> visible;
-    int freePlaces = 0;
+    BotBoard picture;
     for (const ShelfView& view : views) {
-        for (const WaresController* ware : view.front) {
-            if (ware != nullptr) {
-                ++visible[ware->waresID];
-            } else if (!view.single) {
-                ++freePlaces;
+        BotBoard::Shelf shelf;
+        shelf.single = view.single;
+        auto row = [](const std::vector<WaresController*>& wares) {
+            std::array<std::int32_t, 3> ids{BotBoard::Empty, BotBoard::Empty, BotBoard::Empty};
+            for (std::size_t c = 0; c < wares.size() && c < 3; ++c) {
+                ids[c] = wares[c] != nullptr ? wares[c]->waresID : BotBoard::Empty;
             }
+            return ids;
+        };
+        shelf.rows.push_back(row(view.front));
+        const auto total = static_cast<int>(view.shelf->shelfSlotList.size());
+        if (!view.behind.empty()) {
+            shelf.rows.push_back(row(view.behind));
         }
-        for (const WaresController* ware : view.behind) {
-            if (ware != nullptr) {
-                ++visible[ware->waresID];
-            }
-        }
+        shelf.hiddenRows = std::max(0, total - static_cast<int>(shelf.rows.size()));
+        picture.shelves.push_back(std::move(shelf));
     }
-
-    struct Move {
-        WaresController* ware = nullptr;
-        const ShelfView* target = nullptr;
-        std::size_t column = 0;
-        int score = -1000000;
-    };
-    Move best;
-    for (const ShelfView& source : views) {
-        for (WaresController* ware : source.front) {
-            if (ware == nullptr || ware->currentState != STATE::IDLE || ware->deptID != 0) {
-                continue;
-            }
-            const std::int32_t id = ware->waresID;
-            const int pairAtSource = Count(source.front, id);
-            const int leftAtSource = Filled(source.front) - 1;
-            for (const ShelfView& target : views) {
-                if (target.single || target.shelf == source.shelf) {
-                    continue;
-                }
-                std::size_t column = target.front.size();
-                for (std::size_t c = 0; c < target.front.size(); ++c) {
-                    if (target.front[c] == nullptr) {
-                        column = c;
-                        break;
-                    }
-                }
-                if (column == target.front.size()) {
-                    continue;
-                }
-                const int same = Count(target.front, id);
-                const int others = Filled(target.front) - same;
-                int score = 0;
-                if (same == 2 && others == 0) {
-                    score = 1000;
-                } else if (others == 0) {
-                    score = 100 + 60 * same + 5 * visible[id];
-                } else {
-                    score = 10 - 40 * others + 5 * visible[id];
-                }
-                if (score < 1000) {
-                    if (pairAtSource >= 2 && leftAtSource == pairAtSource - 1) {
-                        score -= 120; // it would break up a pair that only waits for its third
-                    }
-                    if (leftAtSource == 0) {
-                        score += source.single ? 15 : 40; // the row behind comes forward
-                        if (!source.single && Filled(source.behind) == 3 && freePlaces <= 2) {
-                            score -= 200; // a full row moving up would take the last free places
-                        }
-                    }
-                    if (freePlaces <= 1) {
-                        score -= 400;
-                    }
-                    if (ware == lastMoved) {
-                        score -= 150;
-                    }
-                }
-                if (score > best.score) {
-                    best = {ware, &target, column, score};
-                }
-            }
-        }
-    }
-    if (best.ware == nullptr) {
-        return false;
-    }
-    if (best.score < -150 && stuckTurns < 2 && TryBooster(manager)) {
-        ++stuckTurns;
+    const std::string key = picture.Key();
+    // The same picture again and again: the bot is going round in circles, a booster may help.
+    if (std::count(seen.begin(), seen.end(), key) >= 3 && TryBooster(manager)) {
+        seen.clear();
         return true;
     }
-    stuckTurns = 0;
-    const glm::vec3 fromWorld = best.ware->GetTransform().Position() + kWareAim;
-    const platform::Node* marker = best.target->shelf->shelfSlotList[0].warePointList[best.column].Get();
-    if (marker == nullptr) {
+    seen.push_back(key);
+    int score = 0;
+    const BotBoard::Move move = picture.Best(seen, score);
+    if (move.source < 0) {
+        return TryBooster(manager);
+    }
+    if (score < -400 && TryBooster(manager)) {
+        return true;
+    }
+    WaresController* ware = views[static_cast<std::size_t>(move.source)].front[static_cast<std::size_t>(move.column)];
+    const ShelfView& target = views[static_cast<std::size_t>(move.target)];
+    std::size_t column = 0;
+    while (column < target.front.size() && target.front[column] != nullptr) {
+        ++column;
+    }
+    const platform::Node* marker = target.shelf->shelfSlotList[0].warePointList[column].Get();
+    if (ware == nullptr || marker == nullptr) {
         return false;
     }
-    const glm::vec3 toWorld = marker->GetTransform().Position() + kShelfAim;
-    const glm::vec3 from = camera->WorldToScreen(fromWorld);
-    const glm::vec3 to = camera->WorldToScreen(toWorld);
+    const glm::vec3 from = camera->WorldToScreen(ware->GetTransform().Position() + kWareAim);
+    const glm::vec3 to = camera->WorldToScreen(marker->GetTransform().Position() + kShelfAim);
     Drag({from.x, from.y}, {to.x, to.y});
-    lastMoved = best.ware;
     ++moves;
     return true;
 }
@@ -255,9 +191,21 @@ bool AutoPlay::TryBooster(GameManager& manager)
     return false;
 }
 
+void AutoPlay::Finish()
+{
+    finished = true;
+    if (options.report) {
+        options.report(fmt::format("won {} of {}", won, played));
+    }
+    if (options.quitWhenDone) {
+        GetEngine().GetApp().Quit();
+    }
+}
+
 void AutoPlay::EndLevel(GameManager& /*manager*/, bool levelWon)
 {
     inLevel = false;
+    levelEnd = GetEngine().GetClock().GameTime();
     ++played;
     won += levelWon ? 1 : 0;
     const double seconds = GetEngine().GetClock().GameTime() - levelStart;
@@ -304,8 +252,9 @@ void AutoPlay::Tick(float /*dt*/)
 
     switch (manager->currentState) {
     case State::IN_HOME:
-        if (played >= options.levels) {
-            finished = true;
+        if (played >= options.levels || (manager->livesManager && manager->livesManager->lives <= 0 &&
+                                          !manager->livesManager->HasInfiniteLives())) {
+            Finish();
         } else if (ui.homeView.IsShown()) {
             if (platform::Node* home = GetEngine().FindNode("HomeView")) {
                 if (platform::Node* play = home->FindChild("Play")) {
@@ -320,7 +269,7 @@ void AutoPlay::Tick(float /*dt*/)
             inLevel = true;
             playedLevel = manager->currentLevel;
             moves = 0;
-            lastMoved = nullptr;
+            seen.clear();
             levelStart = now;
         }
         if (BoardSettled(*manager) && PlanMove(*manager)) {
@@ -334,13 +283,14 @@ void AutoPlay::Tick(float /*dt*/)
         }
         if (ui.winView && ui.winView->isShow) {
             if (played >= options.levels) {
-                finished = true;
+                Finish();
             } else if (ui.winView->nextButton && !ui.winView->settled) {
                 TapRect(platform::UiRect::On(ui.winView->nextButton->GetNode()));
                 waitUntil = now + 0.5;
             }
-        } else if (now - levelStart > kGiveUpWaiting + 3600.0) {
-            finished = true;
+        } else if (now - levelEnd > kGiveUpWaiting) {
+            // The settlement was refused: no win view comes.
+            Finish();
         }
         return;
     case State::TIME_OUT:

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -33,6 +34,8 @@ public:
         // Levels to play; 0 only presses play once the home view is up.
         int levels = 0;
         std::function<void(const std::string& line)> report;
+        // Ask the app to quit after the last level.
+        bool quitWhenDone = true;
     };
 
     explicit AutoPlay(Options options);
@@ -51,6 +54,7 @@ private:
     bool PlanMove(GameManager& manager);
     [[nodiscard]] bool TryBooster(GameManager& manager);
     void EndLevel(GameManager& manager, bool levelWon);
+    void Finish();
 
     Options options;
     std::unique_ptr<platform::InputSimulator> input;
@@ -61,12 +65,13 @@ private:
     int moves = 0;
     int playedLevel = 0;
     double levelStart = 0.0;
+    double levelEnd = 0.0;
     double waitUntil = 0.0;
     bool inLevel = false;
     bool pressedPlay = false;
     bool finished = false;
-    const WaresController* lastMoved = nullptr;
-    int stuckTurns = 0;
+    // The pictures of the board seen in this level, so the bot does not go round in circles.
+    std::vector<std::string> seen;
 };
 
 } // namespace tarvo
