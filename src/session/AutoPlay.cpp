@@ -217,13 +217,14 @@ void AutoPlay::EndLevel(GameManager& /*manager*/, bool levelWon)
 
 void AutoPlay::Tick(float /*dt*/)
 {
-    if (finished) {
-        return;
-    }
+    // Queued input still goes out after the bot is done (the last tap).
     if (!steps.empty()) {
         auto step = std::move(steps.front());
         steps.pop_front();
         step();
+        return;
+    }
+    if (finished) {
         return;
     }
     GameManager* manager = GameManager::Existing();

@@ -75,7 +75,7 @@ GameView& GameView::Create(platform::Engine& engine, platform::Node& parent)
 
     platform::UiImage& star = Theme::Image(engine, bar, "StarIcon", Theme::TopLeft, {150, -75}, {52, 52}, Theme::Gold);
     view.starTarget = &star.Rect();
-    view.collectStarTxt = &Theme::Label(engine, bar, "Stars", Theme::TopLeft, {215, -75}, {80, 50}, "0", Theme::HeadingSize,
+    view.collectStarTxt = &Theme::Label(engine, bar, "Stars", Theme::TopLeft, {225, -75}, {80, 50}, "0", Theme::HeadingSize,
                                         Theme::TextLight, platform::UiTextAlign::Left);
     view.collectedStarTxt = &Theme::Label(engine, bar, "Collected", Theme::TopLeft, {215, -115}, {80, 26}, "0",
                                           Theme::SmallSize, Theme::Gold, platform::UiTextAlign::Left);

@@ -63,7 +63,7 @@ PlayHomeView& PlayHomeView::Create(platform::Engine& engine, platform::Node& par
             self->HideView();
         }
     };
-    uiManager.homeView.isShown = [self] { return self && self->IsShown(); };
+    uiManager.homeView.isShown = [self] { return self && self->isShow; };
     uiManager.homeView.updateCoinTxt = [self] {
         if (self) {
             self->UpdateCoinTxt();
