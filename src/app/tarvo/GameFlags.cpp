@@ -13,6 +13,8 @@ bool GameFlags::Extract(std::vector<std::string>& arguments, GameFlags& flags, s
             flags.autoplay = true;
         } else if (i > 0 && argument == "--play") {
             flags.play = true;
+        } else if (i > 0 && argument == "--demo") {
+            flags.demo = true;
         } else if (i > 0 && (argument == "--levels" || argument == "--account")) {
             if (i + 1 >= arguments.size()) {
                 error = argument + " needs a value";

@@ -2,7 +2,8 @@
 
 // The game's own command-line flags, taken out of the arguments before the front end reads the
 // rest: --autoplay (the bot plays), --levels N (how many), --account NAME (the local profile),
-// --play (press play once the home view is up).
+// --play (press play once the home view is up), --demo (the renderer's check scene instead of the
+// game).
 
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@ namespace tarvo {
 struct GameFlags {
     bool autoplay = false;
     bool play = false;
+    bool demo = false;
     int levels = 1;
     std::string account = "local-player";
 

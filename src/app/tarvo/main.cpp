@@ -1,6 +1,7 @@
 // The game's desktop entry point. The front end owns the window and the loop; the game hands it
 // its scenes through the setup function: the game scene, started on a local account, with the
-// flying stars and, when asked, the autoplay bot.
+// flying stars and, when asked, the autoplay bot (or, with --demo, the renderer's check scene).
+#include "app/tarvo/DemoScene.h"
 #include "app/tarvo/GameFlags.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/engine/Engine.h"
@@ -31,6 +32,9 @@ int main(int argc, char** argv)
 
     TarvoIntegration::PlayerData::ResetStatics();
     return platform::DesktopApp::Main(static_cast<int>(rest.size()), rest.data(), [&flags](platform::Engine& engine) {
+        if (flags.demo) {
+            return tarvo::RegisterDemoScene(engine);
+        }
         const std::filesystem::path data = engine.GetApp().DataPath();
         const std::string account = flags.account;
         tarvo::GameManager::SetStartupHook(
