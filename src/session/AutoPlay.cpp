@@ -253,8 +253,8 @@ void AutoPlay::Tick(float /*dt*/)
 
     switch (manager->currentState) {
     case State::IN_HOME:
-        if (played >= options.levels || (manager->livesManager && manager->livesManager->lives <= 0 &&
-                                          !manager->livesManager->HasInfiniteLives())) {
+        if (played >= options.levels || (manager->Lives() != nullptr && manager->Lives()->lives <= 0 &&
+                                          !manager->Lives()->HasInfiniteLives())) {
             Finish();
         } else if (ui.homeView.IsShown()) {
             if (platform::Node* home = GetEngine().FindNode("HomeView")) {

@@ -49,7 +49,7 @@ void FailView::Close()
 {
     AudioManager::ButtonSound();
     GameManager* gm = GameManager::Existing();
-    if (gm == nullptr || !gm->livesManager || !gm->livesManager->ConsumeLife()) {
+    if (gm == nullptr || gm->Lives() == nullptr || !gm->Lives()->ConsumeLife()) {
         return;
     }
     HideView();

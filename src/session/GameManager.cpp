@@ -6,7 +6,6 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Guarded.h"
 #include "platform/engine/render/ParticleBurst.h"
 #include "platform/engine/tasks/Waits.h"
 #include "profile/LivesManager.h"
@@ -15,6 +14,7 @@
 #include "session/FailView.h"
 #include "session/GameLoadingView.h"
 #include "session/GameView.h"
+#include "session/LivesComponent.h"
 #include "session/StarRoot.h"
 #include "session/TarvoHaptics.h"
 #include "session/UIManager.h"
@@ -34,9 +34,10 @@ constexpr int kFireworkParticles = 90;
 
 } // namespace
 
-GameManager::GameManager() : livesManager(std::make_unique<TarvoIntegration::LivesManager>()) {}
-
-GameManager::~GameManager() = default;
+TarvoIntegration::LivesManager* GameManager::Lives() const
+{
+    return livesManager ? &livesManager->Lives() : nullptr;
+}
 
 void GameManager::SetStartupHook(StartupHook hook)
 {
@@ -66,20 +67,6 @@ void GameManager::OnRemove()
     BoardPlayHost::Uninstall(this);
 }
 
-void GameManager::Tick(float /*dt*/)
-{
-    if (livesManager && PlayerData::IsReady()) {
-        platform::Guarded("Lives recovery", [this] { livesManager->Step(GetEngine().GetClock().RealTime()); });
-    }
-}
-
-void GameManager::OnAppPause(bool paused)
-{
-    if (!paused && livesManager && PlayerData::IsReady()) {
-        platform::Guarded("Lives resume", [this] { livesManager->OnResume(); });
-    }
-}
-
 TarvoIntegration::ProgressSettings GameManager::Progress() const
 {
     return {gamePlaySetting.luckySpinProgressMax, gamePlaySetting.rewardVictoryProgressMax, gamePlaySetting.rankStep,
@@ -96,8 +83,8 @@ void GameManager::InitializeAccount()
     currentState = GAME_STATE::IN_HOME;
     currentLevel = PlayerData::GetInt("Level", 0);
     RefreshProjection();
-    if (livesManager) {
-        livesManager->InitializeAccount();
+    if (TarvoIntegration::LivesManager* lives = Lives()) {
+        lives->InitializeAccount();
     }
     if (uiManager) {
         uiManager->homeView.InitView();
@@ -135,8 +122,8 @@ void GameManager::RefreshProjection()
     if (ui.gameView) {
         ui.gameView->RefreshBoostValue();
     }
-    if (livesManager) {
-        livesManager->RefreshFromProfile();
+    if (TarvoIntegration::LivesManager* lives = Lives()) {
+        lives->RefreshFromProfile();
     }
     ui.stampLayer.ReloadProjection();
     if (ui.albumView.IsShown()) {

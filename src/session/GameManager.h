@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 
 #include "board/BoardHost.h"
 #include "board/BoardPlayHost.h"
@@ -36,6 +35,7 @@ namespace tarvo {
 
 class BoardGenerator;
 class ClearVfx;
+class LivesComponent;
 class StarRoot;
 class UIManager;
 
@@ -49,9 +49,6 @@ public:
         LEVEL_CLEAR = 4,
     };
 
-    GameManager();
-    ~GameManager() override;
-
     GamePlaySetting gamePlaySetting;
     platform::Ref<platform::ParticleBurst> comboVfx;
     platform::Ref<platform::ParticleBurst> winVfx;
@@ -62,7 +59,8 @@ public:
     platform::Ref<platform::Component> starRootOwner;
     platform::Ref<BoardGenerator> gameBoard;
     platform::Ref<UIManager> uiManager;
-    std::unique_ptr<TarvoIntegration::LivesManager> livesManager;
+    // The lives rules in the scene (they step themselves once a second).
+    platform::Ref<LivesComponent> livesManager;
 
     std::int32_t currentLevel = 0;
     std::int32_t currentCoin = 0;
@@ -108,6 +106,8 @@ public:
     [[nodiscard]] TarvoIntegration::ProgressSettings Progress() const;
     // The flying-star effect, if it is still there.
     [[nodiscard]] StarRoot* Stars() const;
+    // The lives rules, if the scene has them.
+    [[nodiscard]] TarvoIntegration::LivesManager* Lives() const;
 
     // BoardHost
     [[nodiscard]] std::int32_t CurrentLevel() const override { return currentLevel; }
@@ -130,8 +130,6 @@ protected:
     // creation step: the instance is always found through Instance.
     void OnCreate() override;
     void OnStart() override;
-    void Tick(float dt) override;
-    void OnAppPause(bool paused) override;
     void OnRemove() override;
 
 private:

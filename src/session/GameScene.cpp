@@ -18,6 +18,7 @@
 #include "session/GameLoadingView.h"
 #include "session/GameManager.h"
 #include "session/GameView.h"
+#include "session/LivesComponent.h"
 #include "session/PauseView.h"
 #include "session/PlayHomeView.h"
 #include "session/Theme.h"
@@ -125,6 +126,7 @@ GameManager& GameScene::Build(platform::Engine& engine)
     manager.clearVfx = &clearVfx;
     manager.gameBoard = &board;
     manager.uiManager = &ui;
+    manager.livesManager = &engine.CreateNode("Lives").AddComponent<LivesComponent>();
     if (decorator) {
         decorator(engine, manager, gameCanvas.GetNode(), gameView.starTarget.Get());
     }

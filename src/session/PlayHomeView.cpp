@@ -106,8 +106,8 @@ void PlayHomeView::UpdateStarTxt()
 void PlayHomeView::UpdateLivesTxt()
 {
     const GameManager* gm = GameManager::Existing();
-    if (gm != nullptr && livesTxt && gm->livesManager) {
-        livesTxt->SetText(gm->livesManager->LivesText());
+    if (gm != nullptr && livesTxt && gm->Lives() != nullptr) {
+        livesTxt->SetText(gm->Lives()->LivesText());
     }
 }
 
@@ -118,7 +118,7 @@ void PlayHomeView::PlayGame()
     if (gm == nullptr || !PlayerData::IsReady()) {
         return;
     }
-    const TarvoIntegration::LivesManager* lives = gm->livesManager.get();
+    const TarvoIntegration::LivesManager* lives = gm->Lives();
     if (lives != nullptr && lives->lives <= 0 && !lives->HasInfiniteLives()) {
         platform::Log::Info("No lives left to play.");
         return;
