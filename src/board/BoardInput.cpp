@@ -79,7 +79,9 @@ void BoardInput::Release()
                     ShelfMoves::CheckFirstRow(*source);
                 }
                 board.currentSelectWares.Reset();
-                if (board.currentTargetShelf) {
+                // A ware put back into its own row is one move on one shelf: checking that row a
+                // second time would clear a set it completes twice.
+                if (board.currentTargetShelf && board.currentTargetShelf != source) {
                     ShelfMoves::CheckFirstRow(*board.currentTargetShelf);
                 }
                 board.currentTargetShelf.Reset();

@@ -202,6 +202,19 @@ TEST_F(MovesTest, APushedInSetStandsUntilTheShelfIsCheckedAgain)
     EXPECT_EQ(Row(shelf, 0), (std::vector<int>{0, 0, 0}));
 }
 
+TEST_F(MovesTest, APushedInSetDroppedBackIntoItsOwnRowClearsOnce)
+{
+    ShelfController& shelf = AddShelf({{1, 1, 0}, {2, 2, 2}});
+    ShelfController& other = AddShelf({{1, 3, 0}});
+    Drag(ScreenOfPlace(other, 0), ScreenOfPlace(shelf, 2));
+    Seconds(0.7);
+    ASSERT_EQ(Row(shelf, 0), (std::vector<int>{2, 2, 2}));
+    Drag(ScreenOfPlace(shelf, 1), ScreenOfPlace(shelf, 1));
+    Seconds(0.5);
+    EXPECT_EQ(host.progressCalls, 2);
+    EXPECT_EQ(Row(shelf, 0), (std::vector<int>{0, 0, 0}));
+}
+
 TEST_F(MovesTest, SinglePushShelfHandsOutOneWareAtATime)
 {
     ShelfController& single = AddShelf({{1}, {2}, {3}, {4}}, ShelfType::SINGLE);
