@@ -12,6 +12,7 @@
 #include "platform/engine/tasks/Waits.h"
 
 #include <limits>
+#include <unordered_set>
 
 namespace tarvo {
 
@@ -40,8 +41,15 @@ WaresController* FrontWare(const ShelfController& shelf, std::size_t column)
     return column < front.size() ? front[column].Get() : nullptr;
 }
 
-// The clear's sound, effects and count are reported from here, once both outer wares arrived.
 constexpr int kClearParticles = 24;
+
+// Wares on their way into a clear. The rest that follows a push sets a whole shelf idle again;
+// a set that was completed during that rest must stay out of reach until it is gone.
+std::unordered_set<const WaresController*>& Clearing()
+{
+    static std::unordered_set<const WaresController*> clearing;
+    return clearing;
+}
 
 } // namespace
 
@@ -106,6 +114,7 @@ void ShelfMoves::ClearFirstRow(ShelfController& shelf)
     }
     for (WaresController* ware : {left, middle, right}) {
         ware->currentState = STATE::PROCESS;
+        Clearing().insert(ware);
     }
     const float tileSizeX = Setting().tileSizeX;
     platform::Tweens& tweens = shelf.GetEngine().GetTweens();
@@ -117,7 +126,8 @@ void ShelfMoves::ClearFirstRow(ShelfController& shelf)
     tweens.LocalMoveX(left->GetNode(), tileSizeX, kClearSlideSeconds)
         .SetDelay(kClearDelaySeconds)
         .SetEase(platform::Ease::Linear)
-        .OnComplete([leftRef] {
+        .OnComplete([leftRef, left] {
+            Clearing().erase(left);
             if (leftRef) {
                 leftRef->currentState = STATE::IDLE;
                 leftRef->RemoveItem();
@@ -126,7 +136,9 @@ void ShelfMoves::ClearFirstRow(ShelfController& shelf)
     tweens.LocalMoveX(right->GetNode(), -tileSizeX, kClearSlideSeconds)
         .SetDelay(kClearDelaySeconds)
         .SetEase(platform::Ease::Linear)
-        .OnComplete([middleRef, rightRef, shelfRef] {
+        .OnComplete([middleRef, rightRef, shelfRef, middle, right] {
+            Clearing().erase(middle);
+            Clearing().erase(right);
             for (const auto& ware : {middleRef, rightRef}) {
                 if (ware) {
                     ware->currentState = STATE::IDLE;
@@ -243,11 +255,16 @@ void ShelfMoves::PushSingleShelf(ShelfController& shelf)
     shelf.shelfSlotList.erase(shelf.shelfSlotList.begin());
 }
 
+bool ShelfMoves::IsClearing(const WaresController& ware)
+{
+    return Clearing().count(&ware) != 0;
+}
+
 void ShelfMoves::ResetState(ShelfController& shelf)
 {
     for (const ShelfSlot& slot : shelf.shelfSlotList) {
         for (const auto& ware : slot.waresInRowSlot) {
-            if (ware) {
+            if (ware && !IsClearing(*ware)) {
                 ware->currentState = STATE::IDLE;
             }
         }

@@ -12,6 +12,7 @@
 namespace tarvo {
 
 class ShelfController;
+class WaresController;
 
 class ShelfMoves {
 public:
@@ -33,6 +34,9 @@ public:
     static void PushSingleShelf(ShelfController& shelf);
     // Every ware of the shelf can be picked again.
     static void ResetState(ShelfController& shelf);
+
+    // The ware is sliding into a clear; nothing may pick it up again.
+    [[nodiscard]] static bool IsClearing(const WaresController& ware);
 
 private:
     static void FinishClear(ShelfController& shelf);

@@ -215,6 +215,27 @@ TEST_F(MovesTest, APushedInSetDroppedBackIntoItsOwnRowClearsOnce)
     EXPECT_EQ(Row(shelf, 0), (std::vector<int>{0, 0, 0}));
 }
 
+TEST_F(MovesTest, ASetCompletedWhilePushedWaresRestStaysOutOfReach)
+{
+    ShelfController& shelf = AddShelf({{1, 0, 0}, {2, 2, 0}});
+    ShelfController& other = AddShelf({{2, 0, 0}});
+    ShelfController& spare = AddShelf({{0, 0, 0}});
+    Drag(ScreenOfPlace(shelf, 0), ScreenOfPlace(spare, 0));
+    platform::Ref<WaresController> pushed = At(shelf, 0, 0);
+    ASSERT_EQ(pushed->currentState, STATE::PROCESS);
+    // Within the rest after the push, the third ware completes the set.
+    Drag(ScreenOfPlace(other, 0), ScreenOfPlace(shelf, 2));
+    Seconds(0.2);
+    EXPECT_EQ(pushed->currentState, STATE::PROCESS) << "the rest's end leaves a clearing ware alone";
+    input.PointerDown(ScreenOfPlace(shelf, 0));
+    Frames(1);
+    EXPECT_FALSE(board->currentSelectWares);
+    input.PointerUp(ScreenOfPlace(shelf, 0));
+    Seconds(0.4);
+    EXPECT_FALSE(pushed);
+    EXPECT_EQ(host.recorded, 1);
+}
+
 TEST_F(MovesTest, SinglePushShelfHandsOutOneWareAtATime)
 {
     ShelfController& single = AddShelf({{1}, {2}, {3}, {4}}, ShelfType::SINGLE);
