@@ -11,8 +11,9 @@
 #include "platform/engine/tasks/Task.h"
 #include "platform/engine/tasks/Waits.h"
 
+#include <algorithm>
 #include <limits>
-#include <unordered_set>
+#include <vector>
 
 namespace tarvo {
 
@@ -45,9 +46,12 @@ constexpr int kClearParticles = 24;
 
 // Wares on their way into a clear. The rest that follows a push sets a whole shelf idle again;
 // a set that was completed during that rest must stay out of reach until it is gone.
-std::unordered_set<const WaresController*>& Clearing()
+// Kept as refs: a ware removed with its board before its clear ends reads as gone, and a new
+// ware made where it lived is never taken for it.
+std::vector<platform::Ref<WaresController>>& Clearing()
 {
-    static std::unordered_set<const WaresController*> clearing;
+    static std::vector<platform::Ref<WaresController>> clearing;
+    std::erase_if(clearing, [](const platform::Ref<WaresController>& ware) { return !ware; });
     return clearing;
 }
 
@@ -114,7 +118,7 @@ void ShelfMoves::ClearFirstRow(ShelfController& shelf)
     }
     for (WaresController* ware : {left, middle, right}) {
         ware->currentState = STATE::PROCESS;
-        Clearing().insert(ware);
+        Clearing().emplace_back(ware);
     }
     const float tileSizeX = Setting().tileSizeX;
     platform::Tweens& tweens = shelf.GetEngine().GetTweens();
@@ -126,8 +130,7 @@ void ShelfMoves::ClearFirstRow(ShelfController& shelf)
     tweens.LocalMoveX(left->GetNode(), tileSizeX, kClearSlideSeconds)
         .SetDelay(kClearDelaySeconds)
         .SetEase(platform::Ease::Linear)
-        .OnComplete([leftRef, left] {
-            Clearing().erase(left);
+        .OnComplete([leftRef] {
             if (leftRef) {
                 leftRef->currentState = STATE::IDLE;
                 leftRef->RemoveItem();
@@ -136,9 +139,7 @@ void ShelfMoves::ClearFirstRow(ShelfController& shelf)
     tweens.LocalMoveX(right->GetNode(), -tileSizeX, kClearSlideSeconds)
         .SetDelay(kClearDelaySeconds)
         .SetEase(platform::Ease::Linear)
-        .OnComplete([middleRef, rightRef, shelfRef, middle, right] {
-            Clearing().erase(middle);
-            Clearing().erase(right);
+        .OnComplete([middleRef, rightRef, shelfRef] {
             for (const auto& ware : {middleRef, rightRef}) {
                 if (ware) {
                     ware->currentState = STATE::IDLE;
@@ -257,7 +258,9 @@ void ShelfMoves::PushSingleShelf(ShelfController& shelf)
 
 bool ShelfMoves::IsClearing(const WaresController& ware)
 {
-    return Clearing().count(&ware) != 0;
+    const auto& clearing = Clearing();
+    return std::any_of(clearing.begin(), clearing.end(),
+                       [&ware](const platform::Ref<WaresController>& entry) { return entry.Get() == &ware; });
 }
 
 void ShelfMoves::ResetState(ShelfController& shelf)
