@@ -49,7 +49,7 @@ protected:
     ScratchDir data;
     SessionTestEngine game{data.path};
     platform::Engine& engine = *game.engine;
-    platform::UiSystem ui{engine};
+    std::unique_ptr<platform::UiSystem> ui = std::make_unique<platform::UiSystem>(engine);
     platform::InputSimulator input{engine.GetInput()};
     GameManager* manager = nullptr;
     StarRootDouble* stars = nullptr;
@@ -90,6 +90,8 @@ protected:
     {
         GameManager::SetStartupHook({});
         GameScene::SetDecorator({});
+        // The UI system lets go of the engine before the engine goes.
+        ui.reset();
         game.engine.reset();
         TarvoIntegration::PlayerData::ResetStatics();
     }
