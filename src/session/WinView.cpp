@@ -91,17 +91,30 @@ void WinView::OnCreate()
     RememberStarPositions();
 }
 
+namespace {
+
+// The stars are rectangles of the card: their place is their anchored position.
+glm::vec3 PlaceOf(const platform::Ref<platform::Node>& node)
+{
+    const platform::UiRect* rect = node ? node->GetComponent<platform::UiRect>() : nullptr;
+    const glm::vec2 at = rect != nullptr ? rect->AnchoredPosition() : glm::vec2(0.0f);
+    return {at.x, at.y, 0.0f};
+}
+
+void SetPlace(const platform::Ref<platform::Node>& node, glm::vec3 place)
+{
+    if (platform::UiRect* rect = node ? node->GetComponent<platform::UiRect>() : nullptr) {
+        rect->SetAnchoredPosition({place.x, place.y});
+    }
+}
+
+} // namespace
+
 void WinView::RememberStarPositions()
 {
-    if (starVfx1) {
-        localPos1 = starVfx1->GetTransform().Position();
-    }
-    if (starVfx2) {
-        localPos2 = starVfx2->GetTransform().Position();
-    }
-    if (starVfx3) {
-        localPos3 = starVfx3->GetTransform().Position();
-    }
+    localPos1 = PlaceOf(starVfx1);
+    localPos2 = PlaceOf(starVfx2);
+    localPos3 = PlaceOf(starVfx3);
 }
 
 void WinView::InitView()
@@ -190,7 +203,7 @@ void WinView::PlayStarVfx()
     if (!starVfxTarget) {
         return;
     }
-    const glm::vec3 target = starVfxTarget->GetTransform().Position();
+    const glm::vec3 target = PlaceOf(starVfxTarget);
     platform::Tweens& tweens = GetEngine().GetTweens();
     platform::Ref<WinView> self(this);
     const platform::Ref<platform::Node> stars[3] = {starVfx1, starVfx2, starVfx3};
@@ -203,13 +216,16 @@ void WinView::PlayStarVfx()
         star->SetActive(true);
         const glm::vec3 home = homes[i];
         const bool last = i == 2;
-        tweens.Move(*star, target, kStarFlight)
+        tweens
+            .Float(0.0f, 1.0f, kStarFlight,
+                   [star, home, target](float share) { SetPlace(star, home + (target - home) * share); },
+                   platform::TweenTarget::Of(*star))
             .SetDelay(kStarStagger * static_cast<float>(i))
             .SetUnscaled()
             .OnComplete([self, star, home, last] {
                 if (star) {
                     star->SetActive(false);
-                    star->GetTransform().SetPosition(home);
+                    SetPlace(star, home);
                 }
                 if (last && self && self->starTxt) {
                     if (GameManager* gm = GameManager::Existing()) {

@@ -204,6 +204,15 @@ TEST_F(GameSession, TheWinSettlesOnceWithStarsInFlightAndShowsTheWinView)
     ASSERT_TRUE(win.isShow);
     EXPECT_FALSE(View().IsShown());
 
+    win.PlayStarVfx();
+    Seconds(0.3);
+    EXPECT_TRUE(win.starVfx3->ActiveSelf());
+    Seconds(0.75);
+    for (const auto& star : {win.starVfx1, win.starVfx2, win.starVfx3}) {
+        EXPECT_FALSE(star->ActiveSelf()) << "each star lands and hides";
+    }
+    EXPECT_EQ(win.starVfx1->GetComponent<platform::UiRect>()->AnchoredPosition(), glm::vec2(win.localPos1));
+
     // Two presses of next start the next level once.
     win.NextLevel();
     win.NextLevel();
