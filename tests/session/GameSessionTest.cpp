@@ -331,3 +331,78 @@ TEST_F(GameSession, StampDropsDependOnTheLevel)
 
 } // namespace
 } // namespace tarvo
+
+namespace tarvo {
+namespace {
+
+using test::GameSession;
+
+TEST_F(GameSession, EachBoosterOpensOneLevelAfterTheLast)
+{
+    PlayFromHome();
+    manager->currentHint = manager->currentShuffle = manager->currentFreeze = 2;
+    using S = BoostItem::STATE;
+    struct Row {
+        std::int32_t level;
+        S hint, shuffle, freeze;
+    };
+    for (const Row& row : {Row{1, S::LOCK, S::LOCK, S::LOCK}, Row{2, S::AVAILABLE, S::LOCK, S::LOCK},
+                           Row{3, S::AVAILABLE, S::AVAILABLE, S::LOCK}, Row{4, S::AVAILABLE, S::AVAILABLE, S::AVAILABLE}}) {
+        manager->currentLevel = row.level;
+        View().RefreshBoostValue();
+        EXPECT_EQ(View().hintItem->currentState, row.hint) << row.level;
+        EXPECT_EQ(View().shuffleItem->currentState, row.shuffle) << row.level;
+        EXPECT_EQ(View().freezeItem->currentState, row.freeze) << row.level;
+    }
+}
+
+TEST_F(GameSession, ABoosterTheProfileCannotPayForDoesNothing)
+{
+    SetCounters({{"Level", 3}, {"Hint", 0}});
+    PlayFromHome();
+    // The display still believes in a hint the profile no longer has.
+    manager->currentHint = 1;
+    View().RefreshBoostValue();
+    ASSERT_EQ(View().hintItem->currentState, BoostItem::STATE::AVAILABLE);
+    View().UseHint();
+    EXPECT_EQ(View().currentCollectWares, 0);
+    EXPECT_EQ(Counter("Hint"), 0);
+}
+
+TEST_F(GameSession, BuyingABoosterCostsFourHundredCoinsOrOpensTheStore)
+{
+    SetCounters({{"Level", 3}, {"Coin", 399}, {"Shuffle", 0}});
+    PlayFromHome();
+    BuyBoostView& buy = *manager->uiManager->buyBoostView;
+    buy.InitView(GameView::BoostType::SHUFFLE);
+    buy.ShowView();
+    Seconds(0.2);
+    buy.BuyByCoin();
+    EXPECT_EQ(shown, std::vector<std::string>{"store"});
+    Seconds(0.2);
+    EXPECT_FALSE(buy.isShow);
+
+    SetCounters({{"Coin", 450}});
+    buy.ShowView();
+    Seconds(0.2);
+    buy.BuyByCoin();
+    EXPECT_EQ(Counter("Coin"), 50);
+    EXPECT_EQ(Counter("Shuffle"), 1);
+    EXPECT_EQ(View().shuffleItem->currentState, BoostItem::STATE::AVAILABLE);
+}
+
+TEST_F(GameSession, APendingRewardIsNotOfferedAfterTheAccountChanged)
+{
+    ASSERT_TRUE(PlayerData::Prepare("rank:1", platform::Json::parse(R"({"1": 50})"), [](platform::Json&) {}));
+    std::string offered;
+    manager->uiManager->rewardAchievementView.initPending = [&offered](const std::string& key) { offered = key; };
+    PlayFromHome();
+    manager->BackToHome();
+    PlayerData::Suspend();
+    ASSERT_TRUE(LocalAccount::Bind(data.path, "tester"));
+    Seconds(0.5);
+    EXPECT_TRUE(offered.empty());
+}
+
+} // namespace
+} // namespace tarvo
