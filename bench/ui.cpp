@@ -48,15 +48,15 @@ struct StoreScene {
         UiRect& content = UiRect::On(contentNode);
         content.SetAnchors({0, 1}, {1, 1});
         content.SetPivot({0.5f, 1});
-        content.SetSizeDelta({0, 60 * 216.0f});
+        content.SetExtraSize({0, 60 * 216.0f});
         scroll.SetContent(&content);
         for (int i = 0; i < 60; ++i) {
             Node& card = engine.CreateNode("Card", &contentNode);
             UiRect& rect = UiRect::On(card);
             rect.SetAnchors({0, 1}, {1, 1});
             rect.SetPivot({0.5f, 1});
-            rect.SetSizeDelta({-32, 200});
-            rect.SetAnchoredPosition({0, -16 - 216.0f * static_cast<float>(i)});
+            rect.SetExtraSize({-32, 200});
+            rect.SetPivotPosition({0, -16 - 216.0f * static_cast<float>(i)});
             card.AddComponent<UiImage>().SetColor({0.12f, 0.17f, 0.30f, 1});
             for (const char* text : {"500 Coins\n2 Hints", "$4.99"}) {
                 Node& labelNode = engine.CreateNode("Label", &card);

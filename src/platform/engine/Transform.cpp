@@ -196,6 +196,22 @@ void Transform::Rotate(glm::vec3 localEulerDegrees)
     SetLocalRotation(localRotation * EulerToQuat(localEulerDegrees));
 }
 
+void Transform::LookAt(glm::vec3 worldTarget, glm::vec3 worldUp)
+{
+    const glm::vec3 eye = Position();
+    const glm::vec3 direction = worldTarget - eye;
+    if (glm::length(direction) < 1e-6f) {
+        return;
+    }
+    // Looking straight along the up vector leaves the roll undefined; any other up will do.
+    glm::vec3 up = worldUp;
+    if (glm::length(glm::cross(glm::normalize(direction), glm::normalize(up))) < 1e-4f) {
+        up = std::abs(direction.y) > 0.5f * glm::length(direction) ? glm::vec3(0, 0, -1) : glm::vec3(0, 1, 0);
+    }
+    const glm::mat4 view = glm::lookAt(eye, worldTarget, up);
+    SetRotation(glm::conjugate(glm::quat_cast(view)));
+}
+
 bool Transform::IsChildOf(const Transform& ancestor) const noexcept
 {
     for (const Transform* step = parent; step != nullptr; step = step->parent) {

@@ -57,8 +57,12 @@ public:
     [[nodiscard]] glm::vec3 Up() const;
     [[nodiscard]] glm::vec3 Right() const;
 
+    // Moves in the node's own axes.
     void Translate(glm::vec3 localOffset);
     void Rotate(glm::vec3 localEulerDegrees);
+    // Turns the node so that its forward (-z) points at the world point, its up as close to
+    // worldUp as the view allows.
+    void LookAt(glm::vec3 worldTarget, glm::vec3 worldUp = glm::vec3(0.0f, 1.0f, 0.0f));
 
     // Hierarchy. keepWorld keeps the world position, rotation and scale across the change.
     [[nodiscard]] Transform* Parent() const noexcept { return parent; }

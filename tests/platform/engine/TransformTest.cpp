@@ -97,6 +97,22 @@ TEST_F(TransformTest, EulerAnglesReadBackAsSetAndConvertBothWays)
     EXPECT_TRUE(Near(node.GetTransform().Forward(), {0, 1, 0}, 1e-5f));
 }
 
+TEST_F(TransformTest, LookAtTurnsTheForwardAxisToTheTarget)
+{
+    Node& parent = engine.CreateNode("rig");
+    parent.GetTransform().SetLocalEuler({0, 45, 0});
+    Node& eye = engine.CreateNode("eye", &parent);
+    eye.GetTransform().SetPosition({0, 5, 10});
+    const glm::vec3 targets[] = {{0, 0, 0}, {3, 5, 10}, {0, -20, 10}};
+    for (const glm::vec3& target : targets) {
+        eye.GetTransform().LookAt(target);
+        const glm::vec3 expected = glm::normalize(target - glm::vec3(0, 5, 10));
+        EXPECT_TRUE(Near(eye.GetTransform().Forward(), expected, 1e-4f));
+    }
+    eye.GetTransform().LookAt({0, 0, 0});
+    EXPECT_GT(eye.GetTransform().Up().y, 0.0f) << "kept upright";
+}
+
 TEST_F(TransformTest, SiblingOrderCanBeChanged)
 {
     Node& root = engine.CreateNode("root");

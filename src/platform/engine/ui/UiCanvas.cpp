@@ -52,7 +52,7 @@ int UiCanvas::EffectiveSortingOrder() const
     }
 }
 
-float UiCanvas::ScaleFactor() const
+float UiCanvas::PixelsPerUnit() const
 {
     const UiCanvas* root = this;
     while (const UiCanvas* parent = root->ParentCanvas()) {
@@ -70,7 +70,7 @@ UiFrame UiCanvas::RootFrame() const
 {
     const Display& display = GetEngine().GetDisplay();
     return UiLayout::CanvasFrame(
-        {static_cast<float>(display.Width()), static_cast<float>(display.Height())}, ScaleFactor());
+        {static_cast<float>(display.Width()), static_cast<float>(display.Height())}, PixelsPerUnit());
 }
 
 UiArea UiCanvas::SafeArea() const

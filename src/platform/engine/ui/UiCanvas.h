@@ -26,7 +26,7 @@ public:
     // The order this canvas draws at: its own when it is a root or overrides, else its parent's.
     [[nodiscard]] int EffectiveSortingOrder() const;
     // Pixels per canvas unit: the root canvas's scaler, 1 without one.
-    [[nodiscard]] float ScaleFactor() const;
+    [[nodiscard]] float PixelsPerUnit() const;
     // The root canvas's frame: the whole screen in canvas units.
     [[nodiscard]] UiFrame RootFrame() const;
     // The screen's safe area in the root canvas's units (y up from the bottom).

@@ -46,14 +46,14 @@ void RegisterLayout(ComponentRegistry& registry)
 {
     registry.Register<UiRect>("UiRect", [](const PropertyReader& p) {
         auto rect = std::make_unique<UiRect>();
-        rect->SetAnchors(p.Vec2("anchorMin", rect->AnchorMin()), p.Vec2("anchorMax", rect->AnchorMax()));
+        rect->SetAnchors(p.Vec2("lowerAnchor", rect->LowerAnchor()), p.Vec2("upperAnchor", rect->UpperAnchor()));
         rect->SetPivot(p.Vec2("pivot", rect->Pivot()));
-        rect->SetOffsets(p.Vec2("offsetMin", rect->OffsetMin()), p.Vec2("offsetMax", rect->OffsetMax()));
-        if (p.Has("sizeDelta")) {
-            rect->SetSizeDelta(p.Vec2("sizeDelta", {}));
+        rect->SetOffsets(p.Vec2("lowerOffset", rect->LowerOffset()), p.Vec2("upperOffset", rect->UpperOffset()));
+        if (p.Has("extraSize")) {
+            rect->SetExtraSize(p.Vec2("extraSize", {}));
         }
-        if (p.Has("anchoredPosition")) {
-            rect->SetAnchoredPosition(p.Vec2("anchoredPosition", {}));
+        if (p.Has("pivotPosition")) {
+            rect->SetPivotPosition(p.Vec2("pivotPosition", {}));
         }
         rect->SetClipsChildren(p.Bool("clipsChildren", false));
         return rect;
@@ -66,12 +66,12 @@ void RegisterLayout(ComponentRegistry& registry)
     });
     registry.Register<UiScaler>("UiScaler", [](const PropertyReader& p) {
         auto scaler = std::make_unique<UiScaler>();
-        scaler->SetMode(Named(p, "mode", UiScaler::Mode::ScaleWithScreen,
-            std::array{std::pair{std::string_view("ScaleWithScreen"), UiScaler::Mode::ScaleWithScreen},
-                std::pair{std::string_view("ConstantScale"), UiScaler::Mode::ConstantScale}}));
+        scaler->SetMode(Named(p, "mode", UiScaler::Mode::FollowScreen,
+            std::array{std::pair{std::string_view("FollowScreen"), UiScaler::Mode::FollowScreen},
+                std::pair{std::string_view("Fixed"), UiScaler::Mode::Fixed}}));
         scaler->SetReferenceSize(p.Vec2("referenceSize", scaler->ReferenceSize()));
         scaler->SetMatch(p.Float("match", scaler->Match()));
-        scaler->SetConstantFactor(p.Float("constantFactor", scaler->ConstantFactor()));
+        scaler->SetFixedScale(p.Float("fixedScale", scaler->FixedScale()));
         if (scaler->ReferenceSize().x <= 0 || scaler->ReferenceSize().y <= 0) {
             p.Fail("referenceSize", "both sides must be positive");
         }
@@ -165,11 +165,9 @@ void RegisterControls(ComponentRegistry& registry)
         }
         scroll->SetVertical(p.Bool("vertical", true));
         scroll->SetHorizontal(p.Bool("horizontal", false));
-        scroll->SetMovement(Named(p, "movement", UiScrollView::Movement::Clamped,
-            std::array{std::pair{std::string_view("Clamped"), UiScrollView::Movement::Clamped},
-                std::pair{std::string_view("Unrestricted"), UiScrollView::Movement::Unrestricted}}));
-        scroll->SetInertia(p.Bool("inertia", true));
-        scroll->SetDecelerationRate(p.Float("decelerationRate", 0.135f));
+        scroll->SetClamped(p.Bool("clamped", true));
+        scroll->SetGlides(p.Bool("glides", true));
+        scroll->SetGlideDecay(p.Float("glideDecay", 0.135f));
         return scroll;
     });
 }

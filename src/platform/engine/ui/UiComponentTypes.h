@@ -2,10 +2,10 @@
 
 // Lets templates build UI: registers the UI components under their class names with the
 // properties below (every one optional). Enumerations are written as their names.
-//   UiRect       anchorMin, anchorMax, pivot, offsetMin, offsetMax ([x, y]); sizeDelta and
-//                anchoredPosition, applied after the offsets; clipsChildren
+//   UiRect       lowerAnchor, upperAnchor, pivot, lowerOffset, upperOffset ([x, y]); extraSize and
+//                pivotPosition, applied after the offsets; clipsChildren
 //   UiCanvas     sortingOrder, overrideSorting
-//   UiScaler     mode ("ScaleWithScreen", "ConstantScale"), referenceSize, match, constantFactor
+//   UiScaler     mode ("FollowScreen", "Fixed"), referenceSize, match, fixedScale
 //   OpacityGroup opacity, interactable, blocksTaps
 //   UiImage      color, sprite, fill ("None", "Horizontal", "Radial360"), fillAmount, fillOrigin,
 //                fillClockwise, tapTarget
@@ -14,8 +14,7 @@
 //                "Truncate", "Ellipsis"), lineSpacing, shrinkToFit, minFontSize, tapTarget
 //   UiButton     interactable
 //   UiTextField  text, maxLength, interactable, textLabel, placeholder (node paths)
-//   UiScrollView content, viewport (node paths), vertical, horizontal, movement ("Clamped",
-//                "Unrestricted"), inertia, decelerationRate
+//   UiScrollView content, viewport (node paths), vertical, horizontal, clamped, glides, glideDecay
 
 namespace platform {
 

@@ -8,8 +8,8 @@ namespace platform {
 UiFrame UiLayout::Solve(const UiFrame& parent, const UiAnchoring& anchoring)
 {
     const glm::vec2 parentSize = parent.local.Size();
-    const glm::vec2 min = parent.local.min + anchoring.anchorMin * parentSize + anchoring.offsetMin;
-    const glm::vec2 max = parent.local.min + anchoring.anchorMax * parentSize + anchoring.offsetMax;
+    const glm::vec2 min = parent.local.min + anchoring.lowerAnchor * parentSize + anchoring.lowerOffset;
+    const glm::vec2 max = parent.local.min + anchoring.upperAnchor * parentSize + anchoring.upperOffset;
     const glm::vec2 size = max - min;
     const glm::vec2 pivotPoint = min + anchoring.pivot * size + anchoring.displacement;
 
@@ -30,7 +30,7 @@ UiFrame UiLayout::CanvasFrame(glm::vec2 screenSize, float scale)
     return frame;
 }
 
-float UiLayout::ScaleFactor(glm::vec2 screenSize, glm::vec2 referenceSize, float match)
+float UiLayout::CanvasScale(glm::vec2 screenSize, glm::vec2 referenceSize, float match)
 {
     if (screenSize.x <= 0 || screenSize.y <= 0 || referenceSize.x <= 0 || referenceSize.y <= 0) {
         return 1.0f;
@@ -65,10 +65,10 @@ UiAnchoring UiLayout::AnchorsFor(const UiArea& area, const UiArea& parentLocal)
     UiAnchoring anchoring;
     const glm::vec2 size = parentLocal.Size();
     const glm::vec2 safeSize{size.x != 0 ? size.x : 1.0f, size.y != 0 ? size.y : 1.0f};
-    anchoring.anchorMin = (area.min - parentLocal.min) / safeSize;
-    anchoring.anchorMax = (area.max - parentLocal.min) / safeSize;
-    anchoring.offsetMin = glm::vec2(0.0f);
-    anchoring.offsetMax = glm::vec2(0.0f);
+    anchoring.lowerAnchor = (area.min - parentLocal.min) / safeSize;
+    anchoring.upperAnchor = (area.max - parentLocal.min) / safeSize;
+    anchoring.lowerOffset = glm::vec2(0.0f);
+    anchoring.upperOffset = glm::vec2(0.0f);
     return anchoring;
 }
 

@@ -30,11 +30,11 @@ struct UiArea {
 // of the rectangle itself) that the local scale keeps in place. The displacement moves the whole
 // rectangle afterwards (parent units), without changing its size.
 struct UiAnchoring {
-    glm::vec2 anchorMin{0.5f};
-    glm::vec2 anchorMax{0.5f};
+    glm::vec2 lowerAnchor{0.5f};
+    glm::vec2 upperAnchor{0.5f};
     glm::vec2 pivot{0.5f};
-    glm::vec2 offsetMin{-50.0f};
-    glm::vec2 offsetMax{50.0f};
+    glm::vec2 lowerOffset{-50.0f};
+    glm::vec2 upperOffset{50.0f};
     glm::vec2 localScale{1.0f};
     glm::vec2 displacement{0.0f};
 };

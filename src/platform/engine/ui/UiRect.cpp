@@ -37,41 +37,41 @@ void UiRect::OnCreate()
     }
 }
 
-void UiRect::SetAnchors(glm::vec2 min, glm::vec2 max) noexcept
+void UiRect::SetAnchors(glm::vec2 lower, glm::vec2 upper) noexcept
 {
-    anchoring.anchorMin = min;
-    anchoring.anchorMax = max;
+    anchoring.lowerAnchor = lower;
+    anchoring.upperAnchor = upper;
 }
 
-void UiRect::SetOffsets(glm::vec2 min, glm::vec2 max) noexcept
+void UiRect::SetOffsets(glm::vec2 lower, glm::vec2 upper) noexcept
 {
-    anchoring.offsetMin = min;
-    anchoring.offsetMax = max;
+    anchoring.lowerOffset = lower;
+    anchoring.upperOffset = upper;
 }
 
-glm::vec2 UiRect::SizeDelta() const noexcept
+glm::vec2 UiRect::ExtraSize() const noexcept
 {
-    return anchoring.offsetMax - anchoring.offsetMin;
+    return anchoring.upperOffset - anchoring.lowerOffset;
 }
 
-void UiRect::SetSizeDelta(glm::vec2 value) noexcept
+void UiRect::SetExtraSize(glm::vec2 value) noexcept
 {
-    const glm::vec2 position = AnchoredPosition();
-    anchoring.offsetMin = position - value * anchoring.pivot;
-    anchoring.offsetMax = anchoring.offsetMin + value;
+    const glm::vec2 position = PivotPosition();
+    anchoring.lowerOffset = position - value * anchoring.pivot;
+    anchoring.upperOffset = anchoring.lowerOffset + value;
 }
 
-glm::vec2 UiRect::AnchoredPosition() const noexcept
+glm::vec2 UiRect::PivotPosition() const noexcept
 {
     // Where the pivot lands, measured from the point the anchors put the pivot at.
-    return anchoring.offsetMin + SizeDelta() * anchoring.pivot;
+    return anchoring.lowerOffset + ExtraSize() * anchoring.pivot;
 }
 
-void UiRect::SetAnchoredPosition(glm::vec2 value) noexcept
+void UiRect::SetPivotPosition(glm::vec2 value) noexcept
 {
-    const glm::vec2 shift = value - AnchoredPosition();
-    anchoring.offsetMin += shift;
-    anchoring.offsetMax += shift;
+    const glm::vec2 shift = value - PivotPosition();
+    anchoring.lowerOffset += shift;
+    anchoring.upperOffset += shift;
 }
 
 glm::vec2 UiRect::LocalScale() const
@@ -88,10 +88,10 @@ void UiRect::SetLocalScale(glm::vec2 value)
 
 void UiRect::Stretch(float inset) noexcept
 {
-    anchoring.anchorMin = glm::vec2(0.0f);
-    anchoring.anchorMax = glm::vec2(1.0f);
-    anchoring.offsetMin = glm::vec2(inset);
-    anchoring.offsetMax = glm::vec2(-inset);
+    anchoring.lowerAnchor = glm::vec2(0.0f);
+    anchoring.upperAnchor = glm::vec2(1.0f);
+    anchoring.lowerOffset = glm::vec2(inset);
+    anchoring.upperOffset = glm::vec2(-inset);
 }
 
 UiAnchoring UiRect::Anchoring() const

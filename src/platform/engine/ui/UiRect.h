@@ -42,26 +42,28 @@ public:
     // The rectangle of the node or of its nearest ancestor that has one.
     [[nodiscard]] static UiRect* Nearest(const Node& node);
 
-    // Placement. Defaults: anchored and pivoted at the parent's centre, 100 x 100 units.
-    [[nodiscard]] glm::vec2 AnchorMin() const noexcept { return anchoring.anchorMin; }
-    [[nodiscard]] glm::vec2 AnchorMax() const noexcept { return anchoring.anchorMax; }
-    void SetAnchorMin(glm::vec2 value) noexcept { anchoring.anchorMin = value; }
-    void SetAnchorMax(glm::vec2 value) noexcept { anchoring.anchorMax = value; }
-    void SetAnchors(glm::vec2 min, glm::vec2 max) noexcept;
+    // Placement. The lower anchor and offset place the bottom-left corner, the upper ones the
+    // top-right. Defaults: anchored and pivoted at the parent's centre, 100 x 100 units.
+    [[nodiscard]] glm::vec2 LowerAnchor() const noexcept { return anchoring.lowerAnchor; }
+    [[nodiscard]] glm::vec2 UpperAnchor() const noexcept { return anchoring.upperAnchor; }
+    void SetLowerAnchor(glm::vec2 value) noexcept { anchoring.lowerAnchor = value; }
+    void SetUpperAnchor(glm::vec2 value) noexcept { anchoring.upperAnchor = value; }
+    void SetAnchors(glm::vec2 lower, glm::vec2 upper) noexcept;
     [[nodiscard]] glm::vec2 Pivot() const noexcept { return anchoring.pivot; }
     void SetPivot(glm::vec2 value) noexcept { anchoring.pivot = value; }
-    [[nodiscard]] glm::vec2 OffsetMin() const noexcept { return anchoring.offsetMin; }
-    [[nodiscard]] glm::vec2 OffsetMax() const noexcept { return anchoring.offsetMax; }
-    void SetOffsetMin(glm::vec2 value) noexcept { anchoring.offsetMin = value; }
-    void SetOffsetMax(glm::vec2 value) noexcept { anchoring.offsetMax = value; }
-    void SetOffsets(glm::vec2 min, glm::vec2 max) noexcept;
-    // offsetMax - offsetMin: the size beyond what the anchors span. Setting it keeps the
-    // anchored position.
-    [[nodiscard]] glm::vec2 SizeDelta() const noexcept;
-    void SetSizeDelta(glm::vec2 value) noexcept;
-    // The pivot's place relative to the anchors' reference point. Setting it keeps the size.
-    [[nodiscard]] glm::vec2 AnchoredPosition() const noexcept;
-    void SetAnchoredPosition(glm::vec2 value) noexcept;
+    [[nodiscard]] glm::vec2 LowerOffset() const noexcept { return anchoring.lowerOffset; }
+    [[nodiscard]] glm::vec2 UpperOffset() const noexcept { return anchoring.upperOffset; }
+    void SetLowerOffset(glm::vec2 value) noexcept { anchoring.lowerOffset = value; }
+    void SetUpperOffset(glm::vec2 value) noexcept { anchoring.upperOffset = value; }
+    void SetOffsets(glm::vec2 lower, glm::vec2 upper) noexcept;
+    // Upper offset minus lower offset: the size beyond what the anchors span. Setting it keeps
+    // the pivot position.
+    [[nodiscard]] glm::vec2 ExtraSize() const noexcept;
+    void SetExtraSize(glm::vec2 value) noexcept;
+    // Where the pivot sits, measured from the point the anchors give it. Setting it keeps the
+    // size.
+    [[nodiscard]] glm::vec2 PivotPosition() const noexcept;
+    void SetPivotPosition(glm::vec2 value) noexcept;
     [[nodiscard]] glm::vec2 LocalScale() const;
     void SetLocalScale(glm::vec2 value);
     // Anchors (0,0)-(1,1) with the given inset on every side.

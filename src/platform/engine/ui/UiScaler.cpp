@@ -20,10 +20,10 @@ void UiScaler::OnRemove()
 
 float UiScaler::ScaleFor(glm::vec2 screenSize) const
 {
-    if (mode == Mode::ConstantScale) {
-        return constantFactor > 0 ? constantFactor : 1.0f;
+    if (mode == Mode::Fixed) {
+        return fixedScale > 0 ? fixedScale : 1.0f;
     }
-    return UiLayout::ScaleFactor(screenSize, referenceSize, match);
+    return UiLayout::CanvasScale(screenSize, referenceSize, match);
 }
 
 } // namespace platform

@@ -14,7 +14,7 @@ class UiRect;
 
 class UiScaler final : public Component {
 public:
-    enum class Mode { ScaleWithScreen, ConstantScale };
+    enum class Mode { FollowScreen, Fixed };
 
     [[nodiscard]] Mode GetMode() const noexcept { return mode; }
     void SetMode(Mode value) noexcept { mode = value; }
@@ -23,8 +23,8 @@ public:
     // 0 follows the width only, 1 the height only.
     [[nodiscard]] float Match() const noexcept { return match; }
     void SetMatch(float value) noexcept { match = value; }
-    [[nodiscard]] float ConstantFactor() const noexcept { return constantFactor; }
-    void SetConstantFactor(float value) noexcept { constantFactor = value; }
+    [[nodiscard]] float FixedScale() const noexcept { return fixedScale; }
+    void SetFixedScale(float value) noexcept { fixedScale = value; }
 
     [[nodiscard]] float ScaleFor(glm::vec2 screenSize) const;
 
@@ -34,10 +34,10 @@ protected:
 
 private:
     UiRect* rect = nullptr;
-    Mode mode = Mode::ScaleWithScreen;
+    Mode mode = Mode::FollowScreen;
     glm::vec2 referenceSize{720.0f, 1280.0f};
     float match = 0.5f;
-    float constantFactor = 1.0f;
+    float fixedScale = 1.0f;
 };
 
 } // namespace platform

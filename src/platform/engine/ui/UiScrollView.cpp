@@ -32,7 +32,7 @@ void UiScrollView::OnRemove()
 void UiScrollView::OnDeactivate()
 {
     dragging = false;
-    StopMovement();
+    Stop();
 }
 
 void UiScrollView::SetContent(UiRect* value)
@@ -65,7 +65,7 @@ glm::vec2 UiScrollView::PixelsPerContentUnit() const
 void UiScrollView::MoveContentPixels(glm::vec2 pixels)
 {
     if (UiRect* item = content.Get()) {
-        item->SetAnchoredPosition(item->AnchoredPosition() + pixels / PixelsPerContentUnit());
+        item->SetPivotPosition(item->PivotPosition() + pixels / PixelsPerContentUnit());
     }
 }
 
@@ -98,7 +98,7 @@ glm::vec2 UiScrollView::OutOfBounds() const
 
 void UiScrollView::Clamp()
 {
-    if (movement != Movement::Clamped) {
+    if (!clamped) {
         return;
     }
     const glm::vec2 shift = OutOfBounds();
@@ -113,7 +113,7 @@ void UiScrollView::Clamp()
     }
 }
 
-float UiScrollView::VerticalNormalizedPosition() const
+float UiScrollView::VerticalScroll() const
 {
     const UiRect* item = content.Get();
     if (item == nullptr) {
@@ -128,7 +128,7 @@ float UiScrollView::VerticalNormalizedPosition() const
     return 1.0f - (area.max.y - view.max.y) / range;
 }
 
-void UiScrollView::SetVerticalNormalizedPosition(float value)
+void UiScrollView::SetVerticalScroll(float value)
 {
     const UiRect* item = content.Get();
     if (item == nullptr) {
@@ -141,7 +141,7 @@ void UiScrollView::SetVerticalNormalizedPosition(float value)
     MoveContentPixels({0, top - area.max.y});
 }
 
-float UiScrollView::HorizontalNormalizedPosition() const
+float UiScrollView::HorizontalScroll() const
 {
     const UiRect* item = content.Get();
     if (item == nullptr) {
@@ -156,7 +156,7 @@ float UiScrollView::HorizontalNormalizedPosition() const
     return (view.min.x - area.min.x) / range;
 }
 
-void UiScrollView::SetHorizontalNormalizedPosition(float value)
+void UiScrollView::SetHorizontalScroll(float value)
 {
     const UiRect* item = content.Get();
     if (item == nullptr) {
@@ -178,7 +178,7 @@ void UiScrollView::BeginDrag(glm::vec2 screenPoint)
     dragging = true;
     velocity = glm::vec2(0.0f);
     dragStartPointer = screenPoint;
-    dragStartPosition = item->AnchoredPosition();
+    dragStartPosition = item->PivotPosition();
     lastPointer = screenPoint;
     lastPointerTime = GetEngine().GetClock().RealTime();
 }
@@ -198,14 +198,14 @@ void UiScrollView::Drag(glm::vec2 screenPoint)
     if (!vertical) {
         delta.y = 0;
     }
-    const glm::vec2 before = item->AnchoredPosition();
-    item->SetAnchoredPosition(dragStartPosition + delta);
+    const glm::vec2 before = item->PivotPosition();
+    item->SetPivotPosition(dragStartPosition + delta);
     Clamp();
 
     const double now = GetEngine().GetClock().RealTime();
     const auto elapsed = static_cast<float>(now - lastPointerTime);
     if (elapsed > 0) {
-        const glm::vec2 speed = (item->AnchoredPosition() - before) / elapsed;
+        const glm::vec2 speed = (item->PivotPosition() - before) / elapsed;
         // Smoothed, so one jittery event does not decide the glide.
         velocity = glm::mix(velocity, speed, std::min(elapsed * 10.0f, 1.0f));
     }
@@ -216,15 +216,15 @@ void UiScrollView::Drag(glm::vec2 screenPoint)
 void UiScrollView::EndDrag()
 {
     dragging = false;
-    if (!inertia) {
-        StopMovement();
+    if (!glides) {
+        Stop();
     }
 }
 
 void UiScrollView::Tick(float /*dt*/)
 {
     UiRect* item = content.Get();
-    if (dragging || !inertia || item == nullptr) {
+    if (dragging || !glides || item == nullptr) {
         return;
     }
     if (std::abs(velocity.x) < restingSpeed && std::abs(velocity.y) < restingSpeed) {
@@ -233,8 +233,8 @@ void UiScrollView::Tick(float /*dt*/)
     }
     // Scrolling is UI: it runs on real time, so it glides while the game is paused too.
     const float dt = GetEngine().GetClock().UnscaledDeltaTime();
-    velocity *= std::pow(decelerationRate, dt);
-    item->SetAnchoredPosition(item->AnchoredPosition() + velocity * dt);
+    velocity *= std::pow(glideDecay, dt);
+    item->SetPivotPosition(item->PivotPosition() + velocity * dt);
     Clamp();
 }
 

@@ -17,8 +17,6 @@ class UiRect;
 
 class UiScrollView final : public Component {
 public:
-    enum class Movement { Clamped, Unrestricted };
-
     [[nodiscard]] UiRect* Content() const { return content.Get(); }
     void SetContent(UiRect* rect);
     [[nodiscard]] UiRect& Viewport() const;
@@ -29,24 +27,27 @@ public:
     void SetVertical(bool value) noexcept { vertical = value; }
     [[nodiscard]] bool Horizontal() const noexcept { return horizontal; }
     void SetHorizontal(bool value) noexcept { horizontal = value; }
-    [[nodiscard]] Movement GetMovement() const noexcept { return movement; }
-    void SetMovement(Movement value) noexcept { movement = value; }
-    [[nodiscard]] bool Inertia() const noexcept { return inertia; }
-    void SetInertia(bool value) noexcept { inertia = value; }
-    // The share of the speed kept after one second of gliding.
-    void SetDecelerationRate(float value) noexcept { decelerationRate = value; }
+    // Clamped (the default): the content never leaves a gap inside the viewport.
+    [[nodiscard]] bool Clamped() const noexcept { return clamped; }
+    void SetClamped(bool value) noexcept { clamped = value; }
+    [[nodiscard]] bool Glides() const noexcept { return glides; }
+    void SetGlides(bool value) noexcept { glides = value; }
+    // After a release the content glides on, keeping this share of its speed per second.
+    void SetGlideDecay(float value) noexcept { glideDecay = value; }
 
-    // Content units per second.
+    // Content units per second; Stop ends a glide.
     [[nodiscard]] glm::vec2 Velocity() const noexcept { return velocity; }
-    void StopMovement() noexcept { velocity = glm::vec2(0.0f); }
+    void Stop() noexcept { velocity = glm::vec2(0.0f); }
     [[nodiscard]] bool IsDragging() const noexcept { return dragging; }
 
     // 1 at the top, 0 at the bottom (1 when the content fits).
-    [[nodiscard]] float VerticalNormalizedPosition() const;
-    void SetVerticalNormalizedPosition(float value);
+    [[nodiscard]] float VerticalScroll() const;
+    void SetVerticalScroll(float value);
     // 0 at the left, 1 at the right (0 when the content fits).
-    [[nodiscard]] float HorizontalNormalizedPosition() const;
-    void SetHorizontalNormalizedPosition(float value);
+    [[nodiscard]] float HorizontalScroll() const;
+    void SetHorizontalScroll(float value);
+    // 1 at the top: where a freshly filled list starts.
+    void ScrollToTop() { SetVerticalScroll(1.0f); }
     // Brings a clamped content back inside now (also done after every frame).
     void Clamp();
 
@@ -71,16 +72,16 @@ private:
     UiRect* rect = nullptr;
     Ref<UiRect> content;
     Ref<UiRect> viewport;
-    Movement movement = Movement::Clamped;
     glm::vec2 velocity{0.0f};
     glm::vec2 dragStartPointer{0.0f};
     glm::vec2 dragStartPosition{0.0f};
     glm::vec2 lastPointer{0.0f};
     double lastPointerTime = 0;
-    float decelerationRate = 0.135f;
+    float glideDecay = 0.135f;
     bool vertical = true;
     bool horizontal = false;
-    bool inertia = true;
+    bool glides = true;
+    bool clamped = true;
     bool dragging = false;
 };
 

@@ -38,9 +38,11 @@ UiSystem::UiSystem(Engine& owner) : engine(&owner)
 UiSystem::~UiSystem()
 {
     auto& systems = Installed();
-    std::erase_if(systems, [this](const auto& entry) { return entry.second == this; });
-    engine->SetUiCollector({});
-    engine->GetInput().SetUiHook({});
+    // A newer system on the same engine keeps its hooks.
+    if (std::erase_if(systems, [this](const auto& entry) { return entry.second == this; }) > 0) {
+        engine->SetUiCollector({});
+        engine->GetInput().SetUiHook({});
+    }
 }
 
 UiSystem* UiSystem::For(const Engine& engine)

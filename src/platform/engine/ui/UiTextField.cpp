@@ -97,9 +97,9 @@ void UiTextField::SetPlaceholderNode(Node* hintNode)
 
 void UiTextField::ClearListeners()
 {
-    valueChanged.clear();
-    endEdit.clear();
-    submit.clear();
+    textChanged.clear();
+    editEnded.clear();
+    returned.clear();
 }
 
 void UiTextField::Focus()
@@ -122,7 +122,7 @@ void UiTextField::EndEditing()
     if (UiSystem* system = UiSystem::For(GetEngine()); system != nullptr && system->Focused() == this) {
         system->SetFocus(nullptr);
     }
-    Run(endEdit, "Text field end-edit listener failed");
+    Run(editEnded, "Text field end-edit listener failed");
 }
 
 void UiTextField::ReceiveText(std::string_view typed)
@@ -151,7 +151,7 @@ void UiTextField::ReceiveText(std::string_view typed)
     }
     text = std::move(next);
     Refresh();
-    Run(valueChanged, "Text field change listener failed");
+    Run(textChanged, "Text field change listener failed");
 }
 
 void UiTextField::ReceiveKey(Key key)
@@ -160,7 +160,7 @@ void UiTextField::ReceiveKey(Key key)
         return;
     }
     if (key == Key::Return) {
-        Run(submit, "Text field submit listener failed");
+        Run(returned, "Text field return listener failed");
     }
     EndEditing();
 }

@@ -46,11 +46,11 @@ public:
     void SetPlaceholderNode(Node* hintNode);
 
     // Every change of the text by typing.
-    void AddValueChangedListener(TextListener listener) { valueChanged.push_back(std::move(listener)); }
+    void AddTextChangedListener(TextListener listener) { textChanged.push_back(std::move(listener)); }
     // Editing ended (Return, Escape, a tap elsewhere, losing the focus).
-    void AddEndEditListener(TextListener listener) { endEdit.push_back(std::move(listener)); }
+    void AddEditEndedListener(TextListener listener) { editEnded.push_back(std::move(listener)); }
     // Return was pressed while focused; runs before the end-edit listeners.
-    void AddSubmitListener(TextListener listener) { submit.push_back(std::move(listener)); }
+    void AddReturnListener(TextListener listener) { returned.push_back(std::move(listener)); }
     void ClearListeners();
 
     [[nodiscard]] bool IsFocused() const noexcept { return focused; }
@@ -81,9 +81,9 @@ private:
     std::string text;
     Ref<Node> textLabel;
     Ref<Node> placeholder;
-    std::vector<TextListener> valueChanged;
-    std::vector<TextListener> endEdit;
-    std::vector<TextListener> submit;
+    std::vector<TextListener> textChanged;
+    std::vector<TextListener> editEnded;
+    std::vector<TextListener> returned;
     int maxLength = 0;
     bool interactable = true;
     bool focused = false;

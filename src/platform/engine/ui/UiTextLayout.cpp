@@ -59,6 +59,10 @@ void BreakParagraph(Font& font, std::u32string_view text, std::size_t begin, std
                 while (lastSpace > lineStart && IsSpace(text[lastSpace - 1])) {
                     --lastSpace;
                 }
+                // Spaces that open the line are no place to break: that would leave it blank.
+                if (lastSpace == lineStart) {
+                    lastSpace = end;
+                }
             }
             pen += advance;
             previous = codepoint;

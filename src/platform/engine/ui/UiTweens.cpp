@@ -63,12 +63,12 @@ TweenHandle UiTweens::ColorTo(Tweens& tweens, UiGraphic& graphic, Color targetCo
         [target](glm::vec4 value) { target->SetColor({value.r, value.g, value.b, value.a}); });
 }
 
-TweenHandle UiTweens::MoveAnchored(Tweens& tweens, UiRect& rect, glm::vec2 targetPosition, float duration)
+TweenHandle UiTweens::MoveTo(Tweens& tweens, UiRect& rect, glm::vec2 targetPosition, float duration)
 {
     UiRect* target = &rect;
     return Between(
-        tweens, TweenTarget::Of(rect), targetPosition, duration, [target] { return target->AnchoredPosition(); },
-        [target](glm::vec2 value) { target->SetAnchoredPosition(value); });
+        tweens, TweenTarget::Of(rect), targetPosition, duration, [target] { return target->PivotPosition(); },
+        [target](glm::vec2 value) { target->SetPivotPosition(value); });
 }
 
 } // namespace platform

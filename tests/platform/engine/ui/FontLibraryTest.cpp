@@ -134,6 +134,10 @@ TEST_F(FontLibraryTest, BreaksAWordLongerThanTheWidthByLetter)
     EXPECT_EQ(LineText(layout, 0), U"mmmm");
     EXPECT_EQ(LineText(layout, 1), U"mmmm");
     EXPECT_EQ(LineText(layout, 2), U"mmm") << "the word's rest and the next word share a line";
+    // Leading spaces are not a break: no blank first line.
+    const TextLayout leading = fonts.Layout("  mmmmmm", FontFace::Regular, 26, wrap);
+    ASSERT_FALSE(leading.lines.empty());
+    EXPECT_GT(leading.lines[0].glyphCount, 0u);
     // Narrower than one letter: still one letter per line, never an endless loop.
     const TextLayout narrow = fonts.Layout("abc", FontFace::Regular, 26, 1);
     EXPECT_EQ(narrow.lines.size(), 3u);

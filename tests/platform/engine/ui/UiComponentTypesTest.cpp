@@ -18,16 +18,16 @@ constexpr const char* StoreTemplate = R"({
   "children": [
     {"name": "Viewport", "components": [
       {"type": "UiImage", "color": [1, 1, 1, 0.02]},
-      {"type": "UiRect", "anchorMin": [0.025, 0.02], "anchorMax": [0.975, 0.9], "offsetMin": [0, 0],
-       "offsetMax": [0, 0]},
-      {"type": "UiScrollView", "content": "Viewport/Content", "movement": "Clamped"}
+      {"type": "UiRect", "lowerAnchor": [0.025, 0.02], "upperAnchor": [0.975, 0.9], "lowerOffset": [0, 0],
+       "upperOffset": [0, 0]},
+      {"type": "UiScrollView", "content": "Viewport/Content", "clamped": true}
     ], "children": [
       {"name": "Content", "components": [
-        {"type": "UiRect", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [0, 900]}
+        {"type": "UiRect", "lowerAnchor": [0, 1], "upperAnchor": [1, 1], "pivot": [0.5, 1], "extraSize": [0, 900]}
       ], "children": [
         {"name": "Card", "components": [
-          {"type": "UiRect", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "sizeDelta": [200, 260],
-           "anchoredPosition": [16, -16]},
+          {"type": "UiRect", "lowerAnchor": [0, 1], "upperAnchor": [0, 1], "pivot": [0, 1], "extraSize": [200, 260],
+           "pivotPosition": [16, -16]},
           {"type": "UiImage", "sprite": "store/card.png", "fill": "Horizontal", "fillAmount": 0.5},
           {"type": "UiButton"}
         ], "children": [
@@ -39,7 +39,7 @@ constexpr const char* StoreTemplate = R"({
       ]}
     ]},
     {"name": "Code", "components": [
-      {"type": "UiRect", "anchorMin": [0.1, 0.92], "anchorMax": [0.9, 0.98], "offsetMin": [0, 0], "offsetMax": [0, 0]},
+      {"type": "UiRect", "lowerAnchor": [0.1, 0.92], "upperAnchor": [0.9, 0.98], "lowerOffset": [0, 0], "upperOffset": [0, 0]},
       {"type": "UiImage"},
       {"type": "UiTextField", "text": "ABCDEFGH", "maxLength": 4, "textLabel": "Code/Text"}
     ], "children": [
@@ -69,16 +69,16 @@ TEST_F(UiComponentTypesTest, TemplatesBuildTheUi)
     // The viewport's image made its rectangle first; the listed one handed over its placement.
     Node& viewport = *store.FindChild("Viewport");
     EXPECT_EQ(viewport.GetComponents<UiRect>().size(), 1u);
-    EXPECT_EQ(UiRect::On(viewport).AnchorMin(), glm::vec2(0.025f, 0.02f));
+    EXPECT_EQ(UiRect::On(viewport).LowerAnchor(), glm::vec2(0.025f, 0.02f));
     EXPECT_TRUE(UiRect::On(viewport).ClipsChildren());
     const auto* scroll = viewport.GetComponent<UiScrollView>();
     ASSERT_NE(scroll, nullptr);
     Node& content = *store.FindChild("Viewport/Content");
     EXPECT_EQ(scroll->Content(), &UiRect::On(content));
-    EXPECT_EQ(UiRect::On(content).SizeDelta(), glm::vec2(0, 900));
+    EXPECT_EQ(UiRect::On(content).ExtraSize(), glm::vec2(0, 900));
 
     Node& card = *store.FindChild("Viewport/Content/Card");
-    EXPECT_EQ(UiRect::On(card).AnchoredPosition(), glm::vec2(16, -16));
+    EXPECT_EQ(UiRect::On(card).PivotPosition(), glm::vec2(16, -16));
     const auto* image = card.GetComponent<UiImage>();
     EXPECT_EQ(image->Sprite(), "store/card.png");
     EXPECT_EQ(image->Fill(), UiFill::Horizontal);

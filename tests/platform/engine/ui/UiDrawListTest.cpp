@@ -120,14 +120,14 @@ TEST_F(UiDrawListTest, ScrollViewportsClipTheirContent)
     auto& scroll = viewport.GetNode().AddComponent<UiScrollView>();
     UiRect& content = Rect("Content", viewport.GetNode(), {0, 1}, {1, 1});
     content.SetPivot({0.5f, 1});
-    content.SetSizeDelta({0, 2000});
+    content.SetExtraSize({0, 2000});
     scroll.SetContent(&content);
     // One card at the top, one half out of the viewport, one wholly below it.
     const auto card = [&](const char* name, float top) {
         UiImage& image = Panel(name, content.GetNode(), {0, 1}, {1, 1});
         image.Rect().SetPivot({0.5f, 1});
-        image.Rect().SetSizeDelta({-32, 200});
-        image.Rect().SetAnchoredPosition({0, -top});
+        image.Rect().SetExtraSize({-32, 200});
+        image.Rect().SetPivotPosition({0, -top});
         return &image;
     };
     card("A", 16);
@@ -169,7 +169,7 @@ TEST_F(UiDrawListTest, MeshGraphicsAreBuiltInTheirUnitsAndDrawnInScreenPixels)
     SetScreen(1440, 2560);
     UiCanvas& canvas = Canvas("Canvas");
     UiRect& rect = Rect("Toast", canvas, {0.5f, 0.5f}, {0.5f, 0.5f});
-    rect.SetSizeDelta({300, 100});
+    rect.SetExtraSize({300, 100});
     rect.GetNode().AddComponent<OpacityGroup>().SetOpacity(0.5f);
     auto& box = rect.GetNode().AddComponent<RoundedBox>();
     box.SetColor({0, 0, 0, 0.85f});
@@ -197,7 +197,7 @@ TEST_F(UiDrawListTest, MeshGraphicsAreBuiltInTheirUnitsAndDrawnInScreenPixels)
 
     (void)DrawList();
     EXPECT_EQ(box.builds, 1) << "an unchanged rectangle keeps its mesh";
-    rect.SetSizeDelta({400, 100});
+    rect.SetExtraSize({400, 100});
     (void)DrawList();
     EXPECT_EQ(box.builds, 2);
     box.SetMeshDirty();

@@ -14,7 +14,7 @@ protected:
         UiCanvas& canvas = engine.FindNode("Canvas") != nullptr ? *engine.FindNode("Canvas")->GetComponent<UiCanvas>()
                                                                 : Canvas("Canvas");
         UiRect& rect = Rect("Label" + std::to_string(++labels), canvas, {0.5f, 0.5f}, {0.5f, 0.5f});
-        rect.SetSizeDelta(size);
+        rect.SetExtraSize(size);
         auto& label = rect.GetNode().AddComponent<UiLabel>();
         label.SetText(text);
         label.SetFontSize(fontSize);
@@ -46,9 +46,9 @@ TEST_F(UiLabelTest, PreferredHeightWrapsAtTheRectangleWidth)
     const float lineStep = label.MeasureText("Ag\nAg", 0).height - label.MeasureText("Ag", 0).height;
     EXPECT_FLOAT_EQ(oneLine, label.MeasureText("Ag", 0).height);
 
-    label.Rect().SetSizeDelta({label.PreferredWidth() * 0.6f, 100});
+    label.Rect().SetExtraSize({label.PreferredWidth() * 0.6f, 100});
     EXPECT_NEAR(label.PreferredHeight(), oneLine + lineStep, 0.01f) << "two lines";
-    label.Rect().SetSizeDelta({label.PreferredWidth() * 0.3f, 100});
+    label.Rect().SetExtraSize({label.PreferredWidth() * 0.3f, 100});
     EXPECT_GE(label.PreferredHeight(), oneLine + 3 * lineStep - 0.01f) << "four lines or more";
 
     label.SetWrap(false);
@@ -135,11 +135,11 @@ TEST_F(UiLabelTest, TruncatesWithAnEllipsisAndShrinksToFit)
     label.SetOverflow(UiTextOverflow::Overflow);
     label.SetWrap(false);
     label.SetText("500 Coins\n2 Hints");
-    label.Rect().SetSizeDelta({100, 60});
+    label.Rect().SetExtraSize({100, 60});
     label.SetShrinkToFit(true, 16);
     EXPECT_LT(label.PixelSize(), 26);
     EXPECT_GE(label.PixelSize(), 16);
-    label.Rect().SetSizeDelta({400, 200});
+    label.Rect().SetExtraSize({400, 200});
     EXPECT_EQ(label.PixelSize(), 26) << "room enough: the full size";
 }
 

@@ -15,14 +15,14 @@ void ExpectArea(const UiArea& actual, const UiArea& expected, const char* what)
     EXPECT_NEAR(actual.max.y, expected.max.y, 1e-3f) << what;
 }
 
-UiAnchoring Anchored(glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 offsetMin, glm::vec2 offsetMax)
+UiAnchoring Anchored(glm::vec2 lowerAnchor, glm::vec2 upperAnchor, glm::vec2 pivot, glm::vec2 lowerOffset, glm::vec2 upperOffset)
 {
     UiAnchoring anchoring;
-    anchoring.anchorMin = anchorMin;
-    anchoring.anchorMax = anchorMax;
+    anchoring.lowerAnchor = lowerAnchor;
+    anchoring.upperAnchor = upperAnchor;
     anchoring.pivot = pivot;
-    anchoring.offsetMin = offsetMin;
-    anchoring.offsetMax = offsetMax;
+    anchoring.lowerOffset = lowerOffset;
+    anchoring.upperOffset = upperOffset;
     return anchoring;
 }
 
@@ -79,7 +79,7 @@ TEST(UiLayoutTest, CanvasUnitsFollowTheScale)
     ExpectArea(box.World(), {{465, 885}, {615, 1035}}, "a 100-unit box is 150 pixels");
 }
 
-TEST(UiLayoutTest, ScaleFactorBlendsWidthAndHeightEvenly)
+TEST(UiLayoutTest, CanvasScaleBlendsWidthAndHeightEvenly)
 {
     struct Case {
         glm::vec2 screen;
@@ -96,11 +96,11 @@ TEST(UiLayoutTest, ScaleFactorBlendsWidthAndHeightEvenly)
         {{1280, 720}, std::sqrt(1280.0f / 720.0f * 720.0f / 1280.0f)},
     };
     for (const auto& c : cases) {
-        EXPECT_NEAR(UiLayout::ScaleFactor(c.screen), c.expected, 1e-5f) << c.screen.x << "x" << c.screen.y;
+        EXPECT_NEAR(UiLayout::CanvasScale(c.screen), c.expected, 1e-5f) << c.screen.x << "x" << c.screen.y;
     }
-    EXPECT_NEAR(UiLayout::ScaleFactor({1080, 2400}, {720, 1280}, 0.0f), 1.5f, 1e-5f);
-    EXPECT_NEAR(UiLayout::ScaleFactor({1080, 2400}, {720, 1280}, 1.0f), 1.875f, 1e-5f);
-    EXPECT_EQ(UiLayout::ScaleFactor({0, 0}), 1.0f) << "an unmeasured screen";
+    EXPECT_NEAR(UiLayout::CanvasScale({1080, 2400}, {720, 1280}, 0.0f), 1.5f, 1e-5f);
+    EXPECT_NEAR(UiLayout::CanvasScale({1080, 2400}, {720, 1280}, 1.0f), 1.875f, 1e-5f);
+    EXPECT_EQ(UiLayout::CanvasScale({0, 0}), 1.0f) << "an unmeasured screen";
 }
 
 TEST(UiLayoutTest, IntersectsClipRectangles)
@@ -137,12 +137,12 @@ TEST(UiLayoutTest, FlipsBetweenLayoutAndScreenPixels)
 TEST(UiLayoutTest, AnchorsForASafeArea)
 {
     // A notch of 80 pixels on top and a home bar of 60 at the bottom of a 1080 x 2400 screen.
-    const UiFrame canvas = UiLayout::CanvasFrame({1080, 2400}, UiLayout::ScaleFactor({1080, 2400}));
+    const UiFrame canvas = UiLayout::CanvasFrame({1080, 2400}, UiLayout::CanvasScale({1080, 2400}));
     const UiArea safePixels{{0, 60}, {1080, 2320}};
     const UiArea safeUnits{canvas.ToLocal(safePixels.min), canvas.ToLocal(safePixels.max)};
     const UiAnchoring anchoring = UiLayout::AnchorsFor(safeUnits, canvas.local);
-    EXPECT_NEAR(anchoring.anchorMin.y, 60.0f / 2400.0f, 1e-6f);
-    EXPECT_NEAR(anchoring.anchorMax.y, 2320.0f / 2400.0f, 1e-6f);
+    EXPECT_NEAR(anchoring.lowerAnchor.y, 60.0f / 2400.0f, 1e-6f);
+    EXPECT_NEAR(anchoring.upperAnchor.y, 2320.0f / 2400.0f, 1e-6f);
     ExpectArea(UiLayout::Solve(canvas, anchoring).World(), safePixels, "the rectangle covers the safe area");
 }
 

@@ -32,18 +32,18 @@ TEST_F(UiRectTest, PlacesRectanglesOnScreensOfEverySize)
     UiRect& store = Rect("RemoteStore", canvas, {0.03f, 0.04f}, {0.97f, 0.96f});
     UiRect& title = Rect("Title", store.GetNode(), {0.1f, 0.91f}, {0.8f, 0.99f});
     UiRect& box = Rect("Box", canvas, {0.5f, 0.5f}, {0.5f, 0.5f});
-    box.SetSizeDelta({200, 100});
+    box.SetExtraSize({200, 100});
     UiRect& corner = Rect("Corner", canvas, {0, 1}, {0, 1});
     corner.SetPivot({0, 1});
-    corner.SetSizeDelta({100, 50});
-    corner.SetAnchoredPosition({16, -16});
+    corner.SetExtraSize({100, 50});
+    corner.SetPivotPosition({16, -16});
 
     for (const Screen& screen : screens) {
         SetScreen(screen.width, screen.height);
         const std::string name = std::to_string(screen.width) + "x" + std::to_string(screen.height);
         const auto w = static_cast<float>(screen.width);
         const auto h = static_cast<float>(screen.height);
-        EXPECT_NEAR(canvas.ScaleFactor(), screen.scale, 1e-5f) << name;
+        EXPECT_NEAR(canvas.PixelsPerUnit(), screen.scale, 1e-5f) << name;
         // Fractions of the screen do not depend on the scale...
         ExpectScreenRect(store.ScreenArea(), {0.03f * w, 0.04f * h, 0.94f * w, 0.92f * h}, name + " store");
         ExpectScreenRect(title.ScreenArea(),
@@ -58,21 +58,21 @@ TEST_F(UiRectTest, PlacesRectanglesOnScreensOfEverySize)
     }
 }
 
-TEST_F(UiRectTest, SizeDeltaAndAnchoredPositionKeepEachOther)
+TEST_F(UiRectTest, ExtraSizeAndPivotPositionKeepEachOther)
 {
     UiCanvas& canvas = Canvas("Canvas");
     UiRect& rect = Rect("Content", canvas, {0, 1}, {1, 1});
     rect.SetPivot({0.5f, 1});
     rect.SetOffsets({10, -300}, {-10, 0});
-    EXPECT_EQ(rect.SizeDelta(), glm::vec2(-20, 300));
-    EXPECT_EQ(rect.AnchoredPosition(), glm::vec2(0, 0));
+    EXPECT_EQ(rect.ExtraSize(), glm::vec2(-20, 300));
+    EXPECT_EQ(rect.PivotPosition(), glm::vec2(0, 0));
 
-    rect.SetAnchoredPosition({0, 120});
-    EXPECT_EQ(rect.SizeDelta(), glm::vec2(-20, 300));
-    EXPECT_EQ(rect.OffsetMax(), glm::vec2(-10, 120));
-    rect.SetSizeDelta({-20, 500});
-    EXPECT_EQ(rect.AnchoredPosition(), glm::vec2(0, 120));
-    EXPECT_EQ(rect.OffsetMin(), glm::vec2(10, -380));
+    rect.SetPivotPosition({0, 120});
+    EXPECT_EQ(rect.ExtraSize(), glm::vec2(-20, 300));
+    EXPECT_EQ(rect.UpperOffset(), glm::vec2(-10, 120));
+    rect.SetExtraSize({-20, 500});
+    EXPECT_EQ(rect.PivotPosition(), glm::vec2(0, 120));
+    EXPECT_EQ(rect.LowerOffset(), glm::vec2(10, -380));
     EXPECT_FLOAT_EQ(rect.Size().x, 700);
     EXPECT_FLOAT_EQ(rect.Size().y, 500);
 }
@@ -82,10 +82,10 @@ TEST_F(UiRectTest, LocalScaleIsTheNodeScaleAroundThePivot)
     UiCanvas& canvas = Canvas("Canvas");
     UiRect& card = Rect("Card", canvas, {0, 1}, {0, 1});
     card.SetPivot({0, 1});
-    card.SetSizeDelta({200, 300});
-    card.SetAnchoredPosition({16, -16});
+    card.SetExtraSize({200, 300});
+    card.SetPivotPosition({16, -16});
     UiRect& icon = Rect("Icon", card.GetNode(), {0.5f, 0.5f}, {0.5f, 0.5f});
-    icon.SetSizeDelta({100, 100});
+    icon.SetExtraSize({100, 100});
 
     card.SetLocalScale({0.5f, 0.5f});
     EXPECT_EQ(card.GetTransform().LocalScale(), glm::vec3(0.5f, 0.5f, 1.0f));
@@ -123,14 +123,14 @@ TEST_F(UiRectTest, SafeAreaRectangleFollowsANotchedScreen)
     ExpectScreenRect(safe.ScreenArea(), area, "safe area");
 
     const UiArea units = canvas.SafeArea();
-    const float scale = canvas.ScaleFactor();
+    const float scale = canvas.PixelsPerUnit();
     EXPECT_NEAR(units.min.y, 60 / scale, 0.01f);
     EXPECT_NEAR(units.max.y, (2400 - 120) / scale, 0.01f);
 
     // A toast box anchored at the top of the safe area stays below the notch.
     UiRect& toast = Rect("Toast", safe.GetNode(), {0.5f, 1}, {0.5f, 1});
     toast.SetPivot({0.5f, 1});
-    toast.SetSizeDelta({400, 80});
+    toast.SetExtraSize({400, 80});
     EXPECT_NEAR(toast.ScreenArea().y, 120, 0.01f);
 }
 
@@ -139,13 +139,13 @@ TEST_F(UiRectTest, NestedCanvasesTakeTheRootScale)
     SetScreen(1440, 2560);
     UiCanvas& canvas = Canvas("Root");
     UiRect& inner = Rect("Toast", canvas, {0.5f, 0.5f}, {0.5f, 0.5f});
-    inner.SetSizeDelta({100, 100});
+    inner.SetExtraSize({100, 100});
     auto& nested = inner.GetNode().AddComponent<UiCanvas>();
     nested.SetOverrideSorting(true);
     nested.SetSortingOrder(7);
     EXPECT_FALSE(nested.IsRoot());
     EXPECT_EQ(&nested.RootCanvas(), &canvas);
-    EXPECT_FLOAT_EQ(nested.ScaleFactor(), 2.0f);
+    EXPECT_FLOAT_EQ(nested.PixelsPerUnit(), 2.0f);
     EXPECT_EQ(nested.EffectiveSortingOrder(), 7);
     ExpectScreenRect(inner.ScreenArea(), {620, 1180, 200, 200}, "nested canvas is laid out like any rectangle");
     nested.SetOverrideSorting(false);

@@ -18,7 +18,7 @@ protected:
         scroll->SetHorizontal(false);
         content = &Rect("Content", viewport->GetNode(), {0, 1}, {1, 1});
         content->SetPivot({0.5f, 1});
-        content->SetSizeDelta({0, 2000});
+        content->SetExtraSize({0, 2000});
         scroll->SetContent(content);
         card = &Button("Card", content->GetNode(), {0, 1}, {1, 1});
         card->GetNode().GetComponent<UiRect>()->SetPivot({0.5f, 1});
@@ -47,15 +47,15 @@ protected:
 
 TEST_F(UiScrollViewTest, DraggingMovesTheContentAndCancelsTheButtonUnderIt)
 {
-    scroll->SetInertia(false);
+    scroll->SetGlides(false);
     const glm::vec2 onCard = CenterOf(*card->GetNode().GetComponent<UiRect>());
     Drag(onCard, onCard + glm::vec2(30, -100));
     EXPECT_TRUE(clicks.empty()) << "a drag is not a tap";
     EXPECT_FALSE(card->IsPressed());
     // Screen up is layout up; the horizontal part is ignored.
-    EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 100);
-    EXPECT_FLOAT_EQ(content->AnchoredPosition().x, 0);
-    EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 1.0f - 100.0f / (2000 - 640), 1e-4f);
+    EXPECT_FLOAT_EQ(content->PivotPosition().y, 100);
+    EXPECT_FLOAT_EQ(content->PivotPosition().x, 0);
+    EXPECT_NEAR(scroll->VerticalScroll(), 1.0f - 100.0f / (2000 - 640), 1e-4f);
 
     // A small wobble under the threshold is still a tap.
     const glm::vec2 moved = CenterOf(*card->GetNode().GetComponent<UiRect>());
@@ -65,7 +65,7 @@ TEST_F(UiScrollViewTest, DraggingMovesTheContentAndCancelsTheButtonUnderIt)
 
 TEST_F(UiScrollViewTest, ClampedMovementStopsAtBothEnds)
 {
-    scroll->SetInertia(false);
+    scroll->SetGlides(false);
     struct Case {
         const char* what;
         float dragUp;
@@ -77,73 +77,73 @@ TEST_F(UiScrollViewTest, ClampedMovementStopsAtBothEnds)
         {"pushed up past the bottom", 2000, 2000 - 640},
     };
     for (const Case& c : cases) {
-        content->SetAnchoredPosition({0, 0});
+        content->SetPivotPosition({0, 0});
         Drag({360, 640}, {360, 640 - c.dragUp});
-        EXPECT_FLOAT_EQ(content->AnchoredPosition().y, c.expectedY) << c.what;
+        EXPECT_FLOAT_EQ(content->PivotPosition().y, c.expectedY) << c.what;
     }
 
-    scroll->SetMovement(UiScrollView::Movement::Unrestricted);
-    content->SetAnchoredPosition({0, 0});
+    scroll->SetClamped(false);
+    content->SetPivotPosition({0, 0});
     Drag({360, 640}, {360, 840});
-    EXPECT_FLOAT_EQ(content->AnchoredPosition().y, -200) << "unrestricted content goes where it is dragged";
+    EXPECT_FLOAT_EQ(content->PivotPosition().y, -200) << "unclamped content goes where it is dragged";
 }
 
 TEST_F(UiScrollViewTest, ContentShorterThanTheViewportStaysAtTheTop)
 {
-    content->SetSizeDelta({0, 300});
-    content->SetAnchoredPosition({0, 120});
+    content->SetExtraSize({0, 300});
+    content->SetPivotPosition({0, 120});
     Step();
-    EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 0) << "clamped after the frame";
-    EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1.0f);
+    EXPECT_FLOAT_EQ(content->PivotPosition().y, 0) << "clamped after the frame";
+    EXPECT_FLOAT_EQ(scroll->VerticalScroll(), 1.0f);
     Drag({360, 640}, {360, 400});
-    EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 0);
+    EXPECT_FLOAT_EQ(content->PivotPosition().y, 0);
 }
 
 TEST_F(UiScrollViewTest, ReleasedContentGlidesUntilStopped)
 {
     Drag({360, 900}, {360, 700});
-    const float released = content->AnchoredPosition().y;
+    const float released = content->PivotPosition().y;
     EXPECT_GT(scroll->Velocity().y, 0);
     Step(5);
-    const float glided = content->AnchoredPosition().y;
+    const float glided = content->PivotPosition().y;
     EXPECT_GT(glided, released);
-    scroll->StopMovement();
+    scroll->Stop();
     Step(5);
-    EXPECT_FLOAT_EQ(content->AnchoredPosition().y, glided);
+    EXPECT_FLOAT_EQ(content->PivotPosition().y, glided);
 
     // Gliding into the end stops there.
     Drag({360, 950}, {360, 330}, 2);
     Step(600);
-    EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 2000 - 640);
+    EXPECT_FLOAT_EQ(content->PivotPosition().y, 2000 - 640);
     EXPECT_EQ(scroll->Velocity(), glm::vec2(0.0f));
 }
 
 TEST_F(UiScrollViewTest, NormalizedPositionScrollsToTopAndBottom)
 {
-    scroll->SetVerticalNormalizedPosition(0);
-    EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 2000 - 640);
-    scroll->SetVerticalNormalizedPosition(0.5f);
-    EXPECT_FLOAT_EQ(content->AnchoredPosition().y, (2000 - 640) / 2.0f);
-    scroll->SetVerticalNormalizedPosition(1);
-    EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 0);
-    EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1);
+    scroll->SetVerticalScroll(0);
+    EXPECT_FLOAT_EQ(content->PivotPosition().y, 2000 - 640);
+    scroll->SetVerticalScroll(0.5f);
+    EXPECT_FLOAT_EQ(content->PivotPosition().y, (2000 - 640) / 2.0f);
+    scroll->SetVerticalScroll(1);
+    EXPECT_FLOAT_EQ(content->PivotPosition().y, 0);
+    EXPECT_FLOAT_EQ(scroll->VerticalScroll(), 1);
 }
 
 TEST_F(UiScrollViewTest, AScaledCanvasScrollsInContentUnits)
 {
     SetScreen(1440, 2560);
     Step();
-    scroll->SetInertia(false);
+    scroll->SetGlides(false);
     Drag({720, 1400}, {720, 1000});
-    EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 200) << "400 pixels at 2 pixels per unit";
+    EXPECT_FLOAT_EQ(content->PivotPosition().y, 200) << "400 pixels at 2 pixels per unit";
 }
 
 TEST_F(UiScrollViewTest, ANonInteractableGroupStopsScrolling)
 {
-    scroll->SetInertia(false);
+    scroll->SetGlides(false);
     viewport->GetNode().AddComponent<OpacityGroup>().SetInteractable(false);
     Drag({360, 640}, {360, 340});
-    EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 0);
+    EXPECT_FLOAT_EQ(content->PivotPosition().y, 0);
 }
 
 } // namespace

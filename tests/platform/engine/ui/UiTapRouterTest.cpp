@@ -205,3 +205,28 @@ TEST_F(UiTapRouterTest, ARemovedButtonBetweenPressAndReleaseIsForgotten)
 
 } // namespace
 } // namespace platform::testing
+
+namespace platform::testing {
+namespace {
+
+TEST(UiSystemTest, ANewerSystemKeepsTheEngineWhenAnOlderOneGoes)
+{
+    Engine engine;
+    auto older = std::make_unique<UiSystem>(engine);
+    UiSystem newer(engine);
+    older.reset();
+    EXPECT_EQ(UiSystem::For(engine), &newer);
+
+    Node& root = engine.CreateNode("Canvas");
+    root.AddComponent<UiCanvas>();
+    Node& panel = engine.CreateNode("Panel", &root);
+    UiRect::On(panel).Stretch();
+    panel.AddComponent<UiImage>();
+    InputSimulator(engine.GetInput()).PointerDown({10, 10});
+    engine.Step(1.0 / 60.0);
+    EXPECT_TRUE(engine.GetInput().PressOverUi()) << "the input hook is still installed";
+    EXPECT_EQ(engine.LastFrame().ui.size(), 1u) << "and so is the draw-list collector";
+}
+
+} // namespace
+} // namespace platform::testing

@@ -43,33 +43,33 @@ protected:
         return canvas;
     }
 
-    UiRect& Rect(const std::string& name, Node& parent, glm::vec2 anchorMin = {0, 0}, glm::vec2 anchorMax = {1, 1},
-        glm::vec2 offsetMin = {0, 0}, glm::vec2 offsetMax = {0, 0})
+    UiRect& Rect(const std::string& name, Node& parent, glm::vec2 lowerAnchor = {0, 0}, glm::vec2 upperAnchor = {1, 1},
+        glm::vec2 lowerOffset = {0, 0}, glm::vec2 upperOffset = {0, 0})
     {
         Node& node = engine.CreateNode(name, &parent);
         UiRect& rect = UiRect::On(node);
-        rect.SetAnchors(anchorMin, anchorMax);
-        rect.SetOffsets(offsetMin, offsetMax);
+        rect.SetAnchors(lowerAnchor, upperAnchor);
+        rect.SetOffsets(lowerOffset, upperOffset);
         return rect;
     }
-    UiRect& Rect(const std::string& name, UiCanvas& parent, glm::vec2 anchorMin = {0, 0}, glm::vec2 anchorMax = {1, 1})
+    UiRect& Rect(const std::string& name, UiCanvas& parent, glm::vec2 lowerAnchor = {0, 0}, glm::vec2 upperAnchor = {1, 1})
     {
-        return Rect(name, parent.GetNode(), anchorMin, anchorMax);
+        return Rect(name, parent.GetNode(), lowerAnchor, upperAnchor);
     }
 
-    UiImage& Panel(const std::string& name, Node& parent, glm::vec2 anchorMin = {0, 0}, glm::vec2 anchorMax = {1, 1},
+    UiImage& Panel(const std::string& name, Node& parent, glm::vec2 lowerAnchor = {0, 0}, glm::vec2 upperAnchor = {1, 1},
         Color color = {1, 1, 1, 1})
     {
-        UiRect& rect = Rect(name, parent, anchorMin, anchorMax);
+        UiRect& rect = Rect(name, parent, lowerAnchor, upperAnchor);
         auto& image = rect.GetNode().AddComponent<UiImage>();
         image.SetColor(color);
         return image;
     }
 
     // A button whose clicks are appended to `clicks` under its name.
-    UiButton& Button(const std::string& name, Node& parent, glm::vec2 anchorMin, glm::vec2 anchorMax)
+    UiButton& Button(const std::string& name, Node& parent, glm::vec2 lowerAnchor, glm::vec2 upperAnchor)
     {
-        UiImage& image = Panel(name, parent, anchorMin, anchorMax, {0.2f, 0.55f, 0.87f, 1});
+        UiImage& image = Panel(name, parent, lowerAnchor, upperAnchor, {0.2f, 0.55f, 0.87f, 1});
         auto& button = image.GetNode().AddComponent<UiButton>();
         button.AddClickListener([this, name] { clicks.push_back(name); });
         return button;

@@ -19,9 +19,9 @@ protected:
         field->SetTextLabel(label);
         field->SetPlaceholder(hint);
         Button("Redeem", canvas.GetNode(), {0.3f, 0.3f}, {0.7f, 0.4f});
-        field->AddValueChangedListener([this](const std::string& text) { events.push_back("changed:" + text); });
-        field->AddSubmitListener([this](const std::string& text) { events.push_back("submit:" + text); });
-        field->AddEndEditListener([this](const std::string& text) { events.push_back("end:" + text); });
+        field->AddTextChangedListener([this](const std::string& text) { events.push_back("changed:" + text); });
+        field->AddReturnListener([this](const std::string& text) { events.push_back("return:" + text); });
+        field->AddEditEndedListener([this](const std::string& text) { events.push_back("end:" + text); });
         Step();
     }
 
@@ -53,7 +53,7 @@ TEST_F(UiTextFieldTest, TapFocusesTypingEditsAndReturnSubmits)
     Step();
     EXPECT_FALSE(field->IsFocused());
     EXPECT_EQ(ui.Focused(), nullptr);
-    EXPECT_EQ(events, (std::vector<std::string>{"changed:GIFT", "changed:GIFT-2024", "submit:GIFT-2024", "end:GIFT-2024"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"changed:GIFT", "changed:GIFT-2024", "return:GIFT-2024", "end:GIFT-2024"}));
     EXPECT_TRUE(engine.GetInput().KeyPressedThisFrame(Key::Return)) << "the game still sees Return";
 }
 
@@ -128,7 +128,7 @@ TEST_F(UiTextFieldTest, OneFieldHasTheFocusAtATime)
     EXPECT_EQ(field->Text(), "");
 
     // A focused field that goes away leaves no focus behind and tells nobody.
-    second.AddEndEditListener([this](const std::string&) { events.push_back("second ended"); });
+    second.AddEditEndedListener([this](const std::string&) { events.push_back("second ended"); });
     other.GetNode().SetActive(false);
     EXPECT_EQ(ui.Focused(), nullptr);
     EXPECT_FALSE(second.IsFocused());

@@ -64,18 +64,18 @@ TEST_F(UiTweensTest, ColoursMoveAndGoneTargetsEndSilently)
 TEST_F(UiTweensTest, MoveTweensSlideRectangles)
 {
     UiRect& marker = Rect("Arrow", *engine.FindNode("Canvas"), {0.5f, 0}, {0.5f, 0});
-    marker.SetSizeDelta({100, 20});
+    marker.SetExtraSize({100, 20});
     const float startX = marker.ScreenArea().x;
     // The tab marker: a relative move along x on the node.
     engine.GetTweens().LocalMoveX(marker.GetNode(), 145, 0.35f).SetEase(Ease::InQuad);
     engine.Step(0.35);
     EXPECT_NEAR(marker.ScreenArea().x, startX + 145, 1e-3f);
-    EXPECT_EQ(marker.AnchoredPosition(), glm::vec2(0, 0)) << "the layout itself is untouched";
+    EXPECT_EQ(marker.PivotPosition(), glm::vec2(0, 0)) << "the layout itself is untouched";
 
     // The slider's pages move their anchored position instead.
-    UiTweens::MoveAnchored(engine.GetTweens(), marker, {-720, 0}, 0.35f).SetEase(Ease::Linear);
+    UiTweens::MoveTo(engine.GetTweens(), marker, {-720, 0}, 0.35f).SetEase(Ease::Linear);
     engine.Step(0.35);
-    EXPECT_EQ(marker.AnchoredPosition(), glm::vec2(-720, 0));
+    EXPECT_EQ(marker.PivotPosition(), glm::vec2(-720, 0));
     EXPECT_NEAR(marker.ScreenArea().x, startX + 145 - 720, 1e-3f);
 }
 
