@@ -310,7 +310,7 @@ void Engine::RemoveNodeNow(Node& node)
 void Engine::RunRemovals()
 {
     bool any = false;
-    bool componentsOnly = false;
+    bool singleComponents = false;
     // OnRemove hooks may ask for more removals; they go in this same pass.
     while (!nodeRemovals.empty() || !componentRemovals.empty()) {
         any = true;
@@ -322,7 +322,7 @@ void Engine::RunRemovals()
         std::vector<Component*> componentBatch;
         componentBatch.swap(componentRemovals);
         for (Component* component : componentBatch) {
-            componentsOnly = true;
+            singleComponents = true;
             RemoveComponentNow(*component);
         }
     }
@@ -330,7 +330,7 @@ void Engine::RunRemovals()
         return;
     }
     std::erase_if(components, [](const Component* component) { return !component->life->alive; });
-    if (componentsOnly) {
+    if (singleComponents) {
         for (const auto& node : nodes) {
             if (node->life->alive) {
                 std::erase_if(node->components, [](const auto& component) { return !component->life->alive; });
