@@ -158,7 +158,7 @@ void BuildInterface(Engine& engine, DemoMotion& motion)
     motion.bar = &bar;
 
     platform::UiRect& ringRect = Place(engine, canvasNode, "Ring", {0.82f, 0.2f}, {0.82f, 0.2f});
-    ringRect.SetSizeDelta({90.0f, 90.0f});
+    ringRect.SetExtraSize({90.0f, 90.0f});
     auto& ring = ringRect.GetNode().AddComponent<platform::UiImage>();
     ring.SetColor(Color{0.2f, 0.6f, 0.85f, 0.9f});
     ring.SetFill(platform::UiFill::Radial360);

@@ -28,7 +28,7 @@ class GlyphAtlas {
 public:
     using GlyphSource = std::function<GlyphBitmap(FontFace face, int pixelSize, char32_t codepoint)>;
 
-    GlyphAtlas(GlyphSource source, int width = 512, int initialHeight = 256, int maxHeight = 4096);
+    GlyphAtlas(GlyphSource source, int width = 1024, int initialHeight = 512, int maxHeight = 4096);
 
     // The glyph, packing it first when it is new. Empty when it does not fit even an empty page.
     [[nodiscard]] std::optional<AtlasGlyph> Get(FontFace face, int pixelSize, char32_t codepoint);

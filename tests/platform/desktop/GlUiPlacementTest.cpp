@@ -103,7 +103,7 @@ TEST_P(GlUiPlacementTest, AnchoredPanelSitsWhereItsAnchorsPutIt)
     EXPECT_FALSE(Close(image.At((left + right) / 2, bottom + 3), panelColour));
 
     // The badge scales with the screen as the canvas does.
-    const float scale = ui->GetEngine().FindNode("Canvas")->GetComponent<UiCanvas>()->ScaleFactor();
+    const float scale = ui->GetEngine().FindNode("Canvas")->GetComponent<UiCanvas>()->PixelsPerUnit();
     const int badgeLeft = right - static_cast<int>(100 * scale);
     const int badgeBottom = top + static_cast<int>(60 * scale);
     EXPECT_TRUE(Close(image.At(right - 3, top + 3), badgeColour));
