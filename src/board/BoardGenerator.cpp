@@ -5,8 +5,8 @@
 #include "board/ShelfContainer.h"
 #include "board/ShelfController.h"
 #include "board/WaresController.h"
-#include "level/LevelCatalog.h"
 #include "level/EngineLevelSource.h"
+#include "level/LevelCatalog.h"
 #include "platform/Errors.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -135,13 +135,15 @@ void BoardGenerator::LoadProduct()
             throw platform::InvalidOperationError("Product asset is missing.");
         }
         auto description = assets.LoadTemplate(path);
-        waresTemplateList.push_back(WaresTemplate{path, TemplateName(*description, path), std::move(description)});
+        waresTemplateList.push_back(
+            WaresTemplate{path, TemplateName(*description, path), std::move(description)});
     }
     layout.productPairCount = currentLv.totalProductCount;
     if (layout.shelfCount <= 0) {
         throw platform::InvalidOperationError("No triple shelves.");
     }
-    layout.shelfDeepMax = BoardLayout::DeepMaxFor(layout.shelfDeepMax, layout.productPairCount, layout.shelfCount);
+    layout.shelfDeepMax
+        = BoardLayout::DeepMaxFor(layout.shelfDeepMax, layout.productPairCount, layout.shelfCount);
 }
 
 void BoardGenerator::GenMap()
@@ -174,7 +176,8 @@ std::int32_t BoardGenerator::GetProductIndex(std::int32_t productPara) const
     return -1;
 }
 
-void BoardGenerator::PlaceWare(ShelfController& shelf, std::int32_t productID, std::int32_t row, std::int32_t column)
+void BoardGenerator::PlaceWare(
+    ShelfController& shelf, std::int32_t productID, std::int32_t row, std::int32_t column)
 {
     ShelfSlot& slot = shelf.shelfSlotList.at(Index(row));
     const std::int32_t i = GetProductIndex(productID);
@@ -187,10 +190,13 @@ void BoardGenerator::PlaceWare(ShelfController& shelf, std::int32_t productID, s
     if (!waresID) {
         throw platform::FormatError("A ware template's name is not its product id.");
     }
-    platform::Node& marker = *slot.warePointList.at(Index(column)).Get();
+    platform::Node* marker = slot.warePointList.at(Index(column)).Get();
+    if (marker == nullptr) {
+        throw platform::InvalidOperationError("A place marker is gone.");
+    }
     platform::Node& ware = GetEngine().CreateFromDescription(*source.description, source.path, nullptr);
     WaresController& controller = ware.AddComponent<WaresController>();
-    ware.GetTransform().SetPosition(marker.GetTransform().Position());
+    ware.GetTransform().SetPosition(marker->GetTransform().Position());
     ware.GetTransform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     ware.SetParent(&shelf.container->GetNode(), true);
     controller.waresID = *waresID;

@@ -54,10 +54,15 @@ std::size_t Index(std::int32_t value)
 
 } // namespace
 
-std::int32_t BoardLayout::DeepMaxFor(std::int32_t singlePush, std::int32_t totalProductCount, std::int32_t shelves)
+std::int32_t BoardLayout::DeepMaxFor(
+    std::int32_t singlePush, std::int32_t totalProductCount, std::int32_t shelves)
 {
+    if (shelves <= 0) {
+        throw platform::InvalidOperationError("No triple shelves.");
+    }
     const std::int64_t numerator = std::int64_t{totalProductCount} + 2 * std::int64_t{shelves} - 1;
-    if (numerator > std::numeric_limits<std::int32_t>::max() || numerator < std::numeric_limits<std::int32_t>::min()) {
+    if (numerator > std::numeric_limits<std::int32_t>::max()
+        || numerator < std::numeric_limits<std::int32_t>::min()) {
         throw platform::OverflowError();
     }
     const auto byProducts = static_cast<std::int32_t>(numerator / shelves);
@@ -86,7 +91,8 @@ void BoardLayout::InitPairItems()
         }
     }
     const std::int64_t spare = std::int64_t{shelfDeepMax} * shelfCount - productPairCount;
-    if (spare > std::numeric_limits<std::int32_t>::max() || spare < std::numeric_limits<std::int32_t>::min()) {
+    if (spare > std::numeric_limits<std::int32_t>::max()
+        || spare < std::numeric_limits<std::int32_t>::min()) {
         throw platform::OverflowError();
     }
     positivePair = static_cast<std::int32_t>(spare);
@@ -98,7 +104,12 @@ void BoardLayout::LoadItemsToPool()
     productPoolList.clear();
     for (std::size_t i = 0; i < productIDList.size(); ++i) {
         const std::int32_t id = productIDList[i];
-        productPoolList.push_back(ProductPool{id, std::vector<std::int32_t>(Index(3 * productPairCountList[i]), id)});
+        const std::int64_t wares = 3 * std::int64_t{productPairCountList[i]};
+        if (wares > std::numeric_limits<std::int32_t>::max()) {
+            throw platform::OverflowError();
+        }
+        productPoolList.push_back(
+            ProductPool{id, std::vector<std::int32_t>(static_cast<std::size_t>(wares), id)});
     }
     // One mark for every place of the three-column shelves that stays empty: 3SD places there,
     // minus the 3T wares, of which 4P go to the single-push shelves instead.
@@ -106,7 +117,8 @@ void BoardLayout::LoadItemsToPool()
     if (marks < 0 || marks > std::numeric_limits<std::int32_t>::max()) {
         throw platform::OverflowError();
     }
-    productPoolList.push_back(ProductPool{kEmptyPlace, std::vector<std::int32_t>(static_cast<std::size_t>(marks), kEmptyPlace)});
+    productPoolList.push_back(
+        ProductPool{kEmptyPlace, std::vector<std::int32_t>(static_cast<std::size_t>(marks), kEmptyPlace)});
 }
 
 ProductPool& BoardLayout::EmptyPool()
@@ -119,7 +131,11 @@ ProductPool& BoardLayout::EmptyPool()
 
 void BoardLayout::LoadTiles(std::int32_t levelID, std::int32_t roundsEmptyPlaceCount)
 {
-    const std::int32_t tiles = shelfCount * shelfDeepMax;
+    const std::int64_t tileCount = std::int64_t{shelfCount} * shelfDeepMax;
+    if (tileCount > std::numeric_limits<std::int32_t>::max() / 3 || tileCount < 0) {
+        throw platform::OverflowError();
+    }
+    const auto tiles = static_cast<std::int32_t>(tileCount);
     originalTileList.assign(Index(tiles), ShelfTile{});
     platform::Log::Info("Empty slot in first round : " + std::to_string(roundsEmptyPlaceCount));
     if (levelID == 1) {
@@ -270,13 +286,13 @@ namespace {
 // Draws the entries of [first, first + count) in random order: each draw takes one of the entries
 // not yet drawn, drops the last entry of the range and inserts the drawn one at its start, so the
 // entry drawn last ends up first.
-template <typename T>
-void MixRange(std::vector<T>& list, std::size_t first, std::size_t count)
+template <typename T> void MixRange(std::vector<T>& list, std::size_t first, std::size_t count)
 {
     std::vector<T> temporary(list.begin() + static_cast<std::ptrdiff_t>(first),
         list.begin() + static_cast<std::ptrdiff_t>(first + count));
     for (std::size_t draw = 0; draw < count; ++draw) {
-        const auto i = static_cast<std::size_t>(platform::Random::Range(0, static_cast<std::int32_t>(temporary.size())));
+        const auto i = static_cast<std::size_t>(
+            platform::Random::Range(0, static_cast<std::int32_t>(temporary.size())));
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(first + count - 1));
         list.insert(list.begin() + static_cast<std::ptrdiff_t>(first), temporary[i]);
         temporary.erase(temporary.begin() + static_cast<std::ptrdiff_t>(i));

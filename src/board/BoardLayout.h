@@ -19,9 +19,9 @@ namespace tarvo {
 class BoardLayout {
 public:
     // Inputs, set by the generator before GenMap.
-    std::int32_t shelfCount = 0;       // S: three-column shelves
-    std::int32_t singlePushCount = 0;  // P: single-push shelves, four places each
-    std::int32_t shelfDeepMax = 0;     // D: rows laid out on every three-column shelf
+    std::int32_t shelfCount = 0; // S: three-column shelves
+    std::int32_t singlePushCount = 0; // P: single-push shelves, four places each
+    std::int32_t shelfDeepMax = 0; // D: rows laid out on every three-column shelf
     std::int32_t productPairCount = 0; // T: sets of three on the board
     std::vector<std::int32_t> productIDList;
 
@@ -36,8 +36,8 @@ public:
 
     // The larger of singlePush and ceil(T / S) + 1, that is (T + 2S - 1) div S. Raises
     // OverflowError when T + 2S - 1 does not fit in 32 bits.
-    [[nodiscard]] static std::int32_t DeepMaxFor(std::int32_t singlePush, std::int32_t totalProductCount,
-        std::int32_t shelves);
+    [[nodiscard]] static std::int32_t DeepMaxFor(
+        std::int32_t singlePush, std::int32_t totalProductCount, std::int32_t shelves);
 
     // The whole layout for a level: the dealing, the pools and tiles, the three mixing steps only
     // when levelID > 1, then FillData. Raises ArgumentError when the layout runs out of product

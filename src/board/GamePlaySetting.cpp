@@ -23,7 +23,8 @@ std::int32_t Int(const platform::Json& value)
         throw platform::FormatError("A game play setting is not an integer.");
     }
     const auto number = value.get<std::int64_t>();
-    if (number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max()) {
+    if (number < std::numeric_limits<std::int32_t>::min()
+        || number > std::numeric_limits<std::int32_t>::max()) {
         throw platform::FormatError("A game play setting is outside the 32-bit range.");
     }
     return static_cast<std::int32_t>(number);
@@ -54,7 +55,8 @@ std::vector<RewardModel> Rewards(const platform::Json& value)
         if (type < 0 || type > 3) {
             throw platform::FormatError("A reward type is unknown.");
         }
-        rewards.push_back(RewardModel{static_cast<RewardModel::RewardType>(type), Int(Member(entry, "rewardValue"))});
+        rewards.push_back(
+            RewardModel{static_cast<TarvoIntegration::RewardType>(type), Int(Member(entry, "rewardValue"))});
     }
     return rewards;
 }

@@ -7,17 +7,12 @@
 #include <vector>
 
 #include "platform/Json.h"
+#include "profile/RewardModel.h"
 
 namespace tarvo {
 
-struct RewardModel {
-    enum class RewardType : std::int32_t { COIN = 0, HINT = 1, SHUFFLE = 2, FREEZE = 3 };
-
-    RewardType rewardType = RewardType::COIN;
-    std::int32_t rewardValue = 0;
-
-    bool operator==(const RewardModel&) const = default;
-};
+// The reward record the profile grants from; the tuning record's lists are handed to it as they are.
+using RewardModel = TarvoIntegration::RewardModel;
 
 struct GamePlaySetting {
     // Columns of a three-column shelf; the board logic needs 3.

@@ -14,7 +14,8 @@ std::int32_t ReadId(const platform::Json& value)
         throw platform::FormatError("A product set id is not an integer.");
     }
     const auto number = value.get<std::int64_t>();
-    if (number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max()) {
+    if (number < std::numeric_limits<std::int32_t>::min()
+        || number > std::numeric_limits<std::int32_t>::max()) {
         throw platform::FormatError("A product set id is outside the 32-bit range.");
     }
     return static_cast<std::int32_t>(number);

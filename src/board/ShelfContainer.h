@@ -6,6 +6,6 @@
 
 namespace tarvo {
 
-class ShelfContainer final : public platform::Component {};
+class ShelfContainer final : public platform::Component { };
 
 } // namespace tarvo

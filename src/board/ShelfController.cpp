@@ -24,7 +24,8 @@ const GamePlaySetting& HostSetting()
 
 } // namespace
 
-glm::vec3 ShelfController::PlacePosition(const GamePlaySetting& setting, std::int32_t row, std::int32_t column)
+glm::vec3 ShelfController::PlacePosition(
+    const GamePlaySetting& setting, std::int32_t row, std::int32_t column)
 {
     return {static_cast<float>(2 * column + 1) * 0.5f * setting.tileSizeX, 0.0f,
         -setting.tileSizeZ * static_cast<float>(row)};
@@ -66,8 +67,8 @@ void ShelfController::GenerateWarePoint(const GamePlaySetting& setting, std::int
     for (std::int32_t r = 0; r < deptSize; ++r) {
         ShelfSlot slot;
         for (std::int32_t c = 0; c < colSize; ++c) {
-            slot.warePointList.emplace_back(NewMarker(parent, "ware " + std::to_string(r) + "_" + std::to_string(c),
-                PlacePosition(setting, r, c)));
+            slot.warePointList.emplace_back(NewMarker(
+                parent, "ware " + std::to_string(r) + "_" + std::to_string(c), PlacePosition(setting, r, c)));
         }
         shelfSlotList.push_back(std::move(slot));
     }
@@ -122,7 +123,8 @@ void ShelfController::GenEmptyFirstRow()
     colSize = setting.colSizeMax;
     ShelfSlot slot;
     for (std::int32_t c = 0; c < colSize; ++c) {
-        slot.warePointList.emplace_back(NewMarker(parent, "ware0 _" + std::to_string(c), PlacePosition(setting, 0, c)));
+        slot.warePointList.emplace_back(
+            NewMarker(parent, "ware0 _" + std::to_string(c), PlacePosition(setting, 0, c)));
         slot.waresInRowSlot.emplace_back(nullptr);
     }
     shelfSlotList.push_back(std::move(slot));

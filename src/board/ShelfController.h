@@ -49,7 +49,8 @@ public:
     void GenEmptyFirstRow();
 
     // The local position of place (row, column) on a three-column shelf.
-    [[nodiscard]] static glm::vec3 PlacePosition(const GamePlaySetting& setting, std::int32_t row, std::int32_t column);
+    [[nodiscard]] static glm::vec3 PlacePosition(
+        const GamePlaySetting& setting, std::int32_t row, std::int32_t column);
 
 private:
     platform::Node& FindContainer();

@@ -7,7 +7,10 @@
 
 namespace tarvo {
 
-EngineLevelSource::EngineLevelSource(std::filesystem::path assetsRoot) : assets(std::move(assetsRoot)) {}
+EngineLevelSource::EngineLevelSource(std::filesystem::path assetsRoot)
+    : assets(std::move(assetsRoot))
+{
+}
 
 void EngineLevelSource::InstallIfNone(const platform::Assets& engineAssets)
 {

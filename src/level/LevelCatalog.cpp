@@ -87,7 +87,8 @@ LevelData LevelCatalog::Resolve(std::int32_t progress)
     }
     // 64-bit so that the distance past the last level cannot overflow near the top of the range.
     const auto n = static_cast<std::int64_t>(ReplayPool.size());
-    const std::int64_t index = key > lastLevel ? (std::int64_t{key} - lastLevel - 1) % n : (std::int64_t{key} - 1) % n;
+    const std::int64_t index
+        = key > lastLevel ? (std::int64_t{key} - lastLevel - 1) % n : (std::int64_t{key} - 1) % n;
     return ReplayPool[static_cast<std::size_t>(index)];
 }
 

@@ -16,7 +16,6 @@
 
 namespace tarvo {
 
-
 class LevelCatalog {
 public:
     // Level number (from the asset's name) to record, ascending.

@@ -50,8 +50,8 @@ struct LevelDataModel {
 
     [[nodiscard]] LevelData ToLevelData() const
     {
-        return LevelData{ID, sceneID, time, totalProductCount, dynamicProductSet, singlePush,
-            roundsEmptyPlaceCount};
+        return LevelData{
+            ID, sceneID, time, totalProductCount, dynamicProductSet, singlePush, roundsEmptyPlaceCount};
     }
 };
 

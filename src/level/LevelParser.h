@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "level/LevelData.h"
+#include "platform/engine/Component.h"
 
 namespace tarvo {
 
-class LevelParser {
+class LevelParser final : public platform::Component {
 public:
     // The table's text.
     std::string levelCsvFile;
@@ -34,6 +35,11 @@ public:
     void CreateLevelFile(std::size_t lvIndex, const std::filesystem::path& folder) const;
 
     static constexpr std::size_t kHeaderRows = 4;
+
+protected:
+    // An importer placed in a scene parses its table when it starts; the import tool calls
+    // Start itself.
+    void OnStart() override { Start(); }
 };
 
 } // namespace tarvo

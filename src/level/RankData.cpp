@@ -15,7 +15,8 @@ std::int32_t ReadInt(const platform::Json& row, const char* name)
         throw platform::FormatError("A ranking row member is missing or not an integer.");
     }
     const auto number = member->get<std::int64_t>();
-    if (number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max()) {
+    if (number < std::numeric_limits<std::int32_t>::min()
+        || number > std::numeric_limits<std::int32_t>::max()) {
         throw platform::FormatError("A ranking row member is outside the 32-bit range.");
     }
     return static_cast<std::int32_t>(number);

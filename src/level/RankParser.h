@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "level/RankData.h"
+#include "platform/engine/Component.h"
 
 namespace tarvo {
 
-class RankParser {
+class RankParser final : public platform::Component {
 public:
     std::string levelCsvFile;
     std::vector<std::vector<std::string>> dataArr;
@@ -28,6 +29,11 @@ public:
     void CreateDataFile(const std::filesystem::path& path) const;
 
     static constexpr std::size_t kHeaderRows = 4;
+
+protected:
+    // An importer placed in a scene parses its table when it starts; the import tool calls
+    // Start itself.
+    void OnStart() override { Start(); }
 };
 
 } // namespace tarvo

@@ -1,5 +1,6 @@
 #include "profile/AccountProfileStore.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -130,6 +131,38 @@ std::string AccountProfileStore::Hash(std::string_view value)
 
 std::string AccountProfileStore::EncodeEnvelope(std::string_view payload)
 {
+    // Every commit writes the whole payload again as a JSON string. A payload of printable ASCII
+    // (what the compact writer makes of an ordinary profile) needs only its quotes and
+    // backslashes escaped, which gives exactly the writer's text at a fraction of its cost;
+    // anything else goes through the writer itself.
+    // Written without branches so that the compiler can scan many bytes at a time.
+    unsigned outside = 0;
+    std::size_t escapes = 0;
+    for (const char c : payload) {
+        const auto byte = static_cast<unsigned char>(c);
+        outside |= static_cast<unsigned>(byte < 0x20) | static_cast<unsigned>(byte >= 0x80);
+        escapes += static_cast<std::size_t>(byte == '"') + static_cast<std::size_t>(byte == '\\');
+    }
+    if (outside == 0) {
+        const std::string digest = Hash(payload);
+        constexpr std::string_view kHead = "{\"sha256\":\"";
+        constexpr std::string_view kMiddle = "\",\"payload\":\"";
+        constexpr std::string_view kTail = "\"}";
+        std::string text(kHead.size() + digest.size() + kMiddle.size() + payload.size() + escapes + kTail.size(), '\0');
+        char* out = text.data();
+        const auto put = [&out](std::string_view part) { out = std::copy(part.begin(), part.end(), out); };
+        put(kHead);
+        put(digest);
+        put(kMiddle);
+        for (const char c : payload) {
+            if (c == '"' || c == '\\') {
+                *out++ = '\\';
+            }
+            *out++ = c;
+        }
+        put(kTail);
+        return text;
+    }
     Json envelope = Json::object();
     envelope["sha256"] = Hash(payload);
     envelope["payload"] = std::string(payload);

@@ -10,6 +10,7 @@
 // Static, main thread only. A Changed handler may read but must not start another change.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>

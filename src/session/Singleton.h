@@ -4,6 +4,7 @@
 // loaded scenes or made on a new node "Controller" when first asked for. A second component of
 // the type removes its own node when it is created.
 
+#include "platform/Errors.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
@@ -11,9 +12,18 @@
 
 namespace tarvo {
 
-template <class T>
-class Singleton : public platform::Component {
+template <class T> class Singleton : public platform::Component {
 public:
+    // Through the current engine. Raises InvalidOperationError when there is none.
+    [[nodiscard]] static T& Instance()
+    {
+        platform::Engine* engine = platform::Engine::Current();
+        if (engine == nullptr) {
+            throw platform::InvalidOperationError("There is no engine to find the instance in.");
+        }
+        return Instance(*engine);
+    }
+
     [[nodiscard]] static T& Instance(platform::Engine& engine)
     {
         if (!instance) {

@@ -18,8 +18,8 @@ constexpr std::int32_t A = 11;
 constexpr std::int32_t B = 12;
 constexpr std::int32_t E = kEmptyPlace;
 
-BoardLayout Layout(std::int32_t shelves, std::int32_t singles, std::int32_t sets, std::vector<std::int32_t> products,
-    std::int32_t singlePush)
+BoardLayout Layout(std::int32_t shelves, std::int32_t singles, std::int32_t sets,
+    std::vector<std::int32_t> products, std::int32_t singlePush)
 {
     BoardLayout layout;
     layout.shelfCount = shelves;
@@ -286,6 +286,17 @@ TEST(BoardLayout, DepthFollowsTheSetsAndTheLevelsLeastRows)
     EXPECT_EQ(BoardLayout::DeepMaxFor(0, 1, 9), 2);
     EXPECT_THROW((void)BoardLayout::DeepMaxFor(2, 2147483647, 1), platform::OverflowError);
     EXPECT_THROW((void)BoardLayout::DeepMaxFor(2, 2147483000, 400), platform::OverflowError);
+    EXPECT_THROW((void)BoardLayout::DeepMaxFor(2, 10, 0), platform::InvalidOperationError);
+}
+
+TEST(BoardLayout, LayoutsTooLargeToCountFailBeforeAnythingIsAllocated)
+{
+    // The depth still fits, but three wares per set no longer do.
+    BoardLayout manySets = Layout(1, 0, 1000000000, {1}, 2);
+    EXPECT_THROW(manySets.GenMap(2, 1), platform::OverflowError);
+    BoardLayout manyRows = Layout(4, 0, 4, {1, 2}, 2);
+    manyRows.shelfDeepMax = 1 << 29;
+    EXPECT_THROW(manyRows.GenMap(2, 1), platform::OverflowError);
 }
 
 } // namespace

@@ -16,7 +16,7 @@ struct CsvCase {
     Rows expected;
 };
 
-class CsvParser2Cases : public ::testing::TestWithParam<CsvCase> {};
+class CsvParser2Cases : public ::testing::TestWithParam<CsvCase> { };
 
 TEST_P(CsvParser2Cases, ParsesAsTheTableReaderDoes)
 {
@@ -39,8 +39,7 @@ INSTANTIATE_TEST_SUITE_P(States, CsvParser2Cases,
         CsvCase{"EmptyQuotedCell", "\"\",z", {{"", "z"}}},
         CsvCase{"TextAfterClosingQuoteReopensTheQuote", "\"ab\"cd,e", {{"abcd,e\r\n"}}},
         CsvCase{"UnclosedQuoteAtEndKeepsItsText", "x,\"abc", {{"x", "abc\r\n"}}},
-        CsvCase{"EmptyInput", "", {}},
-        CsvCase{"ShortRowsStayShort", "a,b,c\nd\n", {{"a", "b", "c"}, {"d"}}}),
+        CsvCase{"EmptyInput", "", {}}, CsvCase{"ShortRowsStayShort", "a,b,c\nd\n", {{"a", "b", "c"}, {"d"}}}),
     [](const ::testing::TestParamInfo<CsvCase>& param) { return std::string(param.param.name); });
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "level/LevelParser.h"
 #include "level/RankParser.h"
 #include "platform/Errors.h"
+#include "platform/engine/Engine.h"
 
 namespace tarvo {
 namespace {
@@ -17,8 +18,9 @@ const std::string kHeader = "ID,Scene,Name,Time,,,Sets,,Set,,,,Rows,Empty\n"
 TEST(LevelParser, ReadsTheNamedColumnsAfterFourHeaderRows)
 {
     LevelParser parser;
-    parser.levelCsvFile = kHeader + "7,3,\"big, hard\",120,x,y,12,z,2,,,,3,2|1|0\n"
-                                    "8,1,,-1,,,4,,,,,,2,\n";
+    parser.levelCsvFile = kHeader
+        + "7,3,\"big, hard\",120,x,y,12,z,2,,,,3,2|1|0\n"
+          "8,1,,-1,,,4,,,,,,2,\n";
     parser.Start();
     ASSERT_EQ(parser.levelDataList.size(), 2u);
     EXPECT_EQ(parser.levelDataList[0], (LevelDataModel{7, 3, 120, 12, 2, 3, 2}));
@@ -80,6 +82,23 @@ TEST(RankParser, EmptyScoreFailsTheImport)
     parser.levelCsvFile = kHeader + "1,Mia,100\n2,Ole,\n3,Ann,90\n";
     EXPECT_THROW(parser.Start(), platform::FormatError);
     ASSERT_EQ(parser.rankDataList.size(), 1u);
+}
+
+TEST(Importers, ParseWhenTheirComponentStarts)
+{
+    platform::Engine engine;
+    platform::Node& node = engine.CreateNode("Importers");
+    LevelParser& levels = node.AddComponent<LevelParser>();
+    RankParser& ranking = node.AddComponent<RankParser>();
+    levels.levelCsvFile = kHeader + "1,1,,-1,,,2,,1,,,,2,0\n";
+    ranking.levelCsvFile = kHeader + "1,Mia,100\n";
+    levels.levelDataList.push_back(LevelDataModel{}); // left over from before: the start clears it
+    EXPECT_EQ(ranking.rankDataList.size(), 0u);
+    engine.Step(1.0 / 60.0);
+    ASSERT_EQ(levels.levelDataList.size(), 1u);
+    EXPECT_EQ(levels.levelDataList[0].ID, 1);
+    ASSERT_EQ(ranking.rankDataList.size(), 1u);
+    EXPECT_EQ(ranking.rankDataList[0].userName, "Mia");
 }
 
 } // namespace

@@ -29,8 +29,13 @@ public:
 // A playable record whose ID tells which asset it came from.
 LevelData Record(std::int32_t id, std::int32_t scene = 1)
 {
-    return LevelData{.ID = id, .sceneID = scene, .time = 100, .totalProductCount = 3, .dynamicProductSet = 1,
-        .singlePush = 2, .roundsEmptyPlaceCount = 0};
+    return LevelData{.ID = id,
+        .sceneID = scene,
+        .time = 100,
+        .totalProductCount = 3,
+        .dynamicProductSet = 1,
+        .singlePush = 2,
+        .roundsEmptyPlaceCount = 0};
 }
 
 class LevelCatalogTest : public ::testing::Test {

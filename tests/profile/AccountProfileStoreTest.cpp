@@ -13,6 +13,7 @@
 #include "StoreTestSupport.h"
 #include "platform/Errors.h"
 #include "platform/Json.h"
+#include "platform/LogCapture.h"
 #include "profile/AccountProfileStore.h"
 #include "profile/PlayerProfile.h"
 
@@ -47,6 +48,7 @@ protected:
     void PutBackup(const std::string& text) { files->files[BackupPath()] = text; }
 
     std::shared_ptr<MemoryFiles> files = std::make_shared<MemoryFiles>();
+    platform::LogCapture log;
 };
 
 TEST(StoreHash, IsLowerCaseSha256OfTheUtf8Bytes)
@@ -221,9 +223,11 @@ TEST_F(StoreTest, DamagedLiveFileFallsBackToTheBackupAndRequiresRecovery)
         files->files.clear();
         PutLive(c.live);
         PutBackup(EnvelopeOf(backup));
+        log.Clear();
         const auto store = Open();
         EXPECT_TRUE(store->RequiresRecovery());
         EXPECT_EQ(store->Snapshot(), backup);
+        EXPECT_TRUE(log.ContainsPart(platform::LogLevel::Warning, "Profile file refused ("));
         EXPECT_EQ(RaisedBy([&] { store->Update(AddTo("Coin"), true); }), kRecoveryRequired);
         EXPECT_EQ(RaisedBy([&] { static_cast<void>(store->BuildSnapshot()); }), kRecoveryRequired);
         EXPECT_EQ(RaisedBy([&] { static_cast<void>(store->WasApplied("level:1")); }), kRecoveryRequired);
@@ -376,6 +380,36 @@ TEST(StoreStorage, ANullStorageMeansTheRealDisk)
     AccountProfileStore reopened(directory, kOwner);
     EXPECT_EQ(RevisionOf(reopened.Snapshot()), 1);
     std::filesystem::remove_all(directory);
+}
+
+} // namespace
+} // namespace TarvoIntegration
+
+namespace TarvoIntegration {
+namespace {
+
+// The envelope is written without the general writer for ordinary payloads; the file must be
+// byte for byte what the writer makes, whatever the payload holds.
+TEST(StoreEnvelope, IsExactlyTheCompactWritersText)
+{
+    Json escapes = testing::Generation(3);
+    escapes["pendingRewards"]["chest:\"quoted\" \\ back/slash"]["rewards"]["1"] = 5;
+    Json unicode = testing::Generation(3, "spieler-\xC3\xBC");
+    const std::string payloads[] = {
+        PlayerProfile::Encode(testing::Generation(3)),
+        PlayerProfile::Encode(escapes),
+        PlayerProfile::Encode(unicode),
+        "",
+        "plain text with \"quotes\", \\backslashes\\ and \x7F",
+        "two\nlines\x01",
+    };
+    for (const std::string& payload : payloads) {
+        SCOPED_TRACE(payload);
+        Json envelope = Json::object();
+        envelope["sha256"] = AccountProfileStore::Hash(payload);
+        envelope["payload"] = payload;
+        EXPECT_EQ(AccountProfileStore::EncodeEnvelope(payload), platform::WriteCompact(envelope));
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "ProfileTestSupport.h"
 #include "StoreTestSupport.h"
 #include "platform/Errors.h"
+#include "platform/LogCapture.h"
 #include "platform/SimulatedFileSystem.h"
 #include "profile/AccountProfileStore.h"
 #include "profile/PlayerProfile.h"
@@ -63,6 +64,7 @@ std::vector<SimulatedFileSystem::OperationRecord> OperationsOfACommit()
 
 TEST(FaultInjectionTest, AFailureAtAnyStepRefusesTheChangeAndRequiresRecovery)
 {
+    const platform::LogCapture log;
     const auto operations = OperationsOfACommit();
     // The live file moves to ".bak" at the first rename: failures before it leave the disk
     // exactly as it was; from it on, the new generation is whole on disk and the recovery step
@@ -122,6 +124,7 @@ TEST(FaultInjectionTest, AFailureAtAnyStepRefusesTheChangeAndRequiresRecovery)
 
 TEST(FaultInjectionTest, AFailedFirstCommitLeavesNoLiveFileOrAWholeOne)
 {
+    const platform::LogCapture log;
     SimulatedFileSystem reference;
     std::size_t steps = 0;
     {
@@ -153,7 +156,9 @@ TEST(FaultInjectionTest, AFailingReadOfTheLiveFileFallsBackToTheBackup)
     // The recovery step's look for a leftover comes first; the read of the live file is the
     // first ReadFile.
     fs.FailNext(FsOperation::ReadFile);
+    const platform::LogCapture log;
     const AccountProfileStore store(kDirectory, kOwner, AtomicStorageOn(fs));
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "Profile file refused (IoError); loading the backup"));
     EXPECT_TRUE(store.RequiresRecovery());
     EXPECT_EQ(RevisionOf(store.Snapshot()), 1);
 }
@@ -165,6 +170,7 @@ TEST(FaultInjectionTest, AFailingRecoveryStepLeavesTheConstructor)
     // A crash left a ".tmp" beside the live file; removing it fails.
     fs.PutDurableFile(LivePath() + ".tmp", "{\"half\":");
     fs.FailNext(FsOperation::Remove);
+    const platform::LogCapture log;
     EXPECT_THROW(AccountProfileStore(kDirectory, kOwner, AtomicStorageOn(fs)), platform::IoError);
     // Next time it works and the leftover is gone.
     const AccountProfileStore store(kDirectory, kOwner, AtomicStorageOn(fs));

@@ -12,6 +12,7 @@
 
 #include "StoreTestSupport.h"
 #include "platform/Errors.h"
+#include "platform/LogCapture.h"
 #include "platform/SimulatedFileSystem.h"
 #include "profile/AccountProfileStore.h"
 #include "profile/PlayerProfile.h"
@@ -126,7 +127,11 @@ std::int64_t CutAndCheck(int committedBefore, std::size_t step, PowerCutMode mod
     return revision;
 }
 
-class PowerCutTest : public ::testing::TestWithParam<PowerCutMode> {};
+class PowerCutTest : public ::testing::TestWithParam<PowerCutMode> {
+protected:
+    // The recovery step logs what it finished or threw away; the walk makes many of those.
+    platform::LogCapture log;
+};
 
 TEST_P(PowerCutTest, EveryStepOfALaterCommitLeavesTheOldOrTheNewGeneration)
 {

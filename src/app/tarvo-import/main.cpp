@@ -32,7 +32,8 @@ std::string ReadFile(const std::filesystem::path& path)
 }
 
 // Level assets in the folder that the sheet does not produce.
-std::vector<std::filesystem::path> StaleLevelFiles(const std::filesystem::path& folder, std::size_t levelCount)
+std::vector<std::filesystem::path> StaleLevelFiles(
+    const std::filesystem::path& folder, std::size_t levelCount)
 {
     std::vector<std::filesystem::path> stale;
     if (!std::filesystem::is_directory(folder)) {
@@ -54,8 +55,8 @@ std::vector<std::filesystem::path> StaleLevelFiles(const std::filesystem::path& 
     return stale;
 }
 
-int Check(const tarvo::LevelParser& levels, const tarvo::RankParser& ranking, const std::filesystem::path& levelFolder,
-    const std::filesystem::path& rankFile)
+int Check(const tarvo::LevelParser& levels, const tarvo::RankParser& ranking,
+    const std::filesystem::path& levelFolder, const std::filesystem::path& rankFile)
 {
     int differences = 0;
     for (std::size_t i = 0; i < levels.levelDataList.size(); ++i) {
@@ -134,8 +135,8 @@ int main(int argc, char** argv)
             std::cout << "Removed " << path.string() << '\n';
         }
         ranking.CreateDataFile(rankFile);
-        std::cout << "Imported " << levels.levelDataList.size() << " levels and " << ranking.rankDataList.size()
-                  << " ranking rows.\n";
+        std::cout << "Imported " << levels.levelDataList.size() << " levels and "
+                  << ranking.rankDataList.size() << " ranking rows.\n";
         return 0;
     } catch (const platform::Error& error) {
         // The importers stop at the first bad row; say which kind of fault it was.

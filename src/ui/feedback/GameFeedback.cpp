@@ -195,7 +195,7 @@ void GameFeedback::OnCreate()
     auto& canvas = root.AddComponent<platform::UiCanvas>();
     canvas.SetSortingOrder(CanvasOrder);
     auto& scaler = root.AddComponent<platform::UiScaler>();
-    scaler.SetMode(platform::UiScaler::Mode::ScaleWithScreen);
+    scaler.SetMode(platform::UiScaler::Mode::FollowScreen);
     scaler.SetReferenceSize({720.0f, 1280.0f});
     scaler.SetMatch(0.5f);
     // Taps reach the dialog through the engine's UI system, which serves every canvas: nothing

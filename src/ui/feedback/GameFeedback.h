@@ -56,8 +56,8 @@ public:
     static constexpr int CanvasOrder = 32760;
     static constexpr int ToastOrder = 32766;
 
-    // The engine the presenter lives in, set by the game at start-up (null to forget it). Also
-    // routes the profile facade's toasts here.
+    // The engine the presenter lives in, set by the game at start-up; it must be forgotten
+    // (null) before that engine goes. Also routes the profile facade's toasts here.
     static void Install(platform::Engine* engine);
 
     // The live presenter, created when there is none; null without an installed engine.

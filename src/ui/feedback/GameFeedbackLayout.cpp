@@ -178,7 +178,7 @@ void GameFeedback::LayoutToast()
 
     box->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     box->SetPivot({0.5f, 0.5f});
-    box->SetSizeDelta({bw, bh});
+    box->SetExtraSize({bw, bh});
     glm::vec2 position = (options.Anchor - glm::vec2(0.5f)) * area + options.Offset;
     const glm::vec2 size{bw, bh};
     for (int axis = 0; axis < 2; ++axis) {
@@ -187,7 +187,7 @@ void GameFeedback::LayoutToast()
         // A box larger than the area sits at the lower limit.
         position[axis] = std::max(lowest, std::min(position[axis], highest));
     }
-    box->SetAnchoredPosition(position);
+    box->SetPivotPosition(position);
 
     UiFactory::Stretch(label->Rect(), p);
     if (RoundedToastGraphic* graphic = toastGraphic.Get()) {

@@ -100,8 +100,8 @@ TEST_F(UiFactoryScene, PlaceAndStretchSetAnchorsFromTheParent)
 
     // The canvas is the 720 x 1280 reference at one pixel per unit.
     EXPECT_EQ(parent.Size(), glm::vec2(360, 640));
-    EXPECT_EQ(parent.OffsetMin(), glm::vec2(0, 0));
-    EXPECT_EQ(parent.OffsetMax(), glm::vec2(0, 0));
+    EXPECT_EQ(parent.LowerOffset(), glm::vec2(0, 0));
+    EXPECT_EQ(parent.UpperOffset(), glm::vec2(0, 0));
     EXPECT_EQ(child.Size(), glm::vec2(340, 620));
     const platform::ScreenRect area = child.ScreenArea();
     EXPECT_FLOAT_EQ(area.x, 190);
@@ -127,8 +127,8 @@ TEST_F(UiFactoryScene, AButtonRunsItsActionAndAButtonWithoutOneDoesNothing)
     EXPECT_EQ(label->Text(), "Buy now");
     EXPECT_EQ(label->FontSize(), 26);
     EXPECT_EQ(label->GetColor().r, 1.0f);
-    EXPECT_EQ(label->Rect().OffsetMin(), glm::vec2(5, 5));
-    EXPECT_EQ(label->Rect().OffsetMax(), glm::vec2(-5, -5));
+    EXPECT_EQ(label->Rect().LowerOffset(), glm::vec2(5, 5));
+    EXPECT_EQ(label->Rect().UpperOffset(), glm::vec2(-5, -5));
 
     Tap(rect);
     EXPECT_EQ(clicks, 1);

@@ -140,7 +140,7 @@ TEST(RoundedToastMesh, AFanOfFourQuarterCirclesAroundTheCentre)
     platform::Node& root = engine.CreateNode("Canvas");
     root.AddComponent<platform::UiCanvas>();
     platform::UiRect& rect = platform::UiRect::On(engine.CreateNode("Box", &root));
-    rect.SetSizeDelta({200, 60});
+    rect.SetExtraSize({200, 60});
     auto& graphic = rect.GetNode().AddComponent<RoundedToastGraphic>();
     graphic.SetColor({0.1f, 0.2f, 0.3f, 0.85f});
 

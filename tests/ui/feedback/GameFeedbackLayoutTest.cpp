@@ -47,12 +47,12 @@ TEST_F(ToastLayout, AShortTextGetsABoxJustAroundIt)
     EXPECT_FLOAT_EQ(box.y, label.MeasureText("Ag", width).height + 36);
     EXPECT_EQ(label.Text(), "coin");
     EXPECT_EQ(label.FontSize(), 26);
-    EXPECT_EQ(label.Rect().OffsetMin(), glm::vec2(18, 18));
+    EXPECT_EQ(label.Rect().LowerOffset(), glm::vec2(18, 18));
 
     // Centred at 73 % of the safe area's height.
     const glm::vec2 area = Presenter().SafeRoot()->Size();
-    EXPECT_FLOAT_EQ(Presenter().ToastBox()->AnchoredPosition().y, 0.23f * area.y);
-    EXPECT_FLOAT_EQ(Presenter().ToastBox()->AnchoredPosition().x, 0.0f);
+    EXPECT_FLOAT_EQ(Presenter().ToastBox()->PivotPosition().y, 0.23f * area.y);
+    EXPECT_FLOAT_EQ(Presenter().ToastBox()->PivotPosition().x, 0.0f);
 }
 
 TEST_F(ToastLayout, ALongTextIsCutToFourLinesWithAnEllipsis)
@@ -156,6 +156,20 @@ TEST_F(ToastLayout, TheBoxStaysInsideANotchedSafeArea)
     // The last box sits on the safe area's bottom edge, just above the gesture bar.
     const platform::ScreenRect last = Presenter().ToastBox()->ScreenArea();
     EXPECT_NEAR(last.y + last.height, safe.y + safe.height, 0.5f);
+}
+
+TEST_F(ToastLayout, AShownToastIsLaidOutAgainWhenTheSafeAreaChanges)
+{
+    GameFeedback::Enqueue(LongText("turn", 30));
+    const float before = Presenter().ToastBox()->Size().x;
+    EXPECT_FLOAT_EQ(before, 0.8f * Presenter().SafeRoot()->Size().x);
+
+    // The phone turns: a wider screen in canvas units.
+    engine.GetDisplay().SetSize(1280, 720);
+    Advance(1.0 / 60);
+    const float after = Presenter().ToastBox()->Size().x;
+    EXPECT_FLOAT_EQ(after, 0.8f * Presenter().SafeRoot()->Size().x);
+    EXPECT_GT(after, before);
 }
 
 TEST_F(ToastLayout, LayoutWaitsForASafeAreaWithASize)
