@@ -33,7 +33,7 @@ void Star::Tick(float /*dt*/)
     const platform::UiFrame frame = rect.Frame();
     const glm::vec2 pivot = frame.ToWorld({0.0f, 0.0f});
     const glm::vec2 shift = (target - pivot) / frame.scale;
-    rect.SetAnchoredPosition(rect.AnchoredPosition() + shift);
+    rect.SetPivotPosition(rect.PivotPosition() + shift);
 }
 
 } // namespace tarvo

@@ -101,7 +101,7 @@ void GameView::UpdateProgressDisplay()
         const float share = collectWaresMax > 0
                                 ? static_cast<float>(currentCollectWares) / static_cast<float>(collectWaresMax)
                                 : 0.0f;
-        stageProgressBar->SetSizeDelta({kProgressBarWidth * share, kProgressBarHeight});
+        stageProgressBar->SetExtraSize({kProgressBarWidth * share, kProgressBarHeight});
     }
 }
 

@@ -92,8 +92,8 @@ GameView& GameView::Create(platform::Engine& engine, platform::Node& parent)
     platform::UiRect& fill = platform::UiRect::On(fillNode);
     fill.SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
     fill.SetPivot({0.0f, 0.5f});
-    fill.SetAnchoredPosition({0.0f, 0.0f});
-    fill.SetSizeDelta({0.0f, kProgressBarHeight});
+    fill.SetPivotPosition({0.0f, 0.0f});
+    fill.SetExtraSize({0.0f, kProgressBarHeight});
     fillNode.AddComponent<platform::UiImage>().SetColor(Theme::Progress);
     fillNode.GetComponent<platform::UiImage>()->SetTapTarget(false);
     view.stageProgressBar = &fill;

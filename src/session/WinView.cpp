@@ -93,18 +93,18 @@ void WinView::OnCreate()
 
 namespace {
 
-// The stars are rectangles of the card: their place is their anchored position.
+// The stars are rectangles of the card: their place is the position of their pivot.
 glm::vec3 PlaceOf(const platform::Ref<platform::Node>& node)
 {
     const platform::UiRect* rect = node ? node->GetComponent<platform::UiRect>() : nullptr;
-    const glm::vec2 at = rect != nullptr ? rect->AnchoredPosition() : glm::vec2(0.0f);
+    const glm::vec2 at = rect != nullptr ? rect->PivotPosition() : glm::vec2(0.0f);
     return {at.x, at.y, 0.0f};
 }
 
 void SetPlace(const platform::Ref<platform::Node>& node, glm::vec3 place)
 {
     if (platform::UiRect* rect = node ? node->GetComponent<platform::UiRect>() : nullptr) {
-        rect->SetAnchoredPosition({place.x, place.y});
+        rect->SetPivotPosition({place.x, place.y});
     }
 }
 

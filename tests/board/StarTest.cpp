@@ -19,7 +19,7 @@ TEST_F(StarMarkerTest, TheMarkerMovesOverItsObjectWhenThePointerGoesDown)
     canvasNode.AddComponent<platform::UiScaler>();
     platform::Node& markerNode = engine.CreateNode("Marker", &canvasNode);
     platform::UiRect& marker = platform::UiRect::On(markerNode);
-    marker.SetSizeDelta({40.0f, 40.0f});
+    marker.SetExtraSize({40.0f, 40.0f});
     platform::Node& object = engine.CreateNode("Object");
     object.GetTransform().SetPosition({2.0f, 3.0f, 0.0f});
     auto& star = engine.CreateNode("Star").AddComponent<Star>();
@@ -28,9 +28,9 @@ TEST_F(StarMarkerTest, TheMarkerMovesOverItsObjectWhenThePointerGoesDown)
     star.refTransform = &object;
     Frames(1);
 
-    const glm::vec2 before = marker.AnchoredPosition();
+    const glm::vec2 before = marker.PivotPosition();
     Frames(1);
-    EXPECT_EQ(marker.AnchoredPosition(), before) << "only a press moves it";
+    EXPECT_EQ(marker.PivotPosition(), before) << "only a press moves it";
 
     input.PointerDown({10.0f, 10.0f});
     Frames(1);

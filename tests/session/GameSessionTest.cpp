@@ -211,7 +211,7 @@ TEST_F(GameSession, TheWinSettlesOnceWithStarsInFlightAndShowsTheWinView)
     for (const auto& star : {win.starVfx1, win.starVfx2, win.starVfx3}) {
         EXPECT_FALSE(star->ActiveSelf()) << "each star lands and hides";
     }
-    EXPECT_EQ(win.starVfx1->GetComponent<platform::UiRect>()->AnchoredPosition(), glm::vec2(win.localPos1));
+    EXPECT_EQ(win.starVfx1->GetComponent<platform::UiRect>()->PivotPosition(), glm::vec2(win.localPos1));
 
     // Two presses of next start the next level once.
     win.NextLevel();

@@ -65,14 +65,14 @@ glm::vec3 FlyingStarRoot::LocalOf(const platform::Node& star) const
     if (rect == nullptr) {
         return glm::vec3(0.0f);
     }
-    const glm::vec2 at = rect->AnchoredPosition();
+    const glm::vec2 at = rect->PivotPosition();
     return {at.x, at.y, 0.0f};
 }
 
 void FlyingStarRoot::SetLocal(platform::Node& star, glm::vec3 local) const
 {
     if (platform::UiRect* rect = star.GetComponent<platform::UiRect>()) {
-        rect->SetAnchoredPosition({local.x, local.y});
+        rect->SetPivotPosition({local.x, local.y});
     }
 }
 
