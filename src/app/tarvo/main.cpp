@@ -2,6 +2,7 @@
 // its scenes through the setup function: the game scene, started on a local account, with the
 // flying stars and, when asked, the autoplay bot (or, with --demo, the renderer's check scene).
 #include "app/tarvo/DemoScene.h"
+#include "app/tarvo/FeedbackBinding.h"
 #include "app/tarvo/GameFlags.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/engine/Engine.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
         tarvo::GameScene::SetDecorator([&flags](platform::Engine& built, tarvo::GameManager& manager,
                                                 platform::Node& gameCanvas, platform::UiRect* starTarget) {
             tarvo::FlyingStarRoot::Attach(built, manager, gameCanvas, starTarget);
+            tarvo::FeedbackBinding::Attach(built, manager);
             if (flags.autoplay || flags.play) {
                 tarvo::AutoPlay::Options options;
                 options.levels = flags.autoplay ? flags.levels : 0;
