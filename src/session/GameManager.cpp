@@ -1,16 +1,411 @@
 #include "session/GameManager.h"
 
+#include "board/BoardGenerator.h"
+#include "board/ClearVfx.h"
+#include "platform/Errors.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/render/ParticleBurst.h"
+#include "platform/engine/tasks/Waits.h"
+#include "profile/LivesManager.h"
+#include "profile/PlayerData.h"
+#include "session/AudioManager.h"
+#include "session/FailView.h"
+#include "session/GameLoadingView.h"
+#include "session/GameView.h"
+#include "session/LivesComponent.h"
+#include "session/StarRoot.h"
+#include "session/TarvoHaptics.h"
+#include "session/UIManager.h"
+#include "session/WinView.h"
+
+#include <string>
+
+#include <fmt/format.h>
+
 namespace tarvo {
+
+using TarvoIntegration::PlayerData;
+
+namespace {
+
+constexpr int kFireworkParticles = 90;
+
+} // namespace
+
+TarvoIntegration::LivesManager* GameManager::Lives() const
+{
+    return livesManager ? &livesManager->Lives() : nullptr;
+}
+
+void GameManager::SetStartupHook(StartupHook hook)
+{
+    startupHook = std::move(hook);
+}
 
 void GameManager::OnCreate()
 {
     GetEngine().GetClock().SetTargetFrameRate(kTargetFrameRate);
     BoardHost::Install(this);
+    BoardPlayHost::Install(this);
+}
+
+void GameManager::OnStart()
+{
+    changedSubscription = PlayerData::Changed().Subscribe([this] { RefreshProjection(); });
+    if (startupHook) {
+        startupHook(*this);
+    }
 }
 
 void GameManager::OnRemove()
 {
+    PlayerData::Changed().Unsubscribe(changedSubscription);
+    changedSubscription = 0;
     BoardHost::Uninstall(this);
+    BoardPlayHost::Uninstall(this);
+}
+
+TarvoIntegration::ProgressSettings GameManager::Progress() const
+{
+    return {gamePlaySetting.luckySpinProgressMax, gamePlaySetting.rewardVictoryProgressMax, gamePlaySetting.rankStep,
+            gamePlaySetting.rankRewardBonus};
+}
+
+StarRoot* GameManager::Stars() const
+{
+    return starRootOwner ? starRoot : nullptr;
+}
+
+void GameManager::InitializeAccount()
+{
+    currentState = GAME_STATE::IN_HOME;
+    currentLevel = PlayerData::GetInt("Level", 0);
+    RefreshProjection();
+    if (TarvoIntegration::LivesManager* lives = Lives()) {
+        lives->InitializeAccount();
+    }
+    if (uiManager) {
+        uiManager->homeView.InitView();
+        uiManager->homeView.ShowView();
+        uiManager->storeView.InitView();
+    }
+    StartTask(ResumePendingRewards());
+}
+
+void GameManager::RefreshProjection()
+{
+    if (!PlayerData::IsReady()) {
+        return;
+    }
+    if (currentState == GAME_STATE::IN_HOME) {
+        currentLevel = PlayerData::GetInt("Level", 0);
+    }
+    currentCoin = PlayerData::GetInt("Coin", 0);
+    currentStar = PlayerData::GetInt("Star", 0);
+    currentHeart = PlayerData::GetInt("Lives", 0);
+    currentHint = PlayerData::GetInt("Hint", 0);
+    currentShuffle = PlayerData::GetInt("Shuffle", 0);
+    currentFreeze = PlayerData::GetInt("Freeze", 0);
+    currentLuckySpinProgress = PlayerData::GetInt("Spin", 0);
+    currentRewardVictoryProgress = PlayerData::GetInt("VictoryReward", 0);
+    currentXPRank = PlayerData::GetInt("XPRank", 0);
+    if (!uiManager) {
+        return;
+    }
+    UIManager& ui = *uiManager;
+    ui.homeView.UpdateCoinTxt();
+    ui.homeView.UpdateStarTxt();
+    ui.storeView.UpdateCoinTxt();
+    ui.storeView.UpdateStarTxt();
+    if (ui.gameView) {
+        ui.gameView->RefreshBoostValue();
+    }
+    if (TarvoIntegration::LivesManager* lives = Lives()) {
+        lives->RefreshFromProfile();
+    }
+    ui.stampLayer.ReloadProjection();
+    if (ui.albumView.IsShown()) {
+        ui.albumView.Refresh();
+    }
+    for (const ViewHooks& page : ui.sliderNodes) {
+        // A milestone page reloads its projection, a home page its view; each installs the
+        // hook that applies to it.
+        page.ReloadProjection();
+        page.InitView();
+    }
+}
+
+platform::Task GameManager::ResumePendingRewards()
+{
+    const std::int32_t epoch = PlayerData::Epoch();
+    co_await platform::WaitReal(kPendingRewardDelay);
+    if (PlayerData::Epoch() == epoch && currentState == GAME_STATE::IN_HOME) {
+        ShowPendingReward();
+    }
+}
+
+void GameManager::ShowPendingReward()
+{
+    if (!PlayerData::IsReady()) {
+        return;
+    }
+    const std::optional<std::string> key = PlayerData::Pending("");
+    if (key && uiManager) {
+        uiManager->rewardAchievementView.InitPending(*key);
+        uiManager->rewardAchievementView.ShowView();
+    }
+}
+
+void GameManager::StartBoard()
+{
+    if (!gameBoard || !gameBoard->GenBoard()) {
+        HandleLevelFailure();
+        return;
+    }
+    if (uiManager && uiManager->gameView) {
+        uiManager->gameView->InitView();
+        uiManager->gameView->ShowView();
+    }
+}
+
+void GameManager::InitGame()
+{
+    if (!PlayerData::IsReady()) {
+        return;
+    }
+    currentState = GAME_STATE::IN_GAME;
+    if (uiManager) {
+        uiManager->homeView.HideView();
+    }
+    StartBoard();
+}
+
+void GameManager::LeaveLevelEffects()
+{
+    if (uiManager && uiManager->gameLoadingView) {
+        uiManager->gameLoadingView->ShowView();
+    }
+    if (winVfx) {
+        winVfx->Clear();
+        winVfx->GetNode().SetActive(false);
+    }
+    if (uiManager && uiManager->winView) {
+        uiManager->winView->HideView();
+    }
+}
+
+void GameManager::ReplayLevel()
+{
+    if (!PlayerData::IsReady()) {
+        return;
+    }
+    LeaveLevelEffects();
+    if (gameBoard) {
+        gameBoard->CleanBoard();
+    }
+    currentState = GAME_STATE::IN_GAME;
+    inGameStar = 0;
+    StartBoard();
+}
+
+void GameManager::NextLevel()
+{
+    if (!PlayerData::IsReady()) {
+        return;
+    }
+    LeaveLevelEffects();
+    if (gameBoard) {
+        gameBoard->CleanBoard();
+    }
+    currentLevel = PlayerData::GetInt("Level", 0);
+    currentState = GAME_STATE::IN_GAME;
+    inGameStar = 0;
+    StartBoard();
+}
+
+void GameManager::BackToHome()
+{
+    if (!PlayerData::IsReady()) {
+        return;
+    }
+    currentLevel = PlayerData::GetInt("Level", 0);
+    if (gameBoard) {
+        gameBoard->CleanBoard();
+    }
+    if (uiManager && uiManager->gameView) {
+        uiManager->gameView->HideView();
+    }
+    currentState = GAME_STATE::IN_HOME;
+    if (uiManager && uiManager->gameLoadingView) {
+        uiManager->gameLoadingView->ShowView();
+    }
+    inGameStar = 0;
+    if (uiManager) {
+        uiManager->homeView.InitView();
+        uiManager->homeView.ShowView();
+        uiManager->storeView.InitView();
+    }
+    StartTask(ResumePendingRewards());
+}
+
+void GameManager::HandleLevelFailure()
+{
+    BackToHome();
+    if (uiManager) {
+        uiManager->Dialog("Level unavailable", "This level could not be loaded. Please try again.");
+    }
+}
+
+void GameManager::ShowGameFail()
+{
+    if (uiManager && uiManager->failView) {
+        uiManager->failView->ShowView();
+    }
+}
+
+void GameManager::ShowGameWin()
+{
+    StartTask(ShowGameWinIE());
+}
+
+platform::Task GameManager::ShowGameWinIE()
+{
+    co_await platform::NextFrame();
+    const StarRoot* stars = Stars();
+    const std::int32_t settled = inGameStar + (stars != nullptr ? stars->PendingStars() : 0);
+    if (!PlayerData::CompleteLevel(currentLevel, settled, Progress())) {
+        co_return;
+    }
+    co_await platform::WaitGame(kFireworkDelay);
+    if (AudioManager* audio = AudioManager::Instance()) {
+        AudioManager::Play(audio->fireworkSound);
+    }
+    if (winVfx) {
+        winVfx->GetNode().SetActive(true);
+        winVfx->Emit(kFireworkParticles);
+    }
+    co_await platform::WaitGame(kWinViewDelay);
+    if (uiManager && uiManager->gameView) {
+        uiManager->gameView->HideView();
+    }
+    if (AudioManager* audio = AudioManager::Instance()) {
+        AudioManager::Play(audio->winSound);
+    }
+    if (uiManager && uiManager->winView) {
+        uiManager->winView->InitView();
+        uiManager->winView->ShowView();
+    }
+}
+
+void GameManager::UnlockStamp()
+{
+    const std::int32_t itemIndex = platform::Random::Range(0, 8);
+    if (currentLevel < 5) {
+        return;
+    }
+    std::int32_t packageIndex = 0;
+    if (currentLevel >= 20) {
+        packageIndex = platform::Random::Range(0, 3);
+    } else if (currentLevel >= 10) {
+        packageIndex = platform::Random::Range(0, 2);
+    }
+    const std::string key = fmt::format("Stamp{}_{}", packageIndex, itemIndex);
+    if (!PlayerData::IsReady() || PlayerData::GetInt(key, 0) != 0) {
+        return;
+    }
+    if (uiManager) {
+        uiManager->albumView.UnlockItem(packageIndex, itemIndex);
+        uiManager->unlockStampView.InitView(packageIndex, itemIndex);
+        uiManager->unlockStampView.ShowView();
+    }
+}
+
+bool GameManager::AddCounter(const char* key, std::int32_t amount)
+{
+    return PlayerData::Add(key, amount);
+}
+
+bool GameManager::AddCoin(std::int32_t moreCoin)
+{
+    return AddCounter("Coin", moreCoin);
+}
+
+bool GameManager::AddHint(std::int32_t amount)
+{
+    return AddCounter("Hint", amount);
+}
+
+bool GameManager::AddShuffle(std::int32_t amount)
+{
+    return AddCounter("Shuffle", amount);
+}
+
+bool GameManager::AddFreeze(std::int32_t amount)
+{
+    return AddCounter("Freeze", amount);
+}
+
+void GameManager::UpdateStageProgress()
+{
+    if (uiManager && uiManager->gameView) {
+        uiManager->gameView->UpdateStageProgress();
+    }
+}
+
+void GameManager::HideTut()
+{
+    if (uiManager && uiManager->gameView) {
+        uiManager->gameView->HideTut();
+    }
+}
+
+std::int32_t GameManager::ComboCount() const
+{
+    return uiManager && uiManager->gameView ? uiManager->gameView->comboCount : 0;
+}
+
+void GameManager::SpawnStar(glm::vec3 spawnPos, std::int32_t combo)
+{
+    if (StarRoot* stars = Stars()) {
+        stars->SpawnStar(spawnPos, combo);
+    } else if (uiManager && uiManager->gameView) {
+        // Without the effect the stars land at once.
+        uiManager->gameView->GetStarCombo(combo);
+    }
+}
+
+void GameManager::PlaySelectSound()
+{
+    if (AudioManager* audio = AudioManager::Instance()) {
+        AudioManager::Play(audio->selectItemSound);
+    }
+}
+
+void GameManager::PlayComboSound()
+{
+    if (AudioManager* audio = AudioManager::Instance()) {
+        audio->PlayComboSound();
+    }
+}
+
+void GameManager::ClearHaptic()
+{
+    const AudioManager* audio = AudioManager::Instance();
+    if (audio != nullptr && audio->hapticState == 1) {
+        TarvoHaptics::MediumImpact();
+    }
+}
+
+platform::ParticleBurst* GameManager::ComboVfx()
+{
+    return comboVfx.Get();
+}
+
+ClearVfx* GameManager::ClearEffect()
+{
+    return clearVfx.Get();
 }
 
 } // namespace tarvo

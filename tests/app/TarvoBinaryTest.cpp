@@ -158,7 +158,7 @@ TEST_F(TarvoBinary, OffscreenScreenshotShowsTheScene)
     for (const Case c : {Case{720, 1280}, Case{540, 960}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         const fs::path shot = scratch / ("shot-" + std::to_string(c.width) + ".png");
-        const RunResult result = Run("--offscreen --frames 10 --size " + std::to_string(c.width) + "x"
+        const RunResult result = Run("--demo --offscreen --frames 10 --size " + std::to_string(c.width) + "x"
             + std::to_string(c.height) + " --screenshot '" + shot.string() + "'");
         ASSERT_EQ(result.exitCode, 0) << result.err;
         const Png png = Load(shot);

@@ -1,9 +1,57 @@
 // The game's desktop entry point. The front end owns the window and the loop; the game hands it
-// its scenes through the setup function. Until the game's scenes exist it starts the demo.
+// its scenes through the setup function: the game scene, started on a local account, with the
+// flying stars and, when asked, the autoplay bot (or, with --demo, the renderer's check scene).
 #include "app/tarvo/DemoScene.h"
+#include "app/tarvo/FeedbackBinding.h"
+#include "app/tarvo/GameFlags.h"
 #include "platform/desktop/DesktopApp.h"
+#include "platform/engine/Engine.h"
+#include "profile/PlayerData.h"
+#include "session/AutoPlay.h"
+#include "session/GameManager.h"
+#include "session/GameScene.h"
+#include "session/LocalAccount.h"
+#include "ui/stars/FlyingStarRoot.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
-    return platform::DesktopApp::Main(argc, argv, [](platform::Engine& engine) { return tarvo::RegisterDemoScene(engine); });
+    std::vector<std::string> arguments(argv, argv + argc);
+    tarvo::GameFlags flags;
+    std::string error;
+    if (!tarvo::GameFlags::Extract(arguments, flags, error)) {
+        std::cerr << error << "\n";
+        return 2;
+    }
+    std::vector<const char*> rest;
+    for (const std::string& argument : arguments) {
+        rest.push_back(argument.c_str());
+    }
+
+    TarvoIntegration::PlayerData::ResetStatics();
+    return platform::DesktopApp::Main(static_cast<int>(rest.size()), rest.data(), [&flags](platform::Engine& engine) {
+        if (flags.demo) {
+            return tarvo::RegisterDemoScene(engine);
+        }
+        const std::filesystem::path data = engine.GetApp().DataPath();
+        const std::string account = flags.account;
+        tarvo::GameManager::SetStartupHook(
+            [data, account](tarvo::GameManager& manager) { tarvo::LocalAccount::Start(manager, data, account); });
+        tarvo::GameScene::SetDecorator([&flags](platform::Engine& built, tarvo::GameManager& manager,
+                                                platform::Node& gameCanvas, platform::UiRect* starTarget) {
+            tarvo::FlyingStarRoot::Attach(built, manager, gameCanvas, starTarget);
+            tarvo::FeedbackBinding::Attach(built, manager);
+            if (flags.autoplay || flags.play) {
+                tarvo::AutoPlay::Options options;
+                options.levels = flags.autoplay ? flags.levels : 0;
+                options.report = [](const std::string& line) { std::cout << line << std::endl; };
+                built.CreateNode("AutoPlay").AddComponent<tarvo::AutoPlay>(options);
+            }
+        });
+        tarvo::GameScene::Register(engine);
+        return std::string(tarvo::GameScene::Name);
+    });
 }

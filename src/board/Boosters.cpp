@@ -1,0 +1,182 @@
+#include "board/Boosters.h"
+
+#include "board/BoardGenerator.h"
+#include "board/BoardHost.h"
+#include "board/BoardPlayHost.h"
+#include "board/ClearVfx.h"
+#include "board/GamePlaySetting.h"
+#include "board/ShelfController.h"
+#include "board/WaresController.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/render/ParticleBurst.h"
+#include "platform/engine/tasks/Waits.h"
+
+#include <algorithm>
+#include <string>
+
+namespace tarvo {
+
+namespace {
+
+constexpr int kHintParticles = 24;
+const glm::vec3 kHintVfxPoint{0.0f, 10.0f, 35.0f};
+
+bool Collected(const std::vector<HintItem>& items, const WaresController* ware)
+{
+    return std::any_of(items.begin(), items.end(),
+                       [ware](const HintItem& item) { return item.waresController.Get() == ware; });
+}
+
+} // namespace
+
+std::vector<HintItem> Boosters::FindHintItems(const BoardGenerator& board)
+{
+    std::vector<HintItem> items;
+    for (std::size_t s = 0; s < board.shelfControllerList.size() && items.empty(); ++s) {
+        const ShelfController* shelf = board.shelfControllerList[s].Get();
+        if (shelf == nullptr || shelf->shelfSlotList.empty()) {
+            continue;
+        }
+        const auto& front = shelf->shelfSlotList.front().waresInRowSlot;
+        for (std::size_t c = 0; c < front.size(); ++c) {
+            if (front[c]) {
+                items.push_back({front[c], static_cast<std::int32_t>(s), 0, static_cast<std::int32_t>(c)});
+                platform::Log::Info("Wares In First Row" + std::to_string(front[c]->waresID));
+                break;
+            }
+        }
+    }
+    for (std::size_t s = 0; s < board.shelfControllerList.size() && !items.empty() && items.size() < 3; ++s) {
+        const ShelfController* shelf = board.shelfControllerList[s].Get();
+        if (shelf == nullptr) {
+            continue;
+        }
+        for (std::size_t r = 0; r < shelf->shelfSlotList.size() && items.size() < 3; ++r) {
+            const auto& row = shelf->shelfSlotList[r].waresInRowSlot;
+            for (std::size_t c = 0; c < row.size() && items.size() < 3; ++c) {
+                WaresController* ware = row[c].Get();
+                if (ware == nullptr || Collected(items, ware)) {
+                    continue;
+                }
+                // The partner must match the item collected last, which is the first one's
+                // product anyway.
+                if (ware->waresID == items.back().waresController->waresID) {
+                    items.push_back({row[c], static_cast<std::int32_t>(s), static_cast<std::int32_t>(r),
+                                     static_cast<std::int32_t>(c)});
+                }
+            }
+        }
+    }
+    return items;
+}
+
+void Boosters::ProcessHint(BoardGenerator& board)
+{
+    const std::vector<HintItem> items = FindHintItems(board);
+    if (items.size() < 3) {
+        platform::Log::Info("no pair " + std::to_string(items.size()));
+        if (!board.singlePushControllerList.empty()) {
+            platform::Log::Info("find pair in single push shelf ");
+        }
+        return;
+    }
+    platform::Log::Info("Find pair ");
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const HintItem& item = items[i];
+        WaresController& ware = *item.waresController;
+        ware.SetVisible(true);
+        ware.SetColorShow();
+        // Out of its place it must not be picked again while it flies away.
+        ware.currentState = STATE::PROCESS;
+        ShelfController& shelf = *board.shelfControllerList[static_cast<std::size_t>(item.shelfIndex)];
+        shelf.shelfSlotList[static_cast<std::size_t>(item.slotIndex)]
+            .waresInRowSlot[static_cast<std::size_t>(item.elementIndex)] = nullptr;
+        RemoveHintItems(board, ware.GetNode(), static_cast<std::int32_t>(i));
+        board.StartTask(RemoveHintItemsIE(platform::Ref<platform::Node>(ware.GetNode())));
+        board.StartTask(ShowHintVfx());
+    }
+    for (const HintItem& item : items) {
+        if (ShelfController* shelf = board.shelfControllerList[static_cast<std::size_t>(item.shelfIndex)].Get()) {
+            shelf->CleanEmptyRow();
+        }
+    }
+    if (BoardPlayHost* play = BoardPlayHost::Installed()) {
+        play->PlayComboSound();
+        play->UpdateStageProgress();
+    }
+}
+
+void Boosters::RemoveHintItems(BoardGenerator& board, platform::Node& hintItem, std::int32_t itemIndex)
+{
+    const BoardHost* host = BoardHost::Installed();
+    const float tileSizeX = host != nullptr ? host->PlaySetting().tileSizeX : 1.0f;
+    const glm::vec3 target{tileSizeX * static_cast<float>(itemIndex - 1), 9.0f, 35.0f};
+    platform::Ref<platform::Node> item(hintItem);
+    platform::Ref<BoardGenerator> owner(board);
+    board.GetEngine()
+        .GetTweens()
+        .Move(hintItem, target, kHintFlySeconds)
+        .SetEase(platform::Ease::InQuad)
+        .OnComplete([item, owner] {
+            if (owner) {
+                owner->StartTask(RemoveHintItemsIE(item));
+            }
+        });
+}
+
+platform::Task Boosters::RemoveHintItemsIE(platform::Ref<platform::Node> hintItem)
+{
+    co_await platform::WaitGame(kHintRemoveSeconds);
+    if (hintItem) {
+        hintItem->Remove();
+    }
+}
+
+platform::Task Boosters::ShowHintVfx()
+{
+    co_await platform::WaitGame(kHintRemoveSeconds);
+    BoardPlayHost* play = BoardPlayHost::Installed();
+    if (play == nullptr) {
+        co_return;
+    }
+    if (platform::ParticleBurst* combo = play->ComboVfx()) {
+        combo->GetTransform().SetPosition(kHintVfxPoint);
+        combo->Emit(kHintParticles);
+    }
+    if (ClearVfx* flash = play->ClearEffect()) {
+        flash->GetTransform().SetLocalPosition(kHintVfxPoint);
+        flash->PlayAnim();
+    }
+}
+
+void Boosters::ProcessShuffle(BoardGenerator& board)
+{
+    for (std::size_t k = 0; k < board.shelfControllerList.size(); ++k) {
+        ShuffleShelf(board, k);
+    }
+}
+
+void Boosters::ShuffleShelf(BoardGenerator& board, std::size_t shelfIndex)
+{
+    ShelfController* shelf = board.shelfControllerList[shelfIndex].Get();
+    if (shelf == nullptr) {
+        return;
+    }
+    auto& rows = shelf->shelfSlotList;
+    std::vector<ShelfSlot> drawn;
+    // The count runs against the rows still on the shelf, so only about half of them are drawn;
+    // the others keep their order at the front.
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const auto i = static_cast<std::size_t>(platform::Random::Range(0, static_cast<std::int32_t>(rows.size())));
+        drawn.push_back(std::move(rows[i]));
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    for (ShelfSlot& row : drawn) {
+        rows.push_back(std::move(row));
+    }
+    shelf->RePosition();
+}
+
+} // namespace tarvo

@@ -1,0 +1,54 @@
+#pragma once
+
+// Buy one booster for 400 coins (also offered as "watch an ad", which pays the same way on this
+// build), or open the store for coin packs.
+
+#include "session/GameView.h"
+#include "session/SessionView.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+class UiImage;
+class UiLabel;
+} // namespace platform
+
+namespace tarvo {
+
+struct BuyPackageData {
+    std::int32_t totalValue = 0;
+    float priceValue = 0.0f;
+};
+
+struct BuyPackageView {
+    platform::Ref<platform::UiImage> itemIcon;
+    platform::Ref<platform::UiLabel> totalTxt;
+    platform::Ref<platform::UiLabel> priceTxt;
+};
+
+class BuyBoostView final : public SessionView {
+public:
+    static constexpr std::int32_t kCoinPrice = 400;
+
+    static BuyBoostView& Create(platform::Engine& engine, platform::Node& parent);
+
+    GameView::BoostType currentType = GameView::BoostType::HINT;
+    platform::Ref<platform::UiImage> titleIcon;
+    platform::Ref<platform::UiImage> freePack1Icon;
+    platform::Ref<platform::UiImage> freePack2Icon;
+    // One colour per booster type, standing for its icon.
+    std::vector<platform::Color> boostIconList;
+    std::vector<BuyPackageData> IAPPackageData;
+    std::vector<BuyPackageView> IAPPackageView;
+
+    using SessionView::InitView;
+    void InitView(GameView::BoostType type);
+    void ShowView() override;
+    void BuyByCoin();
+    void WatchAds();
+    void MoreCoins();
+    void BuyIAP(std::int32_t itemIndex);
+};
+
+} // namespace tarvo

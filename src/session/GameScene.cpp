@@ -1,0 +1,136 @@
+#include "session/GameScene.h"
+
+#include "board/BoardComponents.h"
+#include "board/BoardGenerator.h"
+#include "board/BoardInput.h"
+#include "board/ClearVfx.h"
+#include "board/GamePlaySetting.h"
+#include "board/ProductSet.h"
+#include "level/EngineLevelSource.h"
+#include "platform/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/render/ParticleBurst.h"
+#include "platform/engine/render/SpriteRenderer.h"
+#include "platform/engine/ui/UiCanvas.h"
+#include "session/AudioManager.h"
+#include "session/BuyBoostView.h"
+#include "session/FailView.h"
+#include "session/GameLoadingView.h"
+#include "session/GameManager.h"
+#include "session/GameView.h"
+#include "session/LivesComponent.h"
+#include "session/PauseView.h"
+#include "session/PlayHomeView.h"
+#include "session/Theme.h"
+#include "session/UIManager.h"
+#include "session/WinView.h"
+
+namespace tarvo {
+
+namespace {
+
+GamePlaySetting LoadSetting(platform::Engine& engine)
+{
+    try {
+        return GamePlaySetting::FromJson(*engine.GetAssets().LoadRecord("settings/GamePlaySetting"));
+    } catch (const std::exception& error) {
+        platform::Log::Error("Tuning record unreadable: {}", error.what());
+        return {};
+    }
+}
+
+std::optional<ProductSet> LoadProducts(platform::Engine& engine)
+{
+    try {
+        return ProductSet::FromJson(*engine.GetAssets().LoadRecord("settings/ProductSet"));
+    } catch (const std::exception& error) {
+        platform::Log::Error("Product sets unreadable: {}", error.what());
+        return std::nullopt;
+    }
+}
+
+platform::ParticleBurst& Burst(platform::Engine& engine, platform::Node& parent, const char* name,
+                               const platform::ParticleBurst::Settings& settings)
+{
+    return engine.CreateNode(name, &parent).AddComponent<platform::ParticleBurst>(settings);
+}
+
+} // namespace
+
+void GameScene::SetDecorator(Decorator newDecorator)
+{
+    decorator = std::move(newDecorator);
+}
+
+void GameScene::Register(platform::Engine& engine)
+{
+    RegisterBoardComponents(engine);
+    engine.RegisterScene(std::string(Name), [](platform::Engine& built) { Build(built); });
+}
+
+GameManager& GameScene::Build(platform::Engine& engine)
+{
+    EngineLevelSource::InstallIfNone(engine.GetAssets());
+    AudioManager::Create(engine);
+
+    platform::Node& boardNode = engine.CreateNode("Board");
+    auto& board = boardNode.AddComponent<BoardGenerator>();
+    boardNode.AddComponent<BoardInput>();
+    board.productSetData = LoadProducts(engine);
+    board.shelfLayerMask = ShelfLayerMask();
+    board.waresLayerMask = WaresLayerMask();
+
+    platform::Node& effects = engine.CreateNode("Effects");
+    platform::ParticleBurst::Settings combo;
+    combo.minSpeed = 2.0f;
+    combo.maxSpeed = 5.0f;
+    combo.lifetime = 0.6f;
+    combo.size = 0.12f;
+    combo.color = {1.0f, 0.85f, 0.3f, 1.0f};
+    auto& comboVfx = Burst(engine, effects, "ComboVfx", combo);
+    platform::ParticleBurst::Settings fireworks;
+    fireworks.minSpeed = 4.0f;
+    fireworks.maxSpeed = 9.0f;
+    fireworks.spreadDegrees = 50.0f;
+    fireworks.gravity = {0.0f, -4.0f, 0.0f};
+    fireworks.lifetime = 1.6f;
+    fireworks.size = 0.16f;
+    fireworks.color = {1.0f, 0.45f, 0.6f, 1.0f};
+    auto& winVfx = Burst(engine, effects, "WinVfx", fireworks);
+    winVfx.GetNode().GetTransform().SetPosition({0.0f, 2.0f, 2.0f});
+    winVfx.GetNode().SetActive(false);
+    platform::Node& flashNode = engine.CreateNode("ClearVfx", &effects);
+    auto& flashSprite = flashNode.AddComponent<platform::SpriteRenderer>();
+    flashSprite.SetSize({1.6f, 1.6f});
+    flashSprite.SetColor({1.0f, 1.0f, 1.0f, 0.0f});
+    auto& clearVfx = flashNode.AddComponent<ClearVfx>();
+
+    auto& ui = engine.CreateNode("UIManager").AddComponent<UIManager>();
+    platform::UiCanvas& gameCanvas = Theme::Canvas(engine, "GameCanvas", Theme::GameOrder);
+    platform::UiCanvas& homeCanvas = Theme::Canvas(engine, "HomeCanvas", Theme::HomeOrder);
+    platform::UiCanvas& popupCanvas = Theme::Canvas(engine, "PopupCanvas", Theme::PopupOrder);
+    platform::UiCanvas& curtainCanvas = Theme::Canvas(engine, "CurtainCanvas", Theme::CurtainOrder);
+    GameView& gameView = GameView::Create(engine, gameCanvas.GetNode());
+    ui.gameView = &gameView;
+    PlayHomeView::Create(engine, homeCanvas.GetNode(), ui);
+    ui.pauseView = &PauseView::Create(engine, popupCanvas.GetNode());
+    ui.failView = &FailView::Create(engine, popupCanvas.GetNode());
+    ui.winView = &WinView::Create(engine, popupCanvas.GetNode());
+    ui.buyBoostView = &BuyBoostView::Create(engine, popupCanvas.GetNode());
+    ui.gameLoadingView = &GameLoadingView::Create(engine, curtainCanvas.GetNode());
+
+    GameManager& manager = GameManager::Instance(engine);
+    manager.gamePlaySetting = LoadSetting(engine);
+    manager.comboVfx = &comboVfx;
+    manager.winVfx = &winVfx;
+    manager.clearVfx = &clearVfx;
+    manager.gameBoard = &board;
+    manager.uiManager = &ui;
+    manager.livesManager = &engine.CreateNode("Lives").AddComponent<LivesComponent>();
+    if (decorator) {
+        decorator(engine, manager, gameCanvas.GetNode(), gameView.starTarget.Get());
+    }
+    return manager;
+}
+
+} // namespace tarvo

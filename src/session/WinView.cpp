@@ -1,0 +1,239 @@
+#include "session/WinView.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/ui/OpacityGroup.h"
+#include "platform/engine/ui/UiButton.h"
+#include "platform/engine/ui/UiImage.h"
+#include "platform/engine/ui/UiLabel.h"
+#include "platform/engine/ui/UiRect.h"
+#include "profile/PlayerData.h"
+#include "session/AudioManager.h"
+#include "session/GameManager.h"
+#include "session/Theme.h"
+#include "session/UIManager.h"
+
+#include <string>
+
+#include <fmt/format.h>
+
+namespace tarvo {
+
+using TarvoIntegration::PlayerData;
+
+namespace {
+
+constexpr float kStarFlight = 0.5f;
+constexpr float kStarStagger = 0.25f;
+
+platform::UiImage& ProgressBar(platform::Engine& engine, platform::Node& parent, const std::string& name, float y,
+                               platform::Color color)
+{
+    Theme::Image(engine, parent, name + "Track", Theme::Center, {0, y}, {400, 28}, Theme::BarTrack);
+    platform::UiImage& bar = Theme::Image(engine, parent, name, Theme::Center, {0, y}, {400, 28}, color);
+    bar.SetFill(platform::UiFill::Horizontal);
+    bar.SetFillAmount(0.0f);
+    return bar;
+}
+
+} // namespace
+
+WinView& WinView::Create(platform::Engine& engine, platform::Node& parent)
+{
+    platform::UiRect& root = Theme::Fill(engine, parent, "WinView");
+    root.GetNode().AddComponent<platform::UiImage>().SetColor(Theme::Backdrop);
+    platform::Node& card = Theme::Image(engine, root.GetNode(), "Content", Theme::Center, {0, -20}, {560, 720}, Theme::Card, true).GetNode();
+    platform::Node& banner = Theme::Image(engine, card, "Banner", Theme::Top, {0, 0}, {600, 110}, Theme::ButtonAlt).GetNode();
+    Theme::Label(engine, banner, "Title", Theme::Center, {0, 0}, {560, 100}, "Level Complete!", Theme::TitleSize);
+
+    platform::Node& starCounter = Theme::Image(engine, card, "StarCounter", Theme::Center, {0, 170}, {90, 90}, Theme::Gold).GetNode();
+    auto& view = root.GetNode().AddComponent<WinView>();
+    view.content = &card;
+    view.banner = &banner;
+    view.starVfxTarget = &starCounter;
+    view.starTxt = &Theme::Label(engine, card, "Stars", Theme::Center, {0, 90}, {300, 60}, "0", Theme::HeadingSize, Theme::TextDark);
+    for (int i = 0; i < 3; ++i) {
+        platform::Node& star = Theme::Image(engine, card, fmt::format("StarVfx{}", i + 1), Theme::Center,
+                                            {-120.0f + 120.0f * static_cast<float>(i), -330}, {48, 48}, Theme::Gold).GetNode();
+        star.SetActive(false);
+        (i == 0 ? view.starVfx1 : i == 1 ? view.starVfx2 : view.starVfx3) = &star;
+    }
+    view.RememberStarPositions();
+
+    Theme::Label(engine, card, "VictoryName", Theme::Center, {0, 20}, {400, 36}, "Victory chest", Theme::SmallSize, Theme::TextDark);
+    view.victoryBar = &ProgressBar(engine, card, "VictoryBar", -20, Theme::Progress);
+    view.victoryTxt = &Theme::Label(engine, card, "VictoryText", Theme::Center, {0, -20}, {400, 28}, "", Theme::SmallSize);
+    Theme::Label(engine, card, "SpinName", Theme::Center, {0, -80}, {400, 36}, "Lucky wheel", Theme::SmallSize, Theme::TextDark);
+    view.spinBar = &ProgressBar(engine, card, "SpinBar", -120, Theme::Rank);
+    view.spinTxt = &Theme::Label(engine, card, "SpinText", Theme::Center, {0, -120}, {400, 28}, "", Theme::SmallSize);
+
+    platform::Ref<WinView> self(view);
+    view.nextButton = &Theme::Button(engine, card, "Next", Theme::Center, {0, -230}, {360, 100}, Theme::ButtonColor, "Next Level",
+                                     Theme::HeadingSize);
+    view.nextButton->AddClickListener([self] {
+        if (self) {
+            self->NextLevel();
+        }
+    });
+    view.claimButton = &Theme::Button(engine, card, "Claim", Theme::Center, {-100, -230}, {180, 90}, Theme::ButtonAlt, "Claim").GetNode();
+    view.multiplierButton = &Theme::Button(engine, card, "Multiply", Theme::Center, {100, -230}, {180, 90}, Theme::ButtonAlt, "x2").GetNode();
+    platform::UiButton* claim = view.claimButton->GetComponent<platform::UiButton>();
+    claim->AddClickListener([self] {
+        if (self) {
+            self->ClaimRW();
+        }
+    });
+    view.HideNow();
+    return view;
+}
+
+void WinView::OnCreate()
+{
+    RememberStarPositions();
+}
+
+namespace {
+
+// The stars are rectangles of the card: their place is the position of their pivot.
+glm::vec3 PlaceOf(const platform::Ref<platform::Node>& node)
+{
+    const platform::UiRect* rect = node ? node->GetComponent<platform::UiRect>() : nullptr;
+    const glm::vec2 at = rect != nullptr ? rect->PivotPosition() : glm::vec2(0.0f);
+    return {at.x, at.y, 0.0f};
+}
+
+void SetPlace(const platform::Ref<platform::Node>& node, glm::vec3 place)
+{
+    if (platform::UiRect* rect = node ? node->GetComponent<platform::UiRect>() : nullptr) {
+        rect->SetPivotPosition({place.x, place.y});
+    }
+}
+
+} // namespace
+
+void WinView::RememberStarPositions()
+{
+    localPos1 = PlaceOf(starVfx1);
+    localPos2 = PlaceOf(starVfx2);
+    localPos3 = PlaceOf(starVfx3);
+}
+
+void WinView::InitView()
+{
+    settled = false;
+    GameManager* gm = GameManager::Existing();
+    if (gm == nullptr) {
+        return;
+    }
+    if (starTxt) {
+        starTxt->SetText(std::to_string(gm->inGameStar));
+    }
+    const GamePlaySetting& setting = gm->gamePlaySetting;
+    auto share = [](std::int32_t value, std::int32_t max) {
+        return max > 0 ? static_cast<float>(value) / static_cast<float>(max) : 0.0f;
+    };
+    if (victoryTxt) {
+        victoryTxt->SetText(std::to_string(gm->currentRewardVictoryProgress) + "/" +
+                            std::to_string(setting.rewardVictoryProgressMax));
+    }
+    if (victoryBar) {
+        victoryBar->SetFillAmount(share(gm->currentRewardVictoryProgress, setting.rewardVictoryProgressMax));
+    }
+    if (spinTxt) {
+        spinTxt->SetText(std::to_string(gm->currentLuckySpinProgress) + "/" + std::to_string(setting.luckySpinProgressMax));
+    }
+    if (spinBar) {
+        spinBar->SetFillAmount(share(gm->currentLuckySpinProgress, setting.luckySpinProgressMax));
+    }
+    if (gm->uiManager) {
+        if (PlayerData::Pending("victory:")) {
+            gm->uiManager->rewardVictoryView.ShowView();
+        }
+        if (PlayerData::Pending("spin:")) {
+            gm->uiManager->luckyWheelView.InitView();
+            gm->uiManager->luckyWheelView.ShowView();
+        }
+    }
+}
+
+void WinView::ShowView()
+{
+    SessionView::ShowView();
+    if (content) {
+        content->SetActive(true);
+    }
+    if (banner) {
+        banner->GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
+    }
+    if (multiplierButton) {
+        multiplierButton->SetActive(false);
+    }
+    if (claimButton) {
+        claimButton->SetActive(false);
+    }
+    if (nextButton) {
+        nextButton->SetInteractable(true);
+    }
+}
+
+void WinView::NextLevel()
+{
+    if (settled) {
+        return;
+    }
+    settled = true;
+    if (nextButton) {
+        nextButton->SetInteractable(false);
+    }
+    AudioManager::ButtonSound();
+    if (GameManager* gm = GameManager::Existing()) {
+        gm->NextLevel();
+    }
+}
+
+void WinView::ClaimRW()
+{
+    NextLevel();
+}
+
+void WinView::PlayStarVfx()
+{
+    if (AudioManager* audio = AudioManager::Instance()) {
+        AudioManager::Play(audio->moreCoinSound);
+    }
+    if (!starVfxTarget) {
+        return;
+    }
+    const glm::vec3 target = PlaceOf(starVfxTarget);
+    platform::Tweens& tweens = GetEngine().GetTweens();
+    platform::Ref<WinView> self(this);
+    const platform::Ref<platform::Node> stars[3] = {starVfx1, starVfx2, starVfx3};
+    const glm::vec3 homes[3] = {localPos1, localPos2, localPos3};
+    for (int i = 0; i < 3; ++i) {
+        platform::Ref<platform::Node> star = stars[i];
+        if (!star) {
+            continue;
+        }
+        star->SetActive(true);
+        const glm::vec3 home = homes[i];
+        const bool last = i == 2;
+        tweens
+            .Float(0.0f, 1.0f, kStarFlight,
+                   [star, home, target](float share) { SetPlace(star, home + (target - home) * share); },
+                   platform::TweenTarget::Of(*star))
+            .SetDelay(kStarStagger * static_cast<float>(i))
+            .SetUnscaled()
+            .OnComplete([self, star, home, last] {
+                if (star) {
+                    star->SetActive(false);
+                    SetPlace(star, home);
+                }
+                if (last && self && self->starTxt) {
+                    if (GameManager* gm = GameManager::Existing()) {
+                        self->starTxt->SetText(std::to_string(gm->inGameStar));
+                    }
+                }
+            });
+    }
+}
+
+} // namespace tarvo
