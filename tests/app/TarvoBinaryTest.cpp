@@ -85,8 +85,9 @@ protected:
         const fs::path out = scratch / "stdout.txt";
         const fs::path err = scratch / "stderr.txt";
         const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" + program.string() + "' "
-            + arguments + " --data-dir '" + (scratch / "data").string() + "' --assets-dir '" + TARVO_ASSETS_DIR + "' >'"
-            + out.string() + "' 2>'" + err.string() + "'";
+            + arguments + " --data-dir '" + (scratch / "data").string() + "'"
+            + (arguments.find("--assets-dir") == std::string::npos ? " --assets-dir '" + std::string(TARVO_ASSETS_DIR) + "'" : "")
+            + " >'" + out.string() + "' 2>'" + err.string() + "'";
         const int status = std::system(command.c_str());
         RunResult result;
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -188,6 +189,41 @@ TEST_F(TarvoBinary, AScreenshotThatCannotBeWrittenFails)
     const RunResult result = Run("--offscreen --frames 2 --screenshot '" + (scratch / "missing" / "dir" / "shot.png").string() + "'");
     EXPECT_NE(result.exitCode, 0);
     EXPECT_NE(result.err.find("screenshot"), std::string::npos) << result.err;
+}
+
+} // namespace
+
+namespace {
+
+// Content authors' preview: one level's board alone in its shelf scene, the same for a seed.
+TEST_F(TarvoBinary, BoardPreviewShowsTheLevelAndFailsLoudlyWithoutContent)
+{
+    const fs::path first = scratch / "board-a.png";
+    const fs::path second = scratch / "board-b.png";
+    for (const fs::path& shot : {first, second}) {
+        const RunResult result = Run("--offscreen --board 10 --seed 3 --screenshot '" + shot.string() + "'");
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_NE(result.err.find("Board preview: level 10"), std::string::npos) << result.err;
+    }
+    const Png a = Load(first);
+    const Png b = Load(second);
+    ASSERT_EQ(a.width, 720);
+    EXPECT_EQ(a.rgba, b.rgba) << "a seed must give the same board";
+
+    const RunResult zero = Run("--offscreen --board 0");
+    EXPECT_NE(zero.exitCode, 0);
+    EXPECT_NE(zero.err.find("--board"), std::string::npos) << zero.err;
+
+    // No shelf scenes or wares: the generation failure is printed and the exit code says so.
+    fs::create_directories(scratch / "no-content" / "settings");
+    fs::copy_file(fs::path(TARVO_ASSETS_DIR) / "settings" / "GamePlaySetting.json",
+        scratch / "no-content" / "settings" / "GamePlaySetting.json");
+    fs::copy_file(fs::path(TARVO_ASSETS_DIR) / "settings" / "ProductSet.json",
+        scratch / "no-content" / "settings" / "ProductSet.json");
+    const std::string command = "--offscreen --board 1 --assets-dir '" + (scratch / "no-content").string() + "'";
+    const RunResult failed = Run(command);
+    EXPECT_NE(failed.exitCode, 0);
+    EXPECT_NE(failed.err.find("Board preview of level 1 failed"), std::string::npos) << failed.err;
 }
 
 } // namespace

@@ -4,6 +4,17 @@
 
 namespace tarvo {
 
+std::string GameFlags::HelpText()
+{
+    return "Game:\n"
+           "  --account NAME              the local account to play as (default local-player)\n"
+           "  --play                      press play once the home screen is up\n"
+           "  --autoplay                  a bot plays through the real input path\n"
+           "  --levels N                  how many levels the bot plays (default 1)\n"
+           "  --board N                   level N's board alone in its shelf scene (with --seed)\n"
+           "  --demo                      the renderer's check scene instead of the game\n";
+}
+
 bool GameFlags::Extract(std::vector<std::string>& arguments, GameFlags& flags, std::string& error)
 {
     std::vector<std::string> rest;
@@ -15,7 +26,7 @@ bool GameFlags::Extract(std::vector<std::string>& arguments, GameFlags& flags, s
             flags.play = true;
         } else if (i > 0 && argument == "--demo") {
             flags.demo = true;
-        } else if (i > 0 && (argument == "--levels" || argument == "--account")) {
+        } else if (i > 0 && (argument == "--levels" || argument == "--account" || argument == "--board")) {
             if (i + 1 >= arguments.size()) {
                 error = argument + " needs a value";
                 return false;
@@ -29,13 +40,17 @@ bool GameFlags::Extract(std::vector<std::string>& arguments, GameFlags& flags, s
                 flags.account = value;
                 continue;
             }
-            int levels = 0;
-            const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), levels);
-            if (failure != std::errc() || end != value.data() + value.size() || levels < 1) {
-                error = "--levels needs a positive whole number";
+            int number = 0;
+            const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), number);
+            if (failure != std::errc() || end != value.data() + value.size() || number < 1) {
+                error = argument + " needs a positive whole number";
                 return false;
             }
-            flags.levels = levels;
+            if (argument == "--board") {
+                flags.board = number;
+            } else {
+                flags.levels = number;
+            }
         } else {
             rest.push_back(argument);
         }

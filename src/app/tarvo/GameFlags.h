@@ -3,8 +3,9 @@
 // The game's own command-line flags, taken out of the arguments before the front end reads the
 // rest: --autoplay (the bot plays), --levels N (how many), --account NAME (the local profile),
 // --play (press play once the home view is up), --demo (the renderer's check scene instead of the
-// game).
+// game), --board N (content authors: level N's board alone in its shelf scene).
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,14 @@ struct GameFlags {
     bool play = false;
     bool demo = false;
     int levels = 1;
+    std::optional<int> board;
     std::string account = "local-player";
 
     // Removes the game's flags from arguments (argv[0] stays); false with a message in error
     // for a flag without its value or a bad number.
+    // The game's flags as --help lists them, under the front end's own.
+    [[nodiscard]] static std::string HelpText();
+
     [[nodiscard]] static bool Extract(std::vector<std::string>& arguments, GameFlags& flags, std::string& error);
 };
 

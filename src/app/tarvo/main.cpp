@@ -1,10 +1,12 @@
 // The game's desktop entry point. The front end owns the window and the loop; the game hands it
 // its scenes through the setup function: the game scene, started on a local account, with the
 // flying stars and, when asked, the autoplay bot (or, with --demo, the renderer's check scene).
+#include "app/tarvo/BoardPreview.h"
 #include "app/tarvo/DemoScene.h"
 #include "app/tarvo/FeedbackBinding.h"
 #include "app/tarvo/GameFlags.h"
 #include "platform/desktop/DesktopApp.h"
+#include "platform/desktop/DesktopOptions.h"
 #include "platform/engine/Engine.h"
 #include "profile/PlayerData.h"
 #include "session/AutoPlay.h"
@@ -20,6 +22,7 @@
 int main(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv, argv + argc);
+    platform::DesktopOptionsParser::SetHelpFooter(tarvo::GameFlags::HelpText());
     tarvo::GameFlags flags;
     std::string error;
     if (!tarvo::GameFlags::Extract(arguments, flags, error)) {
@@ -29,6 +32,17 @@ int main(int argc, char** argv)
     std::vector<const char*> rest;
     for (const std::string& argument : arguments) {
         rest.push_back(argument.c_str());
+    }
+
+    if (flags.board) {
+        const std::vector<std::string> frontEnd(arguments.begin() + 1, arguments.end());
+        const platform::DesktopOptionsResult parsed = platform::DesktopOptionsParser::Parse(frontEnd);
+        if (!parsed.options) {
+            std::cout << parsed.output;
+            std::cerr << parsed.errors;
+            return parsed.exitCode;
+        }
+        return tarvo::RunBoardPreview(*parsed.options, *flags.board, parsed.options->seed.value_or(0));
     }
 
     TarvoIntegration::PlayerData::ResetStatics();

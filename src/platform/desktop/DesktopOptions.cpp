@@ -46,10 +46,28 @@ DesktopOptionsResult DesktopOptionsParser::Parse(int argc, const char* const* ar
     return Parse(arguments, argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "tarvo");
 }
 
+namespace {
+
+std::string& HelpFooter()
+{
+    static std::string footer;
+    return footer;
+}
+
+} // namespace
+
+void DesktopOptionsParser::SetHelpFooter(std::string footer)
+{
+    HelpFooter() = std::move(footer);
+}
+
 DesktopOptionsResult DesktopOptionsParser::Parse(const std::vector<std::string>& arguments, const std::string& programName)
 {
     DesktopOptions options;
     CLI::App app{"Tarvo shelf sort: sort the wares, three of a kind clear.", programName};
+    if (!HelpFooter().empty()) {
+        app.footer(HelpFooter());
+    }
     bool headless = false;
     bool offscreen = false;
     std::string screenshot;

@@ -42,6 +42,8 @@ public:
     [[nodiscard]] static DesktopOptionsResult Parse(const std::vector<std::string>& arguments,
         const std::string& programName = "tarvo");
     [[nodiscard]] static DesktopOptionsResult Parse(int argc, const char* const* argv);
+    // Text shown under the flags in --help: the game's own flags, which it reads itself.
+    static void SetHelpFooter(std::string footer);
     // "WxH" with both sides 1..8192; empty when the text is not such a size.
     [[nodiscard]] static std::optional<glm::ivec2> ParseSize(const std::string& text);
 };
