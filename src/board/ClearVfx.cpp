@@ -2,7 +2,7 @@
 
 #include "platform/Random.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/render/SpriteRenderer.h"
+#include "platform/engine/render/SpriteVisual.h"
 
 namespace tarvo {
 
@@ -11,10 +11,10 @@ void ClearVfx::OnStart()
     ResetPara();
 }
 
-platform::SpriteRenderer* ClearVfx::Sprite()
+platform::SpriteVisual* ClearVfx::Sprite()
 {
     if (!vfxSprite) {
-        vfxSprite = GetNode().GetComponent<platform::SpriteRenderer>();
+        vfxSprite = GetNode().GetComponent<platform::SpriteVisual>();
     }
     return vfxSprite.Get();
 }
@@ -22,7 +22,7 @@ platform::SpriteRenderer* ClearVfx::Sprite()
 void ClearVfx::ResetPara()
 {
     GetTransform().SetLocalScale({-1.0f, 1.0f, 1.0f});
-    platform::SpriteRenderer* sprite = Sprite();
+    platform::SpriteVisual* sprite = Sprite();
     if (sprite == nullptr) {
         return;
     }
@@ -35,7 +35,7 @@ void ClearVfx::ResetPara()
 
 void ClearVfx::PlayAnim()
 {
-    platform::SpriteRenderer* sprite = Sprite();
+    platform::SpriteVisual* sprite = Sprite();
     GetTransform().SetLocalEuler({0.0f, 0.0f, 5.0f});
     if (sprite != nullptr) {
         sprite->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
@@ -53,7 +53,7 @@ void ClearVfx::PlayAnim()
                 .SetDelay(0.25f)
                 .SetEase(platform::Ease::Linear);
             later.Scale(self->GetNode(), {-2.5f, 2.5f, 2.5f}, 0.35f).SetDelay(0.25f).SetEase(platform::Ease::OutQuart);
-            if (platform::SpriteRenderer* fading = self->Sprite()) {
+            if (platform::SpriteVisual* fading = self->Sprite()) {
                 later.Fade(*fading, 0.0f, 0.35f)
                     .SetDelay(0.25f)
                     .SetEase(platform::Ease::Linear)

@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace platform {
-class SpriteRenderer;
+class SpriteVisual;
 } // namespace platform
 
 namespace tarvo {
@@ -21,14 +21,14 @@ public:
     // The flash pictures (asset paths).
     std::vector<std::string> spriteArr;
     // The sprite renderer on the same node, found when the component starts.
-    platform::Ref<platform::SpriteRenderer> vfxSprite;
+    platform::Ref<platform::SpriteVisual> vfxSprite;
 
     void PlayAnim();
     void ResetPara();
 
 private:
     void OnStart() override;
-    platform::SpriteRenderer* Sprite();
+    platform::SpriteVisual* Sprite();
 };
 
 } // namespace tarvo

@@ -5,7 +5,7 @@
 #include "board/ShelfController.h"
 #include "platform/Errors.h"
 #include "platform/engine/Node.h"
-#include "platform/engine/render/MeshRenderer.h"
+#include "platform/engine/render/MeshVisual.h"
 
 namespace tarvo {
 
@@ -17,13 +17,13 @@ void WaresController::InitWares()
     meshRenderer.Reset();
     modelTrans.Reset();
     if (self.ChildCount() == 0) {
-        if (platform::MeshRenderer* own = self.GetComponent<platform::MeshRenderer>()) {
+        if (platform::MeshVisual* own = self.GetComponent<platform::MeshVisual>()) {
             material.emplace_back(own);
         }
     } else {
         platform::Node& model = self.Child(0);
         modelTrans = &model;
-        for (platform::MeshRenderer* part : model.GetComponentsInChildren<platform::MeshRenderer>(true)) {
+        for (platform::MeshVisual* part : model.GetComponentsInChildren<platform::MeshVisual>(true)) {
             material.emplace_back(part);
         }
     }
@@ -31,7 +31,7 @@ void WaresController::InitWares()
         meshRenderer = material.front();
     }
     for (const auto& part : material) {
-        paint.push_back(part->GetColor(platform::MeshRenderer::ColorProperty));
+        paint.push_back(part->GetColor(platform::MeshVisual::ColorProperty));
     }
     tint = kShowTint;
     currentState = STATE::IDLE;
@@ -41,9 +41,9 @@ void WaresController::ApplyTint(platform::Color newTint)
 {
     tint = newTint;
     for (std::size_t i = 0; i < material.size(); ++i) {
-        if (platform::MeshRenderer* part = material[i].Get()) {
+        if (platform::MeshVisual* part = material[i].Get()) {
             const platform::Color base = paint[i];
-            part->SetColor(platform::MeshRenderer::ColorProperty,
+            part->SetColor(platform::MeshVisual::ColorProperty,
                 {base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a});
         }
     }
@@ -74,7 +74,7 @@ void WaresController::ApplyRowDisplay()
 void WaresController::SetVisible(bool visible)
 {
     for (const auto& part : material) {
-        if (platform::MeshRenderer* renderer = part.Get()) {
+        if (platform::MeshVisual* renderer = part.Get()) {
             renderer->SetEnabled(visible);
         }
     }
@@ -82,7 +82,7 @@ void WaresController::SetVisible(bool visible)
 
 bool WaresController::IsVisible() const
 {
-    const platform::MeshRenderer* renderer = meshRenderer.Get();
+    const platform::MeshVisual* renderer = meshRenderer.Get();
     return renderer != nullptr && renderer->Enabled();
 }
 

@@ -15,7 +15,7 @@
 #include "platform/engine/render/RenderTypes.h"
 
 namespace platform {
-class MeshRenderer;
+class MeshVisual;
 class Node;
 } // namespace platform
 
@@ -32,9 +32,9 @@ public:
     std::int32_t deptID = 0;
     // Every renderer of the ware's model. Our materials are plain colours, so a product's look is
     // several coloured parts (body, cap, label), each its own renderer.
-    std::vector<platform::Ref<platform::MeshRenderer>> material;
+    std::vector<platform::Ref<platform::MeshVisual>> material;
     // The model's main renderer.
-    platform::Ref<platform::MeshRenderer> meshRenderer;
+    platform::Ref<platform::MeshVisual> meshRenderer;
     // The model child, when the ware object has one.
     platform::Ref<platform::Node> modelTrans;
     // The front-row column the ware left when it was picked up.

@@ -10,7 +10,7 @@
 #include "platform/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/render/ParticleBurst.h"
-#include "platform/engine/render/SpriteRenderer.h"
+#include "platform/engine/render/SpriteVisual.h"
 #include "platform/engine/ui/UiCanvas.h"
 #include "session/AudioManager.h"
 #include "session/BuyBoostView.h"
@@ -100,7 +100,7 @@ GameManager& GameScene::Build(platform::Engine& engine)
     winVfx.GetNode().GetTransform().SetPosition({0.0f, 2.0f, 2.0f});
     winVfx.GetNode().SetActive(false);
     platform::Node& flashNode = engine.CreateNode("ClearVfx", &effects);
-    auto& flashSprite = flashNode.AddComponent<platform::SpriteRenderer>();
+    auto& flashSprite = flashNode.AddComponent<platform::SpriteVisual>();
     flashSprite.SetSize({1.6f, 1.6f});
     flashSprite.SetColor({1.0f, 1.0f, 1.0f, 0.0f});
     auto& clearVfx = flashNode.AddComponent<ClearVfx>();

@@ -16,7 +16,7 @@
 #include "platform/Random.h"
 #include "platform/engine/physics/BoxShape.h"
 #include "platform/engine/render/Camera.h"
-#include "platform/engine/render/MeshRenderer.h"
+#include "platform/engine/render/MeshVisual.h"
 
 namespace tarvo {
 namespace {
@@ -247,7 +247,7 @@ TEST_F(AuthoredBoards, WareTemplatesAreDistinctPickableProducts)
             EXPECT_LE(box->Size().x, 0.95f * setting.tileSizeX) << "fits its place";
             EXPECT_LE(box->Size().y, setting.tileSizeY) << "fits under the shelf above";
             ASSERT_GE(ware.ChildCount(), 1u);
-            const auto renderers = ware.Child(0).GetComponentsInChildren<platform::MeshRenderer>(true);
+            const auto renderers = ware.Child(0).GetComponentsInChildren<platform::MeshVisual>(true);
             ASSERT_FALSE(renderers.empty());
             const platform::Color body = renderers.front()->GetColor();
             EXPECT_TRUE(bodyColours.insert({body.r, body.g, body.b}).second)

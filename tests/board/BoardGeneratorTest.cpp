@@ -11,7 +11,7 @@
 #include "platform/Errors.h"
 #include "platform/LogCapture.h"
 #include "platform/Random.h"
-#include "platform/engine/render/MeshRenderer.h"
+#include "platform/engine/render/MeshVisual.h"
 
 namespace tarvo {
 namespace {
@@ -166,7 +166,7 @@ TEST_F(BoardGeneratorTest, ColourRuleTintsTheAuthoredPaint)
     WaresController* ware = board.shelfControllerList[0]->shelfSlotList[0].waresInRowSlot[0].Get();
     ASSERT_NE(ware, nullptr);
     ASSERT_EQ(ware->waresID, 4);
-    const auto colour = [&] { return ware->meshRenderer->GetColor(platform::MeshRenderer::ColorProperty); };
+    const auto colour = [&] { return ware->meshRenderer->GetColor(platform::MeshVisual::ColorProperty); };
     EXPECT_EQ(colour(), (platform::Color{0.5f, 0.1f, 0.6f, 1.0f}));
     ware->SetColorHide();
     EXPECT_FLOAT_EQ(colour().r, 0.5f * 0.35f);
@@ -192,13 +192,13 @@ TEST_F(BoardGeneratorTest, WareWithAModelChildTakesItsMaterialsFromTheModel)
     EXPECT_EQ(withModel->modelTrans->Name(), "Model");
     ASSERT_EQ(withModel->material.size(), 2u); // the model and its part, not the object itself
     EXPECT_EQ(withModel->meshRenderer->GetNode().Name(), "Model");
-    const auto* own = withModel->GetNode().GetComponent<platform::MeshRenderer>();
+    const auto* own = withModel->GetNode().GetComponent<platform::MeshVisual>();
     for (const auto& part : withModel->material) {
         EXPECT_NE(part.Get(), own);
     }
     EXPECT_FALSE(plain->modelTrans);
     ASSERT_EQ(plain->material.size(), 1u);
-    EXPECT_EQ(plain->meshRenderer.Get(), plain->GetNode().GetComponent<platform::MeshRenderer>());
+    EXPECT_EQ(plain->meshRenderer.Get(), plain->GetNode().GetComponent<platform::MeshVisual>());
 }
 
 TEST_F(BoardGeneratorTest, SinglePushShelvesGetFourPlacesOfOneColumn)

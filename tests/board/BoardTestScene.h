@@ -19,7 +19,7 @@
 #include "platform/engine/physics/BoxShape.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Mesh.h"
-#include "platform/engine/render/MeshRenderer.h"
+#include "platform/engine/render/MeshVisual.h"
 #include "platform/engine/render/ParticleBurst.h"
 
 #include <gtest/gtest.h>
@@ -137,7 +137,7 @@ protected:
     {
         platform::Node& node = engine.CreateNode(std::to_string(id), &shelf.container->GetNode());
         node.SetLayer(kWaresLayer);
-        node.AddComponent<platform::MeshRenderer>(box);
+        node.AddComponent<platform::MeshVisual>(box);
         node.AddComponent<platform::BoxShape>(glm::vec3(0.8f));
         auto& ware = node.AddComponent<WaresController>();
         node.GetTransform().SetPosition(shelf.shelfSlotList[row].warePointList[column]->GetTransform().Position());

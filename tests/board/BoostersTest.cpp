@@ -3,7 +3,7 @@
 #include "board/Boosters.h"
 #include "platform/LogCapture.h"
 #include "platform/Random.h"
-#include "platform/engine/render/SpriteRenderer.h"
+#include "platform/engine/render/SpriteVisual.h"
 
 #include <algorithm>
 #include <map>
@@ -149,7 +149,7 @@ TEST_F(BoostersTest, ShuffleOfFourRowsLeavesTwoUndrawnRowsInFrontInTheirOrder)
 TEST_F(BoostersTest, ClearFlashEndsInvisibleAndMirrored)
 {
     platform::Node& node = engine.CreateNode("Flash");
-    auto& sprite = node.AddComponent<platform::SpriteRenderer>();
+    auto& sprite = node.AddComponent<platform::SpriteVisual>();
     auto& flash = node.AddComponent<ClearVfx>();
     flash.spriteArr = {"vfx/a.png", "vfx/b.png"};
     Frames(1);

@@ -4,7 +4,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Mesh.h"
-#include "platform/engine/render/MeshRenderer.h"
+#include "platform/engine/render/MeshVisual.h"
 #include "platform/engine/render/ParticleBurst.h"
 #include "platform/engine/ui/UiButton.h"
 #include "platform/engine/ui/UiCanvas.h"
@@ -58,7 +58,7 @@ Node& Shape(Engine& engine, Node& parent, const std::string& name, platform::Mes
 {
     Node& node = engine.CreateNode(name, &parent);
     node.GetTransform().SetLocalPosition(position);
-    node.AddComponent<platform::MeshRenderer>(std::make_shared<const platform::Mesh>(std::move(mesh)), color);
+    node.AddComponent<platform::MeshVisual>(std::make_shared<const platform::Mesh>(std::move(mesh)), color);
     return node;
 }
 

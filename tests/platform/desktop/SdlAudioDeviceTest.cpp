@@ -16,7 +16,7 @@ class SdlAudioDeviceTest : public testing::Test {
 protected:
     SdlAudioDevice device;
 
-    static bool WaitUntil(const std::function<bool()>& done)
+    static bool PollUntil(const std::function<bool()>& done)
     {
         for (int i = 0; i < 200 && !done(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -58,7 +58,7 @@ TEST_F(SdlAudioDeviceTest, AnEndedClipDoesNotReportOnItsChannelsNextClip)
                                 device.SampleRate(), device.Channels()));
     const int first = device.Play("blip", 1.0f, false);
     ASSERT_GT(first, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !device.IsPlaying(first); }));
+    ASSERT_TRUE(PollUntil([&] { return !device.IsPlaying(first); }));
     const int second = device.Play("long", 1.0f, false);
     ASSERT_GT(second, 0);
     EXPECT_NE(first, second);

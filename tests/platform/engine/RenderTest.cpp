@@ -6,11 +6,11 @@
 #include "platform/engine/audio/SoundSource.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Mesh.h"
-#include "platform/engine/render/MeshRenderer.h"
+#include "platform/engine/render/MeshVisual.h"
 #include "platform/engine/render/NullRenderer.h"
 #include "platform/engine/render/ParticleBurst.h"
 #include "platform/engine/render/Renderer.h"
-#include "platform/engine/render/SpriteRenderer.h"
+#include "platform/engine/render/SpriteVisual.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -95,12 +95,12 @@ TEST(FrameDrawListTest, TheFrameCarriesVisibleSceneObjectsThenTheUi)
     auto box = std::make_shared<const Mesh>(Mesh::Box());
     Node& shown = engine.CreateNode("shown");
     shown.GetTransform().SetLocalPosition({1, 0, 0});
-    shown.AddComponent<MeshRenderer>(box, Color{1, 0, 0, 0.5f});
-    engine.CreateNode("disabled").AddComponent<MeshRenderer>(box).SetEnabled(false);
+    shown.AddComponent<MeshVisual>(box, Color{1, 0, 0, 0.5f});
+    engine.CreateNode("disabled").AddComponent<MeshVisual>(box).SetEnabled(false);
     Node& hidden = engine.CreateNode("hidden");
-    hidden.AddComponent<MeshRenderer>(box);
+    hidden.AddComponent<MeshVisual>(box);
     hidden.SetActive(false);
-    engine.CreateNode("sprite").AddComponent<SpriteRenderer>("albums/a/1").SetSize({2, 3});
+    engine.CreateNode("sprite").AddComponent<SpriteVisual>("albums/a/1").SetSize({2, 3});
     engine.SetUiCollector([](FrameDrawList& frame) {
         UiDrawCommand command;
         command.rect = ScreenRect{0, 0, 720, 100};

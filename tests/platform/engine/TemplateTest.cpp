@@ -5,7 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/physics/BoxShape.h"
 #include "platform/engine/render/Mesh.h"
-#include "platform/engine/render/MeshRenderer.h"
+#include "platform/engine/render/MeshVisual.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ constexpr const char* ShelfTemplate = R"({
        "components": [{"type": "Recorder", "name": "slot1"}]}
     ]},
     {"name": "Body", "components": [
-      {"type": "MeshRenderer", "color": "#FF800080",
+      {"type": "MeshVisual", "color": "#FF800080",
        "mesh": {"parts": [{"shape": "Box", "size": [3, 0.1, 1]},
                           {"shape": "Cylinder", "radius": 0.1, "height": 1, "position": [1.4, 0.5, 0]}]}}
     ]}
@@ -109,7 +109,7 @@ TEST_F(TemplateTest, ATemplateBuildsANewTreeWithItsComponentsAndProperties)
     EXPECT_EQ(marker->target.Get(), slot1);
     EXPECT_FALSE(slot1->ActiveInTree());
 
-    const MeshRenderer* body = shelf.FindChild("Body")->GetComponent<MeshRenderer>();
+    const MeshVisual* body = shelf.FindChild("Body")->GetComponent<MeshVisual>();
     ASSERT_NE(body, nullptr);
     ASSERT_NE(body->GetMesh(), nullptr);
     EXPECT_FALSE(body->GetMesh()->Indices().empty());
@@ -123,7 +123,7 @@ TEST_F(TemplateTest, ATemplateBuildsANewTreeWithItsComponentsAndProperties)
     // A second copy is a new tree that shares the described mesh.
     Node& again = engine.CreateFromTemplate("Shelves/1/Scene1");
     EXPECT_NE(&again, &shelf);
-    EXPECT_EQ(again.FindChild("Body")->GetComponent<MeshRenderer>()->GetMesh(), body->GetMesh());
+    EXPECT_EQ(again.FindChild("Body")->GetComponent<MeshVisual>()->GetMesh(), body->GetMesh());
 }
 
 TEST_F(TemplateTest, ARootWithoutANameTakesTheFileName)
@@ -152,9 +152,9 @@ TEST_F(TemplateTest, MalformedTemplatesNameTheFileAndTheFault)
         {R"({"position": [1, 2]})", "root: position: expected 3 numbers"},
         {R"({"children": {"name": "x"}})", "root: children: expected a list"},
         {R"({"colour": "red"})", "root: unknown node field \"colour\""},
-        {R"({"components": [{"type": "MeshRenderer", "mesh": {"shape": "Teapot"}}]})",
+        {R"({"components": [{"type": "MeshVisual", "mesh": {"shape": "Teapot"}}]})",
          "components[0].mesh.shape: unknown shape \"Teapot\""},
-        {R"({"components": [{"type": "MeshRenderer", "mesh": {"shape": "Sphere", "segments": 100000}}]})",
+        {R"({"components": [{"type": "MeshVisual", "mesh": {"shape": "Sphere", "segments": 100000}}]})",
          "components[0].mesh.segments"},
         {R"({"components": [{"type": "Marker", "row": 1.5, "target": ""}]})", "components[0].row: expected an integer"},
     };

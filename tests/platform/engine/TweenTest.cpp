@@ -1,7 +1,7 @@
 #include "EngineTestSupport.h"
 
 #include "platform/engine/Engine.h"
-#include "platform/engine/render/SpriteRenderer.h"
+#include "platform/engine/render/SpriteVisual.h"
 #include "platform/engine/tweens/TweenPath.h"
 
 #include <gmock/gmock.h>
@@ -217,7 +217,7 @@ TEST_F(TweenTest, ValueTweensReportEveryStep)
 
 TEST_F(TweenTest, SpriteColourAndFade)
 {
-    auto& sprite = node.AddComponent<SpriteRenderer>("albums/a/1", Color{1, 0, 0, 1});
+    auto& sprite = node.AddComponent<SpriteVisual>("albums/a/1", Color{1, 0, 0, 1});
     tweens.ColorTo(sprite, Color{0, 0, 1, 1}, 0.2f).SetEase(Ease::Linear);
     StepTimes(1);
     EXPECT_NEAR(sprite.GetColor().r, 0.5f, 1e-4f);

@@ -5,9 +5,9 @@
 #include "platform/engine/physics/BoxShape.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Mesh.h"
-#include "platform/engine/render/MeshRenderer.h"
+#include "platform/engine/render/MeshVisual.h"
 #include "platform/engine/render/ParticleBurst.h"
-#include "platform/engine/render/SpriteRenderer.h"
+#include "platform/engine/render/SpriteVisual.h"
 
 #include <memory>
 
@@ -16,8 +16,8 @@ namespace platform {
 void RegisterBuiltInComponents(ComponentRegistry& registry)
 {
     ComponentRegistry* shared = &registry;
-    registry.Register<MeshRenderer>("MeshRenderer", [shared](const PropertyReader& p) {
-        auto renderer = std::make_unique<MeshRenderer>();
+    registry.Register<MeshVisual>("MeshVisual", [shared](const PropertyReader& p) {
+        auto renderer = std::make_unique<MeshVisual>();
         if (const auto* mesh = p.Raw("mesh")) {
             renderer->SetMesh(shared->SharedMesh(*mesh, p));
         }
@@ -25,8 +25,8 @@ void RegisterBuiltInComponents(ComponentRegistry& registry)
         renderer->SetEnabled(p.Bool("enabled", true));
         return renderer;
     });
-    registry.Register<SpriteRenderer>("SpriteRenderer", [](const PropertyReader& p) {
-        auto renderer = std::make_unique<SpriteRenderer>(p.String("sprite"), p.ColorValue("color", Color{}));
+    registry.Register<SpriteVisual>("SpriteVisual", [](const PropertyReader& p) {
+        auto renderer = std::make_unique<SpriteVisual>(p.String("sprite"), p.ColorValue("color", Color{}));
         renderer->SetSize(p.Vec2("size", glm::vec2(1.0f)));
         renderer->SetEnabled(p.Bool("enabled", true));
         return renderer;

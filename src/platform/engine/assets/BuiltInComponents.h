@@ -1,8 +1,8 @@
 #pragma once
 
 // Registers the engine's own component types with their template properties:
-//   MeshRenderer   mesh (see MeshDescription.h), color, enabled
-//   SpriteRenderer sprite, color, size [w, h], enabled
+//   MeshVisual   mesh (see MeshDescription.h), color, enabled
+//   SpriteVisual sprite, color, size [w, h], enabled
 //   BoxShape       center, size, enabled
 //   Camera         fieldOfView, near, far, main
 //   SoundSource    clip, volume, loop

@@ -1,7 +1,7 @@
 #pragma once
 
 // The component types a template may name, each with a factory that reads its properties.
-// The engine's own types (MeshRenderer, SpriteRenderer, BoxShape, Camera, SoundSource,
+// The engine's own types (MeshVisual, SpriteVisual, BoxShape, Camera, SoundSource,
 // ParticleBurst) are registered from the start; the UI and the game add theirs:
 //   registry.Register<ShelfController>("ShelfController", [](const PropertyReader& p) {
 //       auto shelf = std::make_unique<ShelfController>();

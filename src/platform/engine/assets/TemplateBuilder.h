@@ -3,7 +3,7 @@
 // Builds a new node tree from a template:
 //   {"name": "Shelf", "active": true, "layer": 8 or "Shelves",
 //    "position": [x, y, z], "rotation": [x, y, z] (Euler degrees), "scale": [x, y, z] or s,
-//    "components": [{"type": "MeshRenderer", <its properties>}, ...],
+//    "components": [{"type": "MeshVisual", <its properties>}, ...],
 //    "children": [<node>, ...]}
 // Every field is optional; a root without a name takes the template's file name. All nodes
 // exist before the first component is made (so components can name other nodes of the

@@ -2,9 +2,9 @@
 
 #include "platform/engine/Node.h"
 #include "platform/engine/render/Camera.h"
-#include "platform/engine/render/MeshRenderer.h"
+#include "platform/engine/render/MeshVisual.h"
 #include "platform/engine/render/ParticleBurst.h"
-#include "platform/engine/render/SpriteRenderer.h"
+#include "platform/engine/render/SpriteVisual.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -12,22 +12,22 @@
 
 namespace platform {
 
-void RenderWorld::Add(MeshRenderer& renderer)
+void RenderWorld::Add(MeshVisual& renderer)
 {
     meshes.push_back(&renderer);
 }
 
-void RenderWorld::Remove(const MeshRenderer& renderer) noexcept
+void RenderWorld::Remove(const MeshVisual& renderer) noexcept
 {
     std::erase(meshes, &renderer);
 }
 
-void RenderWorld::Add(SpriteRenderer& renderer)
+void RenderWorld::Add(SpriteVisual& renderer)
 {
     sprites.push_back(&renderer);
 }
 
-void RenderWorld::Remove(const SpriteRenderer& renderer) noexcept
+void RenderWorld::Remove(const SpriteVisual& renderer) noexcept
 {
     std::erase(sprites, &renderer);
 }
@@ -54,13 +54,13 @@ void RenderWorld::BuildScene(FrameDrawList& frame, const Camera* camera) const
         frame.view = glm::mat4(1.0f);
         frame.projection = glm::mat4(1.0f);
     }
-    for (const MeshRenderer* renderer : meshes) {
+    for (const MeshVisual* renderer : meshes) {
         if (renderer->Enabled() && renderer->GetMesh() != nullptr && renderer->IsActive()) {
             frame.meshes.push_back(MeshDraw{renderer->GetMesh().get(),
                                             renderer->GetNode().GetTransform().WorldMatrix(), renderer->GetColor()});
         }
     }
-    for (const SpriteRenderer* renderer : sprites) {
+    for (const SpriteVisual* renderer : sprites) {
         if (renderer->Enabled() && renderer->IsActive()) {
             const glm::mat4 world = renderer->GetNode().GetTransform().WorldMatrix() *
                                     glm::scale(glm::mat4(1.0f), glm::vec3(renderer->Size(), 1.0f));

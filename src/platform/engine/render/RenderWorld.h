@@ -11,16 +11,16 @@ namespace platform {
 
 class Camera;
 class Display;
-class MeshRenderer;
+class MeshVisual;
 class ParticleBurst;
-class SpriteRenderer;
+class SpriteVisual;
 
 class RenderWorld {
 public:
-    void Add(MeshRenderer& renderer);
-    void Remove(const MeshRenderer& renderer) noexcept;
-    void Add(SpriteRenderer& renderer);
-    void Remove(const SpriteRenderer& renderer) noexcept;
+    void Add(MeshVisual& renderer);
+    void Remove(const MeshVisual& renderer) noexcept;
+    void Add(SpriteVisual& renderer);
+    void Remove(const SpriteVisual& renderer) noexcept;
     void Add(ParticleBurst& burst);
     void Remove(const ParticleBurst& burst) noexcept;
 
@@ -29,8 +29,8 @@ public:
     void BuildScene(FrameDrawList& frame, const Camera* camera) const;
 
 private:
-    std::vector<MeshRenderer*> meshes;
-    std::vector<SpriteRenderer*> sprites;
+    std::vector<MeshVisual*> meshes;
+    std::vector<SpriteVisual*> sprites;
     std::vector<ParticleBurst*> bursts;
 };
 

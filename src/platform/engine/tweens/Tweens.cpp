@@ -2,8 +2,8 @@
 
 #include "platform/engine/Guarded.h"
 #include "platform/engine/Node.h"
-#include "platform/engine/render/MeshRenderer.h"
-#include "platform/engine/render/SpriteRenderer.h"
+#include "platform/engine/render/MeshVisual.h"
+#include "platform/engine/render/SpriteVisual.h"
 #include "platform/engine/tweens/TweenPath.h"
 
 #include <algorithm>
@@ -252,18 +252,18 @@ TweenHandle Tweens::Path(Node& node, std::vector<glm::vec3> points, float durati
                      });
 }
 
-TweenHandle Tweens::ColorTo(SpriteRenderer& sprite, Color target, float duration)
+TweenHandle Tweens::ColorTo(SpriteVisual& sprite, Color target, float duration)
 {
-    SpriteRenderer* renderer = &sprite;
+    SpriteVisual* renderer = &sprite;
     return Add(TweenTarget::Of(sprite), duration, [renderer, target]() -> std::function<void(float)> {
         const Color start = renderer->GetColor();
         return [renderer, start, target](float t) { renderer->SetColor(Mix(start, target, t)); };
     });
 }
 
-TweenHandle Tweens::Fade(SpriteRenderer& sprite, float alpha, float duration)
+TweenHandle Tweens::Fade(SpriteVisual& sprite, float alpha, float duration)
 {
-    SpriteRenderer* renderer = &sprite;
+    SpriteVisual* renderer = &sprite;
     return Add(TweenTarget::Of(sprite), duration, [renderer, alpha]() -> std::function<void(float)> {
         const float start = renderer->GetColor().a;
         return [renderer, start, alpha](float t) {
@@ -274,18 +274,18 @@ TweenHandle Tweens::Fade(SpriteRenderer& sprite, float alpha, float duration)
     });
 }
 
-TweenHandle Tweens::ColorTo(MeshRenderer& mesh, Color target, float duration)
+TweenHandle Tweens::ColorTo(MeshVisual& mesh, Color target, float duration)
 {
-    MeshRenderer* renderer = &mesh;
+    MeshVisual* renderer = &mesh;
     return Add(TweenTarget::Of(mesh), duration, [renderer, target]() -> std::function<void(float)> {
         const Color start = renderer->GetColor();
         return [renderer, start, target](float t) { renderer->SetColor(Mix(start, target, t)); };
     });
 }
 
-TweenHandle Tweens::Fade(MeshRenderer& mesh, float alpha, float duration)
+TweenHandle Tweens::Fade(MeshVisual& mesh, float alpha, float duration)
 {
-    MeshRenderer* renderer = &mesh;
+    MeshVisual* renderer = &mesh;
     return Add(TweenTarget::Of(mesh), duration, [renderer, alpha]() -> std::function<void(float)> {
         const float start = renderer->GetColor().a;
         return [renderer, start, alpha](float t) {

@@ -20,9 +20,9 @@
 
 namespace platform {
 
-class MeshRenderer;
+class MeshVisual;
 class Node;
-class SpriteRenderer;
+class SpriteVisual;
 
 namespace detail {
 
@@ -116,10 +116,10 @@ public:
     TweenHandle Path(Node& node, std::vector<glm::vec3> points, float duration,
                      PathMode mode = PathMode::CatmullRom, int resolution = 10, bool local = false);
 
-    TweenHandle ColorTo(SpriteRenderer& sprite, Color target, float duration);
-    TweenHandle Fade(SpriteRenderer& sprite, float alpha, float duration);
-    TweenHandle ColorTo(MeshRenderer& renderer, Color target, float duration);
-    TweenHandle Fade(MeshRenderer& renderer, float alpha, float duration);
+    TweenHandle ColorTo(SpriteVisual& sprite, Color target, float duration);
+    TweenHandle Fade(SpriteVisual& sprite, float alpha, float duration);
+    TweenHandle ColorTo(MeshVisual& renderer, Color target, float duration);
+    TweenHandle Fade(MeshVisual& renderer, float alpha, float duration);
 
     // A value from one number to another, handed to onValue at every step.
     TweenHandle Float(float from, float to, float duration, std::function<void(float)> onValue,

@@ -1,16 +1,16 @@
-#include "platform/engine/render/SpriteRenderer.h"
+#include "platform/engine/render/SpriteVisual.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/render/RenderWorld.h"
 
 namespace platform {
 
-void SpriteRenderer::OnCreate()
+void SpriteVisual::OnCreate()
 {
     GetEngine().GetRenderWorld().Add(*this);
 }
 
-void SpriteRenderer::OnRemove()
+void SpriteVisual::OnRemove()
 {
     GetEngine().GetRenderWorld().Remove(*this);
 }

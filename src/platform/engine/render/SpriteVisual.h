@@ -13,10 +13,10 @@
 
 namespace platform {
 
-class SpriteRenderer final : public Component {
+class SpriteVisual final : public Component {
 public:
-    SpriteRenderer() = default;
-    explicit SpriteRenderer(std::string picture, Color tint = {}) : sprite(std::move(picture)), color(tint) {}
+    SpriteVisual() = default;
+    explicit SpriteVisual(std::string picture, Color tint = {}) : sprite(std::move(picture)), color(tint) {}
 
     [[nodiscard]] const std::string& Sprite() const noexcept { return sprite; }
     void SetSprite(std::string picture) { sprite = std::move(picture); }

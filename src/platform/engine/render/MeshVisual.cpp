@@ -1,4 +1,4 @@
-#include "platform/engine/render/MeshRenderer.h"
+#include "platform/engine/render/MeshVisual.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/render/RenderWorld.h"
@@ -7,7 +7,7 @@
 
 namespace platform {
 
-Color MeshRenderer::GetColor(std::string_view property) const
+Color MeshVisual::GetColor(std::string_view property) const
 {
     if (property == ColorProperty) {
         return color;
@@ -17,7 +17,7 @@ Color MeshRenderer::GetColor(std::string_view property) const
     return found != otherColors.end() ? found->second : Color{};
 }
 
-void MeshRenderer::SetColor(std::string_view property, Color tint)
+void MeshVisual::SetColor(std::string_view property, Color tint)
 {
     if (property == ColorProperty) {
         color = tint;
@@ -32,12 +32,12 @@ void MeshRenderer::SetColor(std::string_view property, Color tint)
     }
 }
 
-void MeshRenderer::OnCreate()
+void MeshVisual::OnCreate()
 {
     GetEngine().GetRenderWorld().Add(*this);
 }
 
-void MeshRenderer::OnRemove()
+void MeshVisual::OnRemove()
 {
     GetEngine().GetRenderWorld().Remove(*this);
 }

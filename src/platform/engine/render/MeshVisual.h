@@ -17,12 +17,12 @@ namespace platform {
 
 class Mesh;
 
-class MeshRenderer final : public Component {
+class MeshVisual final : public Component {
 public:
     static constexpr std::string_view ColorProperty = "_Color";
 
-    MeshRenderer() = default;
-    explicit MeshRenderer(std::shared_ptr<const Mesh> shape, Color tint = {})
+    MeshVisual() = default;
+    explicit MeshVisual(std::shared_ptr<const Mesh> shape, Color tint = {})
         : mesh(std::move(shape)), color(tint)
     {
     }
