@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -72,7 +73,8 @@ protected:
         program = fs::path(TARVO_BINARY_DIR) / "tarvo";
         ASSERT_TRUE(fs::exists(program)) << program;
         scratch = fs::temp_directory_path()
-            / ("tarvo-app-test-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+            / ("tarvo-app-test-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-"
+                + std::to_string(::getpid()));
         fs::remove_all(scratch);
         fs::create_directories(scratch);
     }

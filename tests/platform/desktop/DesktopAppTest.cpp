@@ -14,6 +14,7 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -50,7 +51,8 @@ protected:
     void SetUp() override
     {
         scratch = fs::temp_directory_path()
-            / ("tarvo-desktop-app-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+            / ("tarvo-desktop-app-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-"
+                + std::to_string(::getpid()));
         fs::remove_all(scratch);
         fs::create_directories(scratch);
     }

@@ -12,9 +12,11 @@
 #include "platform/engine/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 #include <set>
+#include <string>
 
 namespace platform {
 namespace {
@@ -48,7 +50,7 @@ protected:
         renderer->SetLayout(ViewportLayout::Fit(window->WindowSize(), window->DrawableSize()));
         EngineOptions options;
         options.renderer = renderer.get();
-        options.dataPath = std::filesystem::temp_directory_path() / "tarvo-ui-placement-test";
+        options.dataPath = std::filesystem::temp_directory_path() / ("tarvo-ui-placement-test-" + std::to_string(::getpid()));
         engine = std::make_unique<Engine>(options);
         ui = std::make_unique<UiSystem>(*engine);
         engine->GetDisplay().SetSize(size.x, size.y);

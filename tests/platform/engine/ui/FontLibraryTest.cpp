@@ -5,6 +5,7 @@
 #include "platform/engine/ui/UiTextLayout.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -48,7 +49,7 @@ TEST_F(FontLibraryTest, MissingFontNamesTheFileAndTheFolders)
 
 TEST_F(FontLibraryTest, FindsAFontFileDeepBelowARoot)
 {
-    const auto root = std::filesystem::temp_directory_path() / "tarvo_font_search";
+    const auto root = std::filesystem::temp_directory_path() / ("tarvo_font_search_" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "a" / "b");
     std::filesystem::copy_file(fonts.FacePath(FontFace::Regular), root / "a" / "b" / "DejaVuSans.ttf");
