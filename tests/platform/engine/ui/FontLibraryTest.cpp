@@ -5,10 +5,10 @@
 #include "platform/engine/ui/UiTextLayout.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace platform {
 namespace {
