@@ -4,9 +4,9 @@
 // the directory); BM_SqliteCommit keeps the same document as one row of a database with a
 // write-ahead journal and full synchronous flushing. The commit should stay within 1.6 times
 // the floor. BM_AtomicCommitBytes and BM_OneDirectoryFlush split the gap: the first is the
-// atomic commit of the same bytes without any JSON work, the second the same protocol with a
-// single directory flush after both renames (not safe where renames reach the disk out of
-// order), BM_NoFinalDirectoryFlush the protocol with its last directory flush left out.
+// atomic commit of the same bytes without any JSON work (one file flush, one directory flush
+// between the renames), the second the same renames with the directory flushed only after both
+// (cheaper, but not safe where renames reach the disk out of order).
 //
 // BM_ProfileUpdateCpu/N is the processor time of one Update with a storage that does not touch
 // the disk, for N applied transaction keys: below 40 ms at 100000 and linear from 10000.
@@ -203,30 +203,6 @@ void BM_OneDirectoryFlush(benchmark::State& state)
     std::filesystem::remove_all(directory);
 }
 BENCHMARK(BM_OneDirectoryFlush)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The same protocol without the last directory flush: once the first flush has made the backup
-// and the whole ".tmp" durable, a lost second rename is redone by the recovery step before the
-// next read, so the commit is already durable there. Two flushes, like the floor.
-void BM_NoFinalDirectoryFlush(benchmark::State& state)
-{
-    const std::string directory = BenchDirectory("nofinalflush");
-    const std::string live = directory + "/profile.json";
-    const std::string temp = live + ".tmp";
-    const std::string backup = live + ".bak";
-    const std::string bytes = TypicalFileBytes();
-    const int directoryFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    Check(directoryFd >= 0, "open directory");
-    WriteAndFlush(live, bytes);
-    for (auto _ : state) {
-        WriteAndFlush(temp, bytes);
-        Check(::rename(live.c_str(), backup.c_str()) == 0, "rename live");
-        FlushDirectory(directoryFd);
-        Check(::rename(temp.c_str(), live.c_str()) == 0, "rename temp");
-    }
-    ::close(directoryFd);
-    std::filesystem::remove_all(directory);
-}
-BENCHMARK(BM_NoFinalDirectoryFlush)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Sql(sqlite3* db, const char* statement)
 {
