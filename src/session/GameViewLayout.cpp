@@ -24,20 +24,21 @@ namespace {
 BoostItem& MakeBooster(platform::Engine& engine, platform::Node& parent, const std::string& name, float x,
                        int unlockLevel, platform::Color color)
 {
-    platform::UiButton& button = Theme::Button(engine, parent, name, Theme::Bottom, {x, 120}, {150, 150}, color, "");
+    platform::UiButton& button = Theme::Button(engine, parent, name, Theme::Bottom, {x, Theme::DockHeight * 0.5f - 4.0f},
+                                                       {Theme::BoosterSize, Theme::BoosterSize}, color, "");
     platform::Node& node = button.GetNode();
     auto& item = node.AddComponent<BoostItem>();
     item.button = &button;
-    Theme::Label(engine, node, "Name", Theme::Center, {0, 10}, {140, 50}, name, Theme::BodySize);
+    Theme::Label(engine, node, "Name", Theme::Center, {0, 0}, {Theme::BoosterSize - 10, 50}, name, Theme::BodySize);
 
     platform::Node& count = Theme::Image(engine, node, "Count", Theme::TopRight, {-10, -10}, {56, 56}, Theme::Badge).GetNode();
     item.countObj = &count;
     item.countText = &Theme::Label(engine, count, "Text", Theme::Center, {0, 0}, {52, 52}, "0", Theme::SmallSize);
 
-    platform::Node& lock = Theme::Image(engine, node, "Lock", Theme::Center, {0, 0}, {150, 150}, Theme::Lock).GetNode();
+    platform::Node& lock = Theme::Image(engine, node, "Lock", Theme::Center, {0, 0}, {Theme::BoosterSize, Theme::BoosterSize}, Theme::Lock).GetNode();
     item.lockObj = &lock;
-    Theme::Label(engine, lock, "Text", Theme::Center, {0, 12}, {140, 50}, "LOCKED", Theme::SmallSize);
-    Theme::Label(engine, lock, "Level", Theme::Center, {0, -28}, {140, 40}, fmt::format("Level {}", unlockLevel),
+    Theme::Label(engine, lock, "Text", Theme::Center, {0, 14}, {Theme::BoosterSize - 10, 40}, "LOCKED", Theme::SmallSize);
+    Theme::Label(engine, lock, "Level", Theme::Center, {0, -22}, {Theme::BoosterSize - 10, 36}, fmt::format("Level {}", unlockLevel),
                  Theme::SmallSize, Theme::Gold);
 
     platform::Node& add = Theme::Image(engine, node, "Add", Theme::TopRight, {-10, -10}, {56, 56}, Theme::Progress).GetNode();
@@ -65,7 +66,7 @@ GameView& GameView::Create(platform::Engine& engine, platform::Node& parent)
                  {0.85f, 0.95f, 1.0f, 0.9f});
     view.frozenPanel = &frost.GetNode();
 
-    platform::Node& bar = Theme::Image(engine, node, "TopBar", Theme::Top, {0, -75}, {720, 150}, Theme::Bar).GetNode();
+    platform::Node& bar = Theme::Image(engine, node, "TopBar", Theme::Top, {0, -Theme::TopBarHeight * 0.5f}, {720, Theme::TopBarHeight}, Theme::Bar).GetNode();
     Theme::Button(engine, bar, "Pause", Theme::TopLeft, {60, -75}, {84, 84}, Theme::ButtonAlt, "II", Theme::HeadingSize)
         .AddClickListener([self] {
             if (self) {
@@ -119,6 +120,9 @@ GameView& GameView::Create(platform::Engine& engine, platform::Node& parent)
     view.comboLoading = &comboFill;
     view.comboTransform = &combo;
 
+    // The boosters sit on a dock of their own, so the shelves are framed to end above it.
+    Theme::Image(engine, node, "BoosterDock", Theme::Bottom, {0, Theme::DockHeight * 0.5f}, {720, Theme::DockHeight},
+                 Theme::Bar);
     view.hintItem = &MakeBooster(engine, node, "Hint", -200, 2, Theme::Booster);
     view.shuffleItem = &MakeBooster(engine, node, "Shuffle", 0, 3, {0.55f, 0.35f, 0.90f, 1.0f});
     view.freezeItem = &MakeBooster(engine, node, "Freeze", 200, 4, {0.25f, 0.70f, 0.95f, 1.0f});

@@ -59,6 +59,12 @@ public:
     static constexpr float BodySize = 26.0f;
     static constexpr float SmallSize = 20.0f;
 
+    // The in-level screen's bars: the shelf scenes are framed so that every front row sits
+    // between the top bar (with the rank bar under it) and the booster dock.
+    static constexpr float TopBarHeight = 150.0f;
+    static constexpr float DockHeight = 175.0f;
+    static constexpr float BoosterSize = 132.0f;
+
     // Sorting orders of the session's canvases.
     static constexpr int GameOrder = 10;
     static constexpr int HomeOrder = 5;
