@@ -7,6 +7,8 @@
 #include "profile/PlayerData.h"
 #include "session/AudioManager.h"
 #include "session/GameManager.h"
+#include "session/IconGraphic.h"
+#include "session/RoundedBox.h"
 #include "session/Theme.h"
 #include "session/UIManager.h"
 
@@ -22,7 +24,7 @@ BuyBoostView& BuyBoostView::Create(platform::Engine& engine, platform::Node& par
     root.GetNode().AddComponent<platform::UiImage>().SetColor(Theme::Backdrop);
     auto& view = root.GetNode().AddComponent<BuyBoostView>();
     platform::Ref<BuyBoostView> self(view);
-    platform::Node& card = Theme::Image(engine, root.GetNode(), "Card", Theme::Center, {0, 0}, {560, 760}, Theme::Card, true).GetNode();
+    platform::Node& card = Theme::Panel(engine, root.GetNode(), "Card", Theme::Center, {0, 0}, {560, 760}, Theme::Card, true).GetNode();
     Theme::Label(engine, card, "Title", Theme::Top, {0, -55}, {460, 60}, "Get a booster", Theme::HeadingSize, Theme::TextDark);
     view.titleIcon = &Theme::Image(engine, card, "TitleIcon", Theme::Top, {0, -160}, {110, 110}, Theme::Booster);
     view.boostIconList = {{0.98f, 0.78f, 0.22f, 1.0f}, {0.55f, 0.35f, 0.90f, 1.0f}, {0.45f, 0.80f, 1.0f, 1.0f}};
