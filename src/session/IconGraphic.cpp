@@ -61,7 +61,8 @@ std::vector<glm::vec2> Heart(glm::vec2 centre, float size)
     std::vector<glm::vec2> points;
     for (int i = 0; i < kSteps; ++i) {
         const float t = static_cast<float>(i) / kSteps * 2.0f * kPi;
-        const float x = 16.0f * std::pow(std::sin(t), 3.0f);
+        // Drawn counter-clockwise like the other shapes: from the top dip down the left lobe.
+        const float x = -16.0f * std::pow(std::sin(t), 3.0f);
         const float y = 13.0f * std::cos(t) - 5.0f * std::cos(2.0f * t) - 2.0f * std::cos(3.0f * t) - std::cos(4.0f * t);
         points.push_back(centre + size / 16.0f * glm::vec2(x, y + 2.5f));
     }
