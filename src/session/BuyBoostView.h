@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace platform {
-class UiImage;
+class UiGraphic;
 class UiLabel;
 } // namespace platform
 
@@ -22,7 +22,7 @@ struct BuyPackageData {
 };
 
 struct BuyPackageView {
-    platform::Ref<platform::UiImage> itemIcon;
+    platform::Ref<platform::UiGraphic> itemIcon;
     platform::Ref<platform::UiLabel> totalTxt;
     platform::Ref<platform::UiLabel> priceTxt;
 };
@@ -34,9 +34,11 @@ public:
     static BuyBoostView& Create(platform::Engine& engine, platform::Node& parent);
 
     GameView::BoostType currentType = GameView::BoostType::HINT;
-    platform::Ref<platform::UiImage> titleIcon;
-    platform::Ref<platform::UiImage> freePack1Icon;
-    platform::Ref<platform::UiImage> freePack2Icon;
+    platform::Ref<platform::UiGraphic> titleIcon;
+    platform::Ref<platform::UiGraphic> freePack1Icon;
+    platform::Ref<platform::UiGraphic> freePack2Icon;
+    // The booster's name on the big icon, so the card says which booster it sells.
+    platform::Ref<platform::UiLabel> titleName;
     // One colour per booster type, standing for its icon.
     std::vector<platform::Color> boostIconList;
     std::vector<BuyPackageData> IAPPackageData;

@@ -7,6 +7,8 @@
 #include "session/AudioManager.h"
 #include "session/GameManager.h"
 #include "session/GameView.h"
+#include "session/IconGraphic.h"
+#include "session/RoundedBox.h"
 #include "session/Theme.h"
 #include "session/UIManager.h"
 
@@ -18,7 +20,7 @@ FailView& FailView::Create(platform::Engine& engine, platform::Node& parent)
     auto& view = root.GetNode().AddComponent<FailView>();
     platform::Ref<FailView> self(view);
     root.GetNode().AddComponent<platform::UiImage>().SetColor(Theme::Backdrop);
-    platform::Node& card = Theme::Image(engine, root.GetNode(), "Card", Theme::Center, {0, 0}, {540, 560}, Theme::Card, true).GetNode();
+    platform::Node& card = Theme::Panel(engine, root.GetNode(), "Card", Theme::Center, {0, 0}, {540, 560}, Theme::Card, true).GetNode();
     Theme::Label(engine, card, "Title", Theme::Top, {0, -60}, {460, 70}, "Time's up!", Theme::TitleSize, Theme::TextDark);
     Theme::Label(engine, card, "Offer", Theme::Center, {0, 70}, {460, 60}, "+60 seconds to finish the level",
                  Theme::BodySize, Theme::TextDark, platform::UiTextAlign::Center, platform::FontFace::Regular);

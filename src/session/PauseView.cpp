@@ -5,6 +5,8 @@
 #include "platform/engine/ui/UiImage.h"
 #include "session/AudioManager.h"
 #include "session/GameManager.h"
+#include "session/IconGraphic.h"
+#include "session/RoundedBox.h"
 #include "session/Theme.h"
 
 namespace tarvo {
@@ -18,7 +20,7 @@ PauseView& PauseView::Create(platform::Engine& engine, platform::Node& parent)
     platform::Ref<PauseView> self(view);
     auto& backdrop = root.GetNode().AddComponent<platform::UiImage>();
     backdrop.SetColor(Theme::Backdrop);
-    platform::Node& card = Theme::Image(engine, root.GetNode(), "Card", Theme::Center, {0, 0}, {520, 640}, Theme::Card, true).GetNode();
+    platform::Node& card = Theme::Panel(engine, root.GetNode(), "Card", Theme::Center, {0, 0}, {520, 640}, Theme::Card, true).GetNode();
     Theme::Label(engine, card, "Title", Theme::Top, {0, -60}, {440, 70}, "Paused", Theme::TitleSize, Theme::TextDark);
 
     const char* names[3] = {"Music", "Sound", "Haptics"};

@@ -10,6 +10,8 @@
 #include "session/AudioManager.h"
 #include "session/GameLoadingView.h"
 #include "session/GameManager.h"
+#include "session/IconGraphic.h"
+#include "session/RoundedBox.h"
 #include "session/Theme.h"
 #include "session/UIManager.h"
 
@@ -29,12 +31,13 @@ PlayHomeView& PlayHomeView::Create(platform::Engine& engine, platform::Node& par
     platform::Ref<PlayHomeView> self(view);
     platform::Node& bar = Theme::Image(engine, root.GetNode(), "TopBar", Theme::Top, {0, -70}, {720, 140}, Theme::Bar).GetNode();
     const char* names[3] = {"Coins", "Stars", "Lives"};
-    const platform::Color colors[3] = {Theme::Gold, {1.0f, 0.95f, 0.45f, 1.0f}, Theme::Badge};
+    const IconShape shapes[3] = {IconShape::Coin, IconShape::Star, IconShape::Heart};
+    const platform::Color colors[3] = {Theme::Coin, Theme::Gold, Theme::Heart};
     platform::Ref<platform::UiLabel>* texts[3] = {&view.coinTxt, &view.starTxt, &view.livesTxt};
     for (int i = 0; i < 3; ++i) {
         const float x = -230.0f + 230.0f * static_cast<float>(i);
-        platform::Node& box = Theme::Image(engine, bar, names[i], Theme::Center, {x, 0}, {200, 80}, Theme::BarTrack).GetNode();
-        Theme::Image(engine, box, "Icon", Theme::Center, {-65, 0}, {50, 50}, colors[i]);
+        platform::Node& box = Theme::Panel(engine, bar, names[i], Theme::Center, {x, 0}, {200, 80}, Theme::BarTrack, false, 40.0f).GetNode();
+        Theme::Icon(engine, box, "Icon", Theme::Center, {-62, 0}, {58, 58}, shapes[i], colors[i]);
         *texts[i] = &Theme::Label(engine, box, "Value", Theme::Center, {25, 0}, {120, 60}, "0", Theme::HeadingSize);
     }
     Theme::Label(engine, root.GetNode(), "Title", Theme::Center, {0, 300}, {640, 120}, "Tarvo Shelf Sort", Theme::TitleSize + 8.0f,

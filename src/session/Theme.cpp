@@ -8,6 +8,8 @@
 #include "platform/engine/ui/UiLabel.h"
 #include "platform/engine/ui/UiRect.h"
 #include "platform/engine/ui/UiScaler.h"
+#include "session/IconGraphic.h"
+#include "session/RoundedBox.h"
 
 namespace tarvo {
 
@@ -50,6 +52,28 @@ platform::UiImage& Theme::Image(platform::Engine& engine, platform::Node& parent
     return image;
 }
 
+RoundedBox& Theme::Panel(platform::Engine& engine, platform::Node& parent, const std::string& name, glm::vec2 anchor,
+                         glm::vec2 position, glm::vec2 size, platform::Color color, bool catchesTaps, float radius)
+{
+    platform::UiRect& rect = Rect(engine, parent, name, anchor, position, size);
+    auto& box = rect.GetNode().AddComponent<RoundedBox>();
+    box.SetColor(color);
+    box.SetTapTarget(catchesTaps);
+    box.SetRadius(radius);
+    return box;
+}
+
+IconGraphic& Theme::Icon(platform::Engine& engine, platform::Node& parent, const std::string& name, glm::vec2 anchor,
+                         glm::vec2 position, glm::vec2 size, IconShape shape, platform::Color color)
+{
+    platform::UiRect& rect = Rect(engine, parent, name, anchor, position, size);
+    auto& icon = rect.GetNode().AddComponent<IconGraphic>();
+    icon.SetColor(color);
+    icon.SetShape(shape);
+    icon.SetTapTarget(false);
+    return icon;
+}
+
 platform::UiLabel& Theme::Label(platform::Engine& engine, platform::Node& parent, const std::string& name,
                                 glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const std::string& text,
                                 float fontSize, platform::Color color, platform::UiTextAlign align,
@@ -71,10 +95,10 @@ platform::UiButton& Theme::Button(platform::Engine& engine, platform::Node& pare
                                   glm::vec2 anchor, glm::vec2 position, glm::vec2 size, platform::Color color,
                                   const std::string& caption, float fontSize)
 {
-    platform::UiImage& image = Image(engine, parent, name, anchor, position, size, color, true);
-    auto& button = image.GetNode().AddComponent<platform::UiButton>();
+    RoundedBox& face = Panel(engine, parent, name, anchor, position, size, color, true, ButtonRadius);
+    auto& button = face.GetNode().AddComponent<platform::UiButton>();
     if (!caption.empty()) {
-        Label(engine, image.GetNode(), "Caption", Center, {0.0f, 0.0f}, size - glm::vec2(16.0f, 8.0f), caption,
+        Label(engine, face.GetNode(), "Caption", Center, {0.0f, 0.0f}, size - glm::vec2(16.0f, 8.0f), caption,
               fontSize);
     }
     return button;

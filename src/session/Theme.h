@@ -28,6 +28,10 @@ class UiRect;
 
 namespace tarvo {
 
+class IconGraphic;
+class RoundedBox;
+enum class IconShape;
+
 class Theme {
 public:
     Theme() = delete;
@@ -52,12 +56,24 @@ public:
     static constexpr platform::Color TextLight{1.0f, 1.0f, 1.0f, 1.0f};
     static constexpr platform::Color TextDark{0.25f, 0.15f, 0.10f, 1.0f};
     static constexpr platform::Color Clear{1.0f, 1.0f, 1.0f, 0.0f};
+    static constexpr platform::Color Coin{1.0f, 0.78f, 0.18f, 1.0f};
+    static constexpr platform::Color Heart{0.90f, 0.20f, 0.26f, 1.0f};
+
+    // Corner radii of buttons and cards.
+    static constexpr float ButtonRadius = 18.0f;
+    static constexpr float CardRadius = 28.0f;
 
     // Type sizes (reference units)
     static constexpr float TitleSize = 52.0f;
     static constexpr float HeadingSize = 34.0f;
     static constexpr float BodySize = 26.0f;
     static constexpr float SmallSize = 20.0f;
+
+    // The in-level screen's bars: the shelf scenes are framed so that every front row sits
+    // between the top bar (with the rank bar under it) and the booster dock.
+    static constexpr float TopBarHeight = 150.0f;
+    static constexpr float DockHeight = 175.0f;
+    static constexpr float BoosterSize = 132.0f;
 
     // Sorting orders of the session's canvases.
     static constexpr int GameOrder = 10;
@@ -80,7 +96,15 @@ public:
                                     float fontSize, platform::Color color = TextLight,
                                     platform::UiTextAlign align = platform::UiTextAlign::Center,
                                     platform::FontFace face = platform::FontFace::Bold);
-    // A coloured button with a centred caption.
+    // A box with rounded corners, for cards and panels.
+    static RoundedBox& Panel(platform::Engine& engine, platform::Node& parent, const std::string& name,
+                             glm::vec2 anchor, glm::vec2 position, glm::vec2 size, platform::Color color,
+                             bool catchesTaps = false, float radius = CardRadius);
+    // A coin, star or heart picture in the given face colour; never catches taps.
+    static IconGraphic& Icon(platform::Engine& engine, platform::Node& parent, const std::string& name,
+                             glm::vec2 anchor, glm::vec2 position, glm::vec2 size, IconShape shape,
+                             platform::Color color);
+    // A coloured button with rounded corners and a centred caption.
     static platform::UiButton& Button(platform::Engine& engine, platform::Node& parent, const std::string& name,
                                       glm::vec2 anchor, glm::vec2 position, glm::vec2 size, platform::Color color,
                                       const std::string& caption, float fontSize = BodySize);

@@ -9,6 +9,8 @@
 #include "profile/PlayerData.h"
 #include "session/AudioManager.h"
 #include "session/GameManager.h"
+#include "session/IconGraphic.h"
+#include "session/RoundedBox.h"
 #include "session/Theme.h"
 #include "session/UIManager.h"
 
@@ -41,19 +43,20 @@ WinView& WinView::Create(platform::Engine& engine, platform::Node& parent)
 {
     platform::UiRect& root = Theme::Fill(engine, parent, "WinView");
     root.GetNode().AddComponent<platform::UiImage>().SetColor(Theme::Backdrop);
-    platform::Node& card = Theme::Image(engine, root.GetNode(), "Content", Theme::Center, {0, -20}, {560, 720}, Theme::Card, true).GetNode();
-    platform::Node& banner = Theme::Image(engine, card, "Banner", Theme::Top, {0, 0}, {600, 110}, Theme::ButtonAlt).GetNode();
+    platform::Node& card = Theme::Panel(engine, root.GetNode(), "Content", Theme::Center, {0, -20}, {560, 720}, Theme::Card, true).GetNode();
+    platform::Node& banner = Theme::Panel(engine, card, "Banner", Theme::Top, {0, 0}, {600, 110}, Theme::ButtonAlt, false, Theme::ButtonRadius).GetNode();
     Theme::Label(engine, banner, "Title", Theme::Center, {0, 0}, {560, 100}, "Level Complete!", Theme::TitleSize);
 
-    platform::Node& starCounter = Theme::Image(engine, card, "StarCounter", Theme::Center, {0, 170}, {90, 90}, Theme::Gold).GetNode();
+    platform::Node& starCounter = Theme::Icon(engine, card, "StarCounter", Theme::Center, {0, 170}, {96, 96}, IconShape::Star, Theme::Gold).GetNode();
     auto& view = root.GetNode().AddComponent<WinView>();
     view.content = &card;
     view.banner = &banner;
     view.starVfxTarget = &starCounter;
     view.starTxt = &Theme::Label(engine, card, "Stars", Theme::Center, {0, 90}, {300, 60}, "0", Theme::HeadingSize, Theme::TextDark);
     for (int i = 0; i < 3; ++i) {
-        platform::Node& star = Theme::Image(engine, card, fmt::format("StarVfx{}", i + 1), Theme::Center,
-                                            {-120.0f + 120.0f * static_cast<float>(i), -330}, {48, 48}, Theme::Gold).GetNode();
+        platform::Node& star = Theme::Icon(engine, card, fmt::format("StarVfx{}", i + 1), Theme::Center,
+                                           {-120.0f + 120.0f * static_cast<float>(i), -330}, {48, 48}, IconShape::Star,
+                                           Theme::Gold).GetNode();
         star.SetActive(false);
         (i == 0 ? view.starVfx1 : i == 1 ? view.starVfx2 : view.starVfx3) = &star;
     }

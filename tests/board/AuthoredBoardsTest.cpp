@@ -211,8 +211,8 @@ TEST_F(AuthoredBoards, EverySceneShowsEveryFrontRowAndPicksItsShelves)
                     EXPECT_GT(screen.z, 0.0f);
                     EXPECT_GE(screen.x, 8.0f);
                     EXPECT_LE(screen.x, 712.0f);
-                    EXPECT_GE(screen.y, 100.0f) << "clear of the top bar";
-                    EXPECT_LE(screen.y, 1130.0f) << "clear of the booster bar";
+                    EXPECT_GE(screen.y, 210.0f) << "clear of the top bar and the rank bar under it";
+                    EXPECT_LE(screen.y, 1100.0f) << "clear of the booster dock";
                 }
                 // A drop over the place finds this shelf.
                 const glm::vec3 middle = camera->WorldToScreen(foot + glm::vec3(0.0f, 0.5f, 0.0f));

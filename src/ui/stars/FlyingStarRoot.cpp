@@ -8,6 +8,7 @@
 #include "session/AudioManager.h"
 #include "session/GameManager.h"
 #include "session/GameView.h"
+#include "session/IconGraphic.h"
 #include "session/Theme.h"
 #include "session/UIManager.h"
 
@@ -31,7 +32,7 @@ FlyingStarRoot& FlyingStarRoot::Attach(platform::Engine& engine, GameManager& ma
     root.targetRoot = target;
     root.uiCanvas = canvas.GetComponent<platform::UiCanvas>();
     root.starTemplate = [&engine](platform::Node& parent) -> platform::Node& {
-        return Theme::Image(engine, parent, "Star", Theme::Center, {0, 0}, kStarSize, Theme::Gold).GetNode();
+        return Theme::Icon(engine, parent, "Star", Theme::Center, {0, 0}, kStarSize, IconShape::Star, Theme::Gold).GetNode();
     };
     manager.starRoot = &root;
     manager.starRootOwner = platform::Ref<platform::Component>(static_cast<platform::Component*>(&root));
