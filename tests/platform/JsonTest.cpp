@@ -227,6 +227,21 @@ TEST(ReadJson, IntegersReadAsSigned64Bit)
     EXPECT_EQ(value["min"].get<std::int64_t>(), std::numeric_limits<std::int64_t>::min());
 }
 
+TEST(Int32Value, KeepsWhatFitsAndRefusesTheRest)
+{
+    EXPECT_EQ(Int32Value(ReadJson("2147483647").value), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(Int32Value(ReadJson("-2147483648").value), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(Int32Value(ReadJson("0").value), 0);
+    EXPECT_EQ(Int32Value(ReadJson("2147483648").value), std::nullopt);
+    EXPECT_EQ(Int32Value(ReadJson("-2147483649").value), std::nullopt);
+    // Built in code as unsigned: read as signed these would wrap round to -1 and 1.
+    EXPECT_EQ(Int32Value(Json(std::numeric_limits<std::uint64_t>::max())), std::nullopt);
+    EXPECT_EQ(Int32Value(Json((std::uint64_t{1} << 32) | 1)), std::nullopt);
+    EXPECT_EQ(Int32Value(Json(std::uint64_t{7})), 7);
+    EXPECT_THROW((void)Int32Value(ReadJson("1.0").value), TypeConversionError);
+    EXPECT_THROW((void)Int32Value(Json("7")), TypeConversionError);
+}
+
 TEST(ReadJson, DepthLimit)
 {
     EXPECT_NO_THROW((void)ReadJson(Nested(64)));
