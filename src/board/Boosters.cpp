@@ -21,7 +21,7 @@ namespace tarvo {
 namespace {
 
 constexpr int kHintParticles = 24;
-const glm::vec3 kHintVfxPoint{0.0f, 10.0f, 35.0f};
+constexpr glm::vec3 kHintVfxPoint{0.0f, 10.0f, 35.0f};
 
 bool Collected(const std::vector<HintItem>& items, const WaresController* ware)
 {

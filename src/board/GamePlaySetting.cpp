@@ -1,7 +1,5 @@
 #include "board/GamePlaySetting.h"
 
-#include <limits>
-
 #include "platform/Errors.h"
 
 namespace tarvo {
@@ -22,12 +20,11 @@ std::int32_t Int(const platform::Json& value)
     if (!platform::IsIntegerToken(value)) {
         throw platform::FormatError("A game play setting is not an integer.");
     }
-    const auto number = value.get<std::int64_t>();
-    if (number < std::numeric_limits<std::int32_t>::min()
-        || number > std::numeric_limits<std::int32_t>::max()) {
+    const auto number = platform::Int32Value(value);
+    if (!number) {
         throw platform::FormatError("A game play setting is outside the 32-bit range.");
     }
-    return static_cast<std::int32_t>(number);
+    return *number;
 }
 
 float Float(const platform::Json& value)

@@ -1,7 +1,5 @@
 #include "board/ProductSet.h"
 
-#include <limits>
-
 #include "platform/Errors.h"
 
 namespace tarvo {
@@ -13,12 +11,11 @@ std::int32_t ReadId(const platform::Json& value)
     if (!platform::IsIntegerToken(value)) {
         throw platform::FormatError("A product set id is not an integer.");
     }
-    const auto number = value.get<std::int64_t>();
-    if (number < std::numeric_limits<std::int32_t>::min()
-        || number > std::numeric_limits<std::int32_t>::max()) {
+    const auto number = platform::Int32Value(value);
+    if (!number) {
         throw platform::FormatError("A product set id is outside the 32-bit range.");
     }
-    return static_cast<std::int32_t>(number);
+    return *number;
 }
 
 } // namespace

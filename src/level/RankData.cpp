@@ -1,7 +1,5 @@
 #include "level/RankData.h"
 
-#include <limits>
-
 #include "platform/Errors.h"
 
 namespace tarvo {
@@ -14,12 +12,11 @@ std::int32_t ReadInt(const platform::Json& row, const char* name)
     if (member == row.end() || !platform::IsIntegerToken(*member)) {
         throw platform::FormatError("A ranking row member is missing or not an integer.");
     }
-    const auto number = member->get<std::int64_t>();
-    if (number < std::numeric_limits<std::int32_t>::min()
-        || number > std::numeric_limits<std::int32_t>::max()) {
+    const auto number = platform::Int32Value(*member);
+    if (!number) {
         throw platform::FormatError("A ranking row member is outside the 32-bit range.");
     }
-    return static_cast<std::int32_t>(number);
+    return *number;
 }
 
 } // namespace

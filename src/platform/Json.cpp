@@ -51,6 +51,27 @@ bool IsIntegerToken(const Json& value) noexcept
     return value.is_number_integer();
 }
 
+std::optional<std::int32_t> Int32Value(const Json& value)
+{
+    if (!IsIntegerToken(value)) {
+        throw TypeConversionError("Integer required.");
+    }
+    // A value built in code may hold an unsigned number past the signed range; read as signed
+    // it would wrap round to a small one.
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+            return std::nullopt;
+        }
+        return static_cast<std::int32_t>(number);
+    }
+    const auto number = value.get<std::int64_t>();
+    if (number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(number);
+}
+
 bool IsDecimalToken(const Json& value) noexcept
 {
     if (value.is_number_float()) {

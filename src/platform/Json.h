@@ -22,6 +22,8 @@
 // object members in the same order, decimals by exact text (1.0 and 1.00 differ).
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,6 +67,11 @@ struct JsonReadResult {
 
 // An integer token (never a decimal token).
 [[nodiscard]] bool IsIntegerToken(const Json& value) noexcept;
+
+// The number an integer token holds when it fits a signed 32-bit integer; nothing when it lies
+// past that range. Anything but an integer token raises TypeConversionError, so readers check
+// IsIntegerToken first and say in their own words what was wrong.
+[[nodiscard]] std::optional<std::int32_t> Int32Value(const Json& value);
 
 // A decimal token: one read from a literal with fraction or exponent, one made by MakeDecimal,
 // or a double built in code.

@@ -228,7 +228,13 @@ std::string FormatDouble(double value)
             digits.push_back(c);
         }
     }
-    const int exponent = std::atoi(std::string(scientific.substr(ePos + 1)).c_str());
+    // The exponent is the encoder's own text ("+05", "-07"); from_chars takes no leading '+'.
+    std::string_view exponentText = scientific.substr(ePos + 1);
+    if (!exponentText.empty() && exponentText.front() == '+') {
+        exponentText.remove_prefix(1);
+    }
+    int exponent = 0;
+    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
 
     std::string out = negative ? "-" : "";
     if (exponent > -5 && exponent < 15) {

@@ -333,7 +333,8 @@ Json PlayerProfile::Parse(std::string_view json, std::string_view ownerId)
     if (version == 2) {
         profile["schemaVersion"] = 3;
         profile["redeemReceipts"] = Json::object();
-        version = 3;
+        // Unread today; the next migration step starts from it.
+        version = 3; // NOLINT(clang-analyzer-deadcode.DeadStores)
     }
     // A current document was not touched, so the first validation already holds for it.
     if (readVersion != SchemaVersion) {

@@ -1,7 +1,6 @@
 #include "profile/StoreCatalog.h"
 
 #include <cstdint>
-#include <limits>
 #include <utility>
 
 #include "platform/Errors.h"
@@ -25,20 +24,11 @@ std::int32_t StoreCatalog::Integer(const platform::Json* value)
     if (value == nullptr || !platform::IsIntegerToken(*value)) {
         throw platform::FormatError("Integer required.");
     }
-    constexpr std::int64_t max = std::numeric_limits<std::int32_t>::max();
-    // Values built in code may be held unsigned; the reader only ever makes signed ones.
-    if (value->is_number_unsigned()) {
-        const auto unsignedValue = value->get<std::uint64_t>();
-        if (unsignedValue > static_cast<std::uint64_t>(max)) {
-            throw platform::FormatError("Integer out of range.");
-        }
-        return static_cast<std::int32_t>(unsignedValue);
-    }
-    const auto signedValue = value->get<std::int64_t>();
-    if (signedValue < 0 || signedValue > max) {
+    const auto number = platform::Int32Value(*value);
+    if (!number || *number < 0) {
         throw platform::FormatError("Integer out of range.");
     }
-    return static_cast<std::int32_t>(signedValue);
+    return *number;
 }
 
 } // namespace TarvoIntegration

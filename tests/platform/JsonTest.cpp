@@ -9,20 +9,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
 #include "platform/Errors.h"
 #include "platform/Json.h"
 
 namespace platform {
 namespace {
 
-// Test names in the output come from each case's own name.
-struct CaseNameFn {
-    template <typename Case> std::string operator()(const ::testing::TestParamInfo<Case>& param) const
-    {
-        return param.param.name;
-    }
-};
-constexpr CaseNameFn CaseName{};
+using testing::CaseName;
 
 using namespace std::string_literals;
 using ::testing::HasSubstr;
@@ -225,6 +219,21 @@ TEST(ReadJson, IntegersReadAsSigned64Bit)
     const Json value = ReadJson(R"({"max":9223372036854775807,"min":-9223372036854775808})").value;
     EXPECT_EQ(value["max"].get<std::int64_t>(), std::numeric_limits<std::int64_t>::max());
     EXPECT_EQ(value["min"].get<std::int64_t>(), std::numeric_limits<std::int64_t>::min());
+}
+
+TEST(Int32Value, KeepsWhatFitsAndRefusesTheRest)
+{
+    EXPECT_EQ(Int32Value(ReadJson("2147483647").value), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(Int32Value(ReadJson("-2147483648").value), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(Int32Value(ReadJson("0").value), 0);
+    EXPECT_EQ(Int32Value(ReadJson("2147483648").value), std::nullopt);
+    EXPECT_EQ(Int32Value(ReadJson("-2147483649").value), std::nullopt);
+    // Built in code as unsigned: read as signed these would wrap round to -1 and 1.
+    EXPECT_EQ(Int32Value(Json(std::numeric_limits<std::uint64_t>::max())), std::nullopt);
+    EXPECT_EQ(Int32Value(Json((std::uint64_t{1} << 32) | 1)), std::nullopt);
+    EXPECT_EQ(Int32Value(Json(std::uint64_t{7})), 7);
+    EXPECT_THROW((void)Int32Value(ReadJson("1.0").value), TypeConversionError);
+    EXPECT_THROW((void)Int32Value(Json("7")), TypeConversionError);
 }
 
 TEST(ReadJson, DepthLimit)

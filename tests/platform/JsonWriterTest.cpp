@@ -7,20 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
 #include "platform/Errors.h"
 #include "platform/Json.h"
 
 namespace platform {
 namespace {
 
-// Test names in the output come from each case's own name.
-struct CaseNameFn {
-    template <typename Case> std::string operator()(const ::testing::TestParamInfo<Case>& param) const
-    {
-        return param.param.name;
-    }
-};
-constexpr CaseNameFn CaseName{};
+using testing::CaseName;
 
 using namespace std::string_literals;
 

@@ -1,6 +1,7 @@
 #include "platform/desktop/GlMeshCache.h"
 
 #include "platform/desktop/GlHeaders.h"
+#include "platform/desktop/GlVertexAttribute.h"
 #include "platform/engine/render/Mesh.h"
 
 #include <vector>
@@ -60,11 +61,9 @@ void GlMeshCache::Upload(const Mesh& mesh, Entry& entry)
     const auto& indices = mesh.Indices();
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
         GL_STATIC_DRAW);
-    constexpr auto stride = static_cast<GLsizei>(6 * sizeof(float));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    constexpr std::size_t stride = 6 * sizeof(float);
+    FloatAttribute(0, 3, stride, 0);
+    FloatAttribute(1, 3, stride, 3 * sizeof(float));
     glBindVertexArray(0);
     entry.indexCount = static_cast<int>(indices.size());
     entry.version = mesh.Version();

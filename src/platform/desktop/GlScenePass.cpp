@@ -2,6 +2,7 @@
 
 #include "platform/desktop/GlHeaders.h"
 #include "platform/desktop/GlTextureCache.h"
+#include "platform/desktop/GlVertexAttribute.h"
 #include "platform/engine/render/Mesh.h"
 #include "platform/engine/render/RenderTypes.h"
 
@@ -116,23 +117,18 @@ GlScenePass::GlScenePass(GlTextureCache& textureCache)
     glBindVertexArray(quadArray);
     glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
     glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
-    constexpr auto quadStride = static_cast<GLsizei>(5 * sizeof(float));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, quadStride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, quadStride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    constexpr std::size_t quadStride = 5 * sizeof(float);
+    FloatAttribute(0, 3, quadStride, 0);
+    FloatAttribute(1, 2, quadStride, 3 * sizeof(float));
 
     glGenVertexArrays(1, &particleArray);
     glGenBuffers(1, &particleBuffer);
     glBindVertexArray(particleArray);
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
-    constexpr auto particleStride = static_cast<GLsizei>(9 * sizeof(float));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, particleStride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, particleStride, reinterpret_cast<const void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, particleStride, reinterpret_cast<const void*>(7 * sizeof(float)));
+    constexpr std::size_t particleStride = 9 * sizeof(float);
+    FloatAttribute(0, 3, particleStride, 0);
+    FloatAttribute(1, 4, particleStride, 3 * sizeof(float));
+    FloatAttribute(2, 2, particleStride, 7 * sizeof(float));
     glBindVertexArray(0);
 }
 

@@ -2,10 +2,12 @@
 
 #include "platform/desktop/GlHeaders.h"
 #include "platform/desktop/GlTextureCache.h"
+#include "platform/desktop/GlVertexAttribute.h"
 #include "platform/engine/render/RenderTypes.h"
 #include "platform/engine/ui/UiFillGeometry.h"
 
 #include <cmath>
+#include <cstddef>
 #include <utility>
 
 namespace platform {
@@ -74,13 +76,9 @@ GlUiPass::GlUiPass(GlTextureCache& textureCache, GlyphAtlas::GlyphSource glyphs)
     glBindVertexArray(vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-    constexpr auto stride = static_cast<GLsizei>(sizeof(UiVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, color)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, u)));
+    FloatAttribute(0, 2, sizeof(UiVertex), 0);
+    FloatAttribute(1, 4, sizeof(UiVertex), offsetof(UiVertex, color));
+    FloatAttribute(2, 2, sizeof(UiVertex), offsetof(UiVertex, u));
     glBindVertexArray(0);
 
     glGenTextures(1, &atlasTexture);
@@ -259,7 +257,7 @@ void GlUiPass::Draw(const std::vector<UiDrawCommand>& commands, int width, int h
         }
         glBindTexture(GL_TEXTURE_2D, batch.texture);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
-            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(batch.firstIndex) * sizeof(std::uint32_t)));
+            GlBufferOffset(static_cast<std::size_t>(batch.firstIndex) * sizeof(std::uint32_t)));
     }
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);

@@ -44,7 +44,7 @@ Engine* Engine::Current() noexcept
     return currentEngine;
 }
 
-Engine::Engine(EngineOptions options)
+Engine::Engine(const EngineOptions& options)
     : nullRenderer(std::make_unique<NullRenderer>()), nullAudio(std::make_unique<NullAudioDevice>()),
       assets(options.assetsRoot.empty() ? std::filesystem::path("assets") : options.assetsRoot)
 {

@@ -54,7 +54,7 @@ class Engine {
 public:
     // The newest engine becomes the current one until it goes (the previous one is current
     // again then).
-    explicit Engine(EngineOptions options = {});
+    explicit Engine(const EngineOptions& options = {});
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;

@@ -65,15 +65,9 @@ void BaseView::ShowView()
     group->SetOpacity(0.0f);
     const platform::Ref<BaseView> self(this);
     Fade(1.0f, [self] {
-        BaseView* view = self.Get();
-        platform::OpacityGroup* arrived = view != nullptr ? view->Group() : nullptr;
-        if (arrived == nullptr) {
-            return;
+        if (BaseView* view = self.Get()) {
+            view->Settle(true);
         }
-        arrived->SetOpacity(1.0f);
-        arrived->SetInteractable(true);
-        arrived->SetBlocksTaps(true);
-        view->isShow = true;
     });
 }
 
@@ -91,16 +85,22 @@ void BaseView::HideView()
     });
     const platform::Ref<BaseView> self(this);
     Fade(0.0f, [self] {
-        BaseView* view = self.Get();
-        platform::OpacityGroup* arrived = view != nullptr ? view->Group() : nullptr;
-        if (arrived == nullptr) {
-            return;
+        if (BaseView* view = self.Get()) {
+            view->Settle(false);
         }
-        arrived->SetOpacity(0.0f);
-        arrived->SetInteractable(false);
-        arrived->SetBlocksTaps(false);
-        view->isShow = false;
     });
+}
+
+void BaseView::Settle(bool shown)
+{
+    platform::OpacityGroup* group = Group();
+    if (group == nullptr) {
+        return;
+    }
+    group->SetOpacity(shown ? 1.0f : 0.0f);
+    group->SetInteractable(shown);
+    group->SetBlocksTaps(shown);
+    isShow = shown;
 }
 
 } // namespace tarvo

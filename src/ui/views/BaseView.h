@@ -43,6 +43,8 @@ protected:
 
 private:
     void Fade(float to, std::function<void()> arrived);
+    // Where a finished fade leaves the view: fully shown and taking taps, or hidden and not.
+    void Settle(bool shown);
 
     platform::TweenHandle fade;
 };

@@ -6,7 +6,6 @@
 #include "platform/Log.h"
 #include "platform/engine/Guarded.h"
 
-#include <limits>
 #include <utility>
 
 namespace platform {
@@ -15,11 +14,7 @@ namespace {
 
 bool IsStoredInt(const Json& value)
 {
-    if (!IsIntegerToken(value)) {
-        return false;
-    }
-    const auto number = value.get<std::int64_t>();
-    return number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max();
+    return IsIntegerToken(value) && Int32Value(value).has_value();
 }
 
 bool IsPrefsObject(std::string_view text)

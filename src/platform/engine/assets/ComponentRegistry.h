@@ -31,8 +31,10 @@ public:
 
     ComponentRegistry();
 
+    // clang-tidy 14 misses the move into Add inside these templates.
     template <class T>
-    void Register(std::string typeName, std::function<std::unique_ptr<T>(const PropertyReader&)> factory)
+    void Register(std::string typeName, // NOLINT(performance-unnecessary-value-param)
+        std::function<std::unique_ptr<T>(const PropertyReader&)> factory)
     {
         Add(std::move(typeName), TypeIdOf<T>(),
             [make = std::move(factory)](const PropertyReader& properties) -> std::unique_ptr<Component> {
@@ -41,7 +43,7 @@ public:
     }
     // A type without properties.
     template <class T>
-    void Register(std::string typeName)
+    void Register(std::string typeName) // NOLINT(performance-unnecessary-value-param)
     {
         Add(std::move(typeName), TypeIdOf<T>(),
             [](const PropertyReader&) -> std::unique_ptr<Component> { return std::make_unique<T>(); });

@@ -76,21 +76,14 @@ int PropertyReader::Int(std::string_view key, int fallback) const
     if (value == nullptr) {
         return fallback;
     }
-    if (value->is_number_unsigned()) {
-        const auto number = value->get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
-            Fail(key, "the integer is out of range");
-        }
-        return static_cast<int>(number);
-    }
     if (!IsIntegerToken(*value)) {
         Fail(key, "expected an integer");
     }
-    const auto number = value->get<std::int64_t>();
-    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
+    const auto number = Int32Value(*value);
+    if (!number) {
         Fail(key, "the integer is out of range");
     }
-    return static_cast<int>(number);
+    return *number;
 }
 
 bool PropertyReader::Bool(std::string_view key, bool fallback) const

@@ -78,6 +78,29 @@ int AtLeast(int value, int minimum)
     return std::max(value, minimum);
 }
 
+// Appends steps + 1 profile points on a circle of the given radius centred at (0, centreY),
+// from polar angle fromPolar (0 is straight up) on through spanPolar.
+void AppendArc(std::vector<ProfilePoint>& profile, float radius, float centreY, float fromPolar, float spanPolar,
+               int steps)
+{
+    for (int r = 0; r <= steps; ++r) {
+        const float polar = fromPolar + spanPolar * static_cast<float>(r) / static_cast<float>(steps);
+        const glm::vec2 n(std::sin(polar), std::cos(polar));
+        profile.push_back({radius * n.x, centreY + radius * n.y, n});
+    }
+}
+
+// Swept points on the axis have zero radius, so the sweep gives them no usable normal; they point
+// straight up or down instead.
+void FixPoleNormals(const std::vector<glm::vec3>& positions, std::vector<glm::vec3>& normals)
+{
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        if (glm::length(glm::vec2(positions[i].x, positions[i].z)) < 1e-6f) {
+            normals[i] = glm::vec3(0.0f, positions[i].y >= 0.0f ? 1.0f : -1.0f, 0.0f);
+        }
+    }
+}
+
 } // namespace
 
 std::uint64_t Mesh::NextId() noexcept
@@ -237,21 +260,12 @@ Mesh Mesh::Sphere(float radius, int segments, int rings)
     segments = AtLeast(segments, 3);
     rings = AtLeast(rings, 2);
     std::vector<ProfilePoint> profile;
-    for (int r = 0; r <= rings; ++r) {
-        const float polar = Pi * static_cast<float>(r) / static_cast<float>(rings);
-        const glm::vec2 n(std::sin(polar), std::cos(polar));
-        profile.push_back({radius * n.x, radius * n.y, n});
-    }
+    AppendArc(profile, radius, 0.0f, 0.0f, Pi, rings);
     std::vector<glm::vec3> positions;
     std::vector<glm::vec3> normals;
     std::vector<std::uint32_t> indices;
     Sweep(profile, segments, positions, normals, indices);
-    // The poles have zero radius; their normals point straight up and down.
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        if (glm::length(glm::vec2(positions[i].x, positions[i].z)) < 1e-6f) {
-            normals[i] = glm::vec3(0.0f, positions[i].y >= 0.0f ? 1.0f : -1.0f, 0.0f);
-        }
-    }
+    FixPoleNormals(positions, normals);
     return Mesh(std::move(positions), std::move(normals), std::move(indices));
 }
 
@@ -262,25 +276,14 @@ Mesh Mesh::Capsule(float radius, float height, int segments, int rings)
     const float halfBody = std::max(0.0f, height * 0.5f - radius);
     const int half = AtLeast(rings / 2, 1);
     std::vector<ProfilePoint> profile;
-    for (int r = 0; r <= half; ++r) {
-        const float polar = 0.5f * Pi * static_cast<float>(r) / static_cast<float>(half);
-        const glm::vec2 n(std::sin(polar), std::cos(polar));
-        profile.push_back({radius * n.x, halfBody + radius * n.y, n});
-    }
-    for (int r = 0; r <= half; ++r) {
-        const float polar = 0.5f * Pi + 0.5f * Pi * static_cast<float>(r) / static_cast<float>(half);
-        const glm::vec2 n(std::sin(polar), std::cos(polar));
-        profile.push_back({radius * n.x, -halfBody + radius * n.y, n});
-    }
+    // The top hemisphere above the straight body, then the bottom one below it.
+    AppendArc(profile, radius, halfBody, 0.0f, 0.5f * Pi, half);
+    AppendArc(profile, radius, -halfBody, 0.5f * Pi, 0.5f * Pi, half);
     std::vector<glm::vec3> positions;
     std::vector<glm::vec3> normals;
     std::vector<std::uint32_t> indices;
     Sweep(profile, segments, positions, normals, indices);
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        if (glm::length(glm::vec2(positions[i].x, positions[i].z)) < 1e-6f) {
-            normals[i] = glm::vec3(0.0f, positions[i].y >= 0.0f ? 1.0f : -1.0f, 0.0f);
-        }
-    }
+    FixPoleNormals(positions, normals);
     return Mesh(std::move(positions), std::move(normals), std::move(indices));
 }
 

@@ -44,7 +44,7 @@ std::filesystem::path FontLibrary::FindFontFile(
 {
     std::error_code error;
     for (const auto& root : roots) {
-        const auto candidate = root / fileName;
+        auto candidate = root / fileName;
         if (std::filesystem::is_regular_file(candidate, error)) {
             return candidate;
         }

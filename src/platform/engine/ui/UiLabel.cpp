@@ -60,7 +60,10 @@ int UiLabel::FittedPixelSize(float pixelScale, glm::vec2 rectPixels)
         return PixelSizeFor(fontSize, pixelScale);
     }
     FontLibrary& fonts = FontLibrary::Shared();
-    for (float size = fontSize; size > minimumSize; size -= 1.0f) {
+    // Whole points down from the set size. Counting the steps in an int, not in the float itself,
+    // keeps the loop moving for a size so large that subtracting one no longer changes it.
+    for (int step = 0; fontSize - static_cast<float>(step) > minimumSize; ++step) {
+        const float size = fontSize - static_cast<float>(step);
         const int pixels = PixelSizeFor(size, pixelScale);
         TextSettings settings = SettingsAt(pixels, rectPixels.x, 0);
         settings.overflow = UiTextOverflow::Overflow;

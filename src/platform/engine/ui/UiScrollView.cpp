@@ -79,16 +79,12 @@ glm::vec2 UiScrollView::OutOfBounds() const
     const UiArea area = item->WorldArea();
     glm::vec2 shift{0.0f};
     // Horizontally the content's left edge leads, vertically its top edge.
-    if (area.Width() <= view.Width()) {
-        shift.x = view.min.x - area.min.x;
-    } else if (area.min.x > view.min.x) {
+    if (area.Width() <= view.Width() || area.min.x > view.min.x) {
         shift.x = view.min.x - area.min.x;
     } else if (area.max.x < view.max.x) {
         shift.x = view.max.x - area.max.x;
     }
-    if (area.Height() <= view.Height()) {
-        shift.y = view.max.y - area.max.y;
-    } else if (area.max.y < view.max.y) {
+    if (area.Height() <= view.Height() || area.max.y < view.max.y) {
         shift.y = view.max.y - area.max.y;
     } else if (area.min.y > view.min.y) {
         shift.y = view.min.y - area.min.y;

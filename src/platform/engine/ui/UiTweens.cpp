@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -13,8 +14,10 @@ namespace {
 
 // Tweens::Float hands over only the eased value; the start is read on the first step, which is
 // the moment the tween begins (after any delay).
+// The target is moved on into the tween; clang-tidy 14 does not see moves inside templates.
 template <class Value, class Read, class Write>
-TweenHandle Between(Tweens& tweens, TweenTarget target, Value to, float duration, Read read, Write write)
+TweenHandle Between(Tweens& tweens, TweenTarget target, // NOLINT(performance-unnecessary-value-param)
+    Value to, float duration, Read read, Write write)
 {
     auto start = std::make_shared<std::optional<Value>>();
     return tweens.Float(
@@ -25,7 +28,7 @@ TweenHandle Between(Tweens& tweens, TweenTarget target, Value to, float duration
             }
             write(**start + (to - **start) * t);
         },
-        target);
+        std::move(target));
 }
 
 } // namespace
