@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -44,8 +45,10 @@ protected:
 
     void SetUp() override
     {
+        // The process id keeps two builds' suites running at once from wiping each other's runs.
         scratch = fs::temp_directory_path() /
-                  ("tarvo-autoplay-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  ("tarvo-autoplay-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                   std::to_string(::getpid()));
         fs::remove_all(scratch);
         fs::create_directories(scratch);
     }

@@ -101,6 +101,21 @@ void FixPoleNormals(const std::vector<glm::vec3>& positions, std::vector<glm::ve
     }
 }
 
+// One corner of the bounding box: every position folded together with pick (per-axis min or
+// max); the origin for an empty mesh.
+template <class Pick>
+glm::vec3 Bound(const std::vector<glm::vec3>& positions, Pick pick) noexcept
+{
+    if (positions.empty()) {
+        return glm::vec3(0.0f);
+    }
+    glm::vec3 result = positions.front();
+    for (const glm::vec3& p : positions) {
+        result = pick(result, p);
+    }
+    return result;
+}
+
 } // namespace
 
 std::uint64_t Mesh::NextId() noexcept
@@ -180,26 +195,12 @@ void Mesh::SetData(std::vector<glm::vec3> newPositions, std::vector<glm::vec3> n
 
 glm::vec3 Mesh::BoundsMin() const noexcept
 {
-    if (positions.empty()) {
-        return glm::vec3(0.0f);
-    }
-    glm::vec3 result = positions.front();
-    for (const glm::vec3& p : positions) {
-        result = glm::min(result, p);
-    }
-    return result;
+    return Bound(positions, [](const glm::vec3& a, const glm::vec3& b) { return glm::min(a, b); });
 }
 
 glm::vec3 Mesh::BoundsMax() const noexcept
 {
-    if (positions.empty()) {
-        return glm::vec3(0.0f);
-    }
-    glm::vec3 result = positions.front();
-    for (const glm::vec3& p : positions) {
-        result = glm::max(result, p);
-    }
-    return result;
+    return Bound(positions, [](const glm::vec3& a, const glm::vec3& b) { return glm::max(a, b); });
 }
 
 Mesh Mesh::Box(glm::vec3 size)
