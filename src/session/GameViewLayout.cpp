@@ -149,6 +149,8 @@ GameView& GameView::Create(platform::Engine& engine, platform::Node& parent)
     Theme::Panel(engine, tut, "Hand", Theme::Center, {0, 30}, {86, 86}, {1.0f, 0.86f, 0.62f, 1.0f}, false, 43.0f);
     Theme::Label(engine, tut, "Finger", Theme::Center, {0, 30}, {86, 86}, "\u261D", Theme::TitleSize, Theme::TextDark,
                  platform::UiTextAlign::Center, platform::FontFace::Regular);
+    // White words over the wares need a dark ground of their own.
+    Theme::Panel(engine, tut, "TextBack", Theme::Center, {0, -45}, {460, 52}, Theme::Bar, false, 26.0f);
     Theme::Label(engine, tut, "Text", Theme::Center, {0, -45}, {420, 44}, "Drag a ware to make three alike",
                  Theme::BodySize, Theme::TextLight);
     tut.SetActive(false);

@@ -49,7 +49,7 @@ public:
     static constexpr platform::Color ButtonAlt{0.90f, 0.48f, 0.16f, 1.0f};
     static constexpr platform::Color ButtonQuiet{0.50f, 0.45f, 0.42f, 1.0f};
     static constexpr platform::Color Booster{0.30f, 0.50f, 0.85f, 1.0f};
-    static constexpr platform::Color Lock{0.25f, 0.25f, 0.28f, 0.92f};
+    static constexpr platform::Color Lock{0.25f, 0.25f, 0.28f, 1.0f};
     static constexpr platform::Color Badge{0.86f, 0.18f, 0.22f, 1.0f};
     static constexpr platform::Color Frost{0.70f, 0.88f, 1.0f, 0.35f};
     static constexpr platform::Color Curtain{0.36f, 0.20f, 0.12f, 1.0f};
