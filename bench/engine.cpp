@@ -52,8 +52,8 @@ void BM_CastRay(benchmark::State& state)
     for (int i = 0; i < count; ++i) {
         Node& node = engine.CreateNode("box");
         node.SetLayer(i % 2 == 0 ? 8 : 9);
-        node.GetTransform().SetLocalPosition(
-            {static_cast<float>(i % 20) - 10.0f, static_cast<float>(i / 20) - 5.0f, -static_cast<float>(i % 7)});
+        node.GetTransform().SetLocalPosition({static_cast<float>(i % 20) - 10.0f,
+            static_cast<float>(i / 20) - 5.0f, -static_cast<float>(i % 7)});
         node.GetTransform().SetLocalEuler({0.0f, static_cast<float>(i * 13 % 90), 0.0f});
         node.AddComponent<BoxShape>(glm::vec3(0.8f));
     }

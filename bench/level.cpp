@@ -48,8 +48,8 @@ struct Session {
         ui = std::make_unique<platform::UiSystem>(*engine);
         tarvo::GameManager::SetStartupHook(
             [this](tarvo::GameManager& gm) { tarvo::LocalAccount::Start(gm, data, "bench"); });
-        tarvo::GameScene::SetDecorator([this](platform::Engine& built, tarvo::GameManager& gm, platform::Node& canvas,
-                                              platform::UiRect* target) {
+        tarvo::GameScene::SetDecorator([this](platform::Engine& built, tarvo::GameManager& gm,
+                                           platform::Node& canvas, platform::UiRect* target) {
             stars = &tarvo::FlyingStarRoot::Attach(built, gm, canvas, target);
         });
         tarvo::GameScene::Register(*engine);
@@ -58,7 +58,10 @@ struct Session {
         manager = tarvo::GameManager::Existing();
         if (level > 0) {
             (void)TarvoIntegration::PlayerData::Update(
-                "bench", [level](platform::Json& working) { TarvoIntegration::ProfileFields::SetInteger(working, "Level", level); },
+                "bench",
+                [level](platform::Json& working) {
+                    TarvoIntegration::ProfileFields::SetInteger(working, "Level", level);
+                },
                 false, true);
             manager->currentLevel = level;
             manager->InitGame();

@@ -95,8 +95,8 @@ void AddCoin(Json& working)
 std::string BenchDirectory(const std::string& name)
 {
     const char* root = std::getenv("TARVO_BENCH_DIR");
-    const std::string directory =
-        std::string(root != nullptr ? root : "/var/tmp") + "/tarvo-bench-" + std::to_string(::getpid()) + "-" + name;
+    const std::string directory = std::string(root != nullptr ? root : "/var/tmp") + "/tarvo-bench-"
+        + std::to_string(::getpid()) + "-" + name;
     std::filesystem::remove_all(directory);
     std::filesystem::create_directories(directory);
     return directory;
@@ -224,7 +224,8 @@ void BM_SqliteCommit(benchmark::State& state)
     Sql(db, "PRAGMA synchronous=FULL");
     Sql(db, "CREATE TABLE profile(id INTEGER PRIMARY KEY, doc TEXT NOT NULL)");
     sqlite3_stmt* put = nullptr;
-    Check(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO profile(id, doc) VALUES(1, ?1)", -1, &put, nullptr) == SQLITE_OK,
+    Check(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO profile(id, doc) VALUES(1, ?1)", -1, &put, nullptr)
+            == SQLITE_OK,
         "sqlite prepare");
     for (auto _ : state) {
         sqlite3_bind_text(put, 1, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
@@ -242,7 +243,10 @@ class NullStorage final : public IProfileStorage {
 public:
     bool Exists(const std::string&) override { return false; }
     std::string Read(const std::string&) override { return {}; }
-    void Commit(const std::string&, std::string_view contents) override { benchmark::DoNotOptimize(contents.data()); }
+    void Commit(const std::string&, std::string_view contents) override
+    {
+        benchmark::DoNotOptimize(contents.data());
+    }
 };
 
 void BM_ProfileUpdateCpu(benchmark::State& state)
@@ -254,6 +258,12 @@ void BM_ProfileUpdateCpu(benchmark::State& state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ProfileUpdateCpu)->Arg(100)->Arg(300)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_ProfileUpdateCpu)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 } // namespace

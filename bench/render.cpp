@@ -31,7 +31,8 @@ struct Bench {
 
     explicit Bench(int samples)
     {
-        window = std::make_unique<DesktopWindow>(WindowSettings{"bench", {width, height}, WindowMode::Offscreen, false});
+        window = std::make_unique<DesktopWindow>(
+            WindowSettings{"bench", {width, height}, WindowMode::Offscreen, false});
         GlRendererSettings settings;
         settings.samples = samples;
         renderer = std::make_unique<GlRenderer>(std::move(settings));
@@ -47,7 +48,8 @@ FrameDrawList Scene(const std::vector<Mesh>& shapes, int meshCount)
 {
     FrameDrawList frame;
     frame.view = glm::lookAt(glm::vec3(0, 2, 9), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
-    frame.projection = glm::perspective(glm::radians(60.0f), static_cast<float>(width) / height, 0.3f, 100.0f);
+    frame.projection
+        = glm::perspective(glm::radians(60.0f), static_cast<float>(width) / height, 0.3f, 100.0f);
     for (int i = 0; i < meshCount; ++i) {
         const float x = static_cast<float>(i % 5) * 0.8f - 1.6f;
         const float y = static_cast<float>((i / 5) % 5) * 0.8f - 1.6f;
@@ -71,7 +73,8 @@ void AddUi(FrameDrawList& frame, int elements)
         command.rect = ScreenRect{x, y, 130.0f, 100.0f};
         command.color = Color{0.9f, 0.9f, 0.95f, 0.9f};
         switch (i % 5) {
-        case 0: break; // plain panel
+        case 0:
+            break; // plain panel
         case 1:
             command.fill = i % 2 == 0 ? UiFill::Horizontal : UiFill::Radial360;
             command.fillAmount = 0.65f;
@@ -81,8 +84,8 @@ void AddUi(FrameDrawList& frame, int elements)
             command.kind = UiDrawCommand::Kind::Text;
             command.fontFace = i % 2;
             command.fontPixelSize = 18 + (i % 3) * 8;
-            const TextLayout layout = fonts.Layout("Shelf " + std::to_string(i) + " coins 1234", static_cast<FontFace>(i % 2),
-                command.fontPixelSize, 130.0f);
+            const TextLayout layout = fonts.Layout("Shelf " + std::to_string(i) + " coins 1234",
+                static_cast<FontFace>(i % 2), command.fontPixelSize, 130.0f);
             for (const TextGlyph& glyph : layout.glyphs) {
                 command.glyphs.push_back(UiGlyph{glyph.codepoint, x + glyph.x, y + glyph.y});
             }
@@ -91,7 +94,8 @@ void AddUi(FrameDrawList& frame, int elements)
         default: {
             command.kind = UiDrawCommand::Kind::Mesh;
             const Color c{0.3f, 0.5f, 0.8f, 1.0f};
-            command.vertices = {{x, y, c, 0, 0}, {x + 130, y, c, 1, 0}, {x + 130, y + 100, c, 1, 1}, {x, y + 100, c, 0, 1}};
+            command.vertices = {
+                {x, y, c, 0, 0}, {x + 130, y, c, 1, 0}, {x + 130, y + 100, c, 1, 1}, {x, y + 100, c, 0, 1}};
             command.indices = {0, 1, 2, 0, 2, 3};
             command.clip = ScreenRect{x, y, 100.0f, 80.0f};
             break;

@@ -23,8 +23,9 @@ namespace {
 
 void CheckWarning(std::string_view code)
 {
-    if (code != "bonus_json_skipped" && code != "bonus_depth_skipped" && code != "bonus_ambiguous_container_skipped"
-        && code != "bonus_shape_skipped" && code != "bonus_item_skipped") {
+    if (code != "bonus_json_skipped" && code != "bonus_depth_skipped"
+        && code != "bonus_ambiguous_container_skipped" && code != "bonus_shape_skipped"
+        && code != "bonus_item_skipped") {
         Fail("unknown warning code");
     }
 }
@@ -50,8 +51,8 @@ void Check(const platform::Json& raw)
         }
     }
     try {
-        const platform::Json combined =
-            PaymentRewards::Combine(platform::Json::parse(R"({"1":1})"), &raw, CheckWarning);
+        const platform::Json combined
+            = PaymentRewards::Combine(platform::Json::parse(R"({"1":1})"), &raw, CheckWarning);
         PlayerProfile::ValidateRewards(combined);
     } catch (const platform::OverflowError&) {
     } catch (const platform::Error&) {

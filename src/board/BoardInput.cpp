@@ -16,8 +16,7 @@ namespace tarvo {
 namespace {
 
 // A collider may sit on a part of the model; the component is on the ware's own object.
-template <class T>
-T* FindUp(platform::Node* node)
+template <class T> T* FindUp(platform::Node* node)
 {
     for (; node != nullptr; node = node->Parent()) {
         if (T* found = node->GetComponent<T>()) {
@@ -42,7 +41,8 @@ void BoardInput::Tick(float /*dt*/)
         return;
     }
     const platform::Input& input = GetEngine().GetInput();
-    if (input.PointerPressedThisFrame() && !input.PressOverUi() && !board->currentSelectWares && IsHitWares()) {
+    if (input.PointerPressedThisFrame() && !input.PressOverUi() && !board->currentSelectWares
+        && IsHitWares()) {
         WaresController& ware = *board->currentSelectWares;
         board->focusInZ = ware.GetTransform().Position().z + kDragPlaneOffset;
         WareMoves::SelectWares(ware);
@@ -67,7 +67,8 @@ void BoardInput::Release()
             play->HideTut();
         }
         if (target->type != ShelfType::SINGLE) {
-            const std::int32_t column = ShelfMoves::FindEmptySlotInShelf(*target, ware.GetTransform().Position());
+            const std::int32_t column
+                = ShelfMoves::FindEmptySlotInShelf(*target, ware.GetTransform().Position());
             if (column >= 0) {
                 if (play != nullptr) {
                     play->PlaySelectSound();

@@ -26,7 +26,7 @@ constexpr glm::vec3 kHintVfxPoint{0.0f, 10.0f, 35.0f};
 bool Collected(const std::vector<HintItem>& items, const WaresController* ware)
 {
     return std::any_of(items.begin(), items.end(),
-                       [ware](const HintItem& item) { return item.waresController.Get() == ware; });
+        [ware](const HintItem& item) { return item.waresController.Get() == ware; });
 }
 
 } // namespace
@@ -64,7 +64,7 @@ std::vector<HintItem> Boosters::FindHintItems(const BoardGenerator& board)
                 // product anyway.
                 if (ware->waresID == items.back().waresController->waresID) {
                     items.push_back({row[c], static_cast<std::int32_t>(s), static_cast<std::int32_t>(r),
-                                     static_cast<std::int32_t>(c)});
+                        static_cast<std::int32_t>(c)});
                 }
             }
         }
@@ -92,13 +92,15 @@ void Boosters::ProcessHint(BoardGenerator& board)
         ware.currentState = STATE::PROCESS;
         ShelfController& shelf = *board.shelfControllerList[static_cast<std::size_t>(item.shelfIndex)];
         shelf.shelfSlotList[static_cast<std::size_t>(item.slotIndex)]
-            .waresInRowSlot[static_cast<std::size_t>(item.elementIndex)] = nullptr;
+            .waresInRowSlot[static_cast<std::size_t>(item.elementIndex)]
+            = nullptr;
         RemoveHintItems(board, ware.GetNode(), static_cast<std::int32_t>(i));
         board.StartTask(RemoveHintItemsIE(platform::Ref<platform::Node>(ware.GetNode())));
         board.StartTask(ShowHintVfx());
     }
     for (const HintItem& item : items) {
-        if (ShelfController* shelf = board.shelfControllerList[static_cast<std::size_t>(item.shelfIndex)].Get()) {
+        if (ShelfController* shelf
+            = board.shelfControllerList[static_cast<std::size_t>(item.shelfIndex)].Get()) {
             shelf->CleanEmptyRow();
         }
     }
@@ -169,7 +171,8 @@ void Boosters::ShuffleShelf(BoardGenerator& board, std::size_t shelfIndex)
     // The count runs against the rows still on the shelf, so only about half of them are drawn;
     // the others keep their order at the front.
     for (std::size_t k = 0; k < rows.size(); ++k) {
-        const auto i = static_cast<std::size_t>(platform::Random::Range(0, static_cast<std::int32_t>(rows.size())));
+        const auto i
+            = static_cast<std::size_t>(platform::Random::Range(0, static_cast<std::int32_t>(rows.size())));
         drawn.push_back(std::move(rows[i]));
         rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
     }

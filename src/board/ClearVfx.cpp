@@ -42,28 +42,28 @@ void ClearVfx::PlayAnim()
     }
     platform::Tweens& tweens = GetEngine().GetTweens();
     platform::Ref<ClearVfx> self(this);
-    tweens.Scale(GetNode(), {-1.5f, 1.5f, 1.5f}, 0.25f)
-        .SetEase(platform::Ease::Linear)
-        .OnComplete([self] {
-            if (!self) {
-                return;
-            }
-            platform::Tweens& later = self->GetEngine().GetTweens();
-            later.LocalRotate(self->GetNode(), {0.0f, 0.0f, -20.0f}, 0.35f)
+    tweens.Scale(GetNode(), {-1.5f, 1.5f, 1.5f}, 0.25f).SetEase(platform::Ease::Linear).OnComplete([self] {
+        if (!self) {
+            return;
+        }
+        platform::Tweens& later = self->GetEngine().GetTweens();
+        later.LocalRotate(self->GetNode(), {0.0f, 0.0f, -20.0f}, 0.35f)
+            .SetDelay(0.25f)
+            .SetEase(platform::Ease::Linear);
+        later.Scale(self->GetNode(), {-2.5f, 2.5f, 2.5f}, 0.35f)
+            .SetDelay(0.25f)
+            .SetEase(platform::Ease::OutQuart);
+        if (platform::SpriteVisual* fading = self->Sprite()) {
+            later.Fade(*fading, 0.0f, 0.35f)
                 .SetDelay(0.25f)
-                .SetEase(platform::Ease::Linear);
-            later.Scale(self->GetNode(), {-2.5f, 2.5f, 2.5f}, 0.35f).SetDelay(0.25f).SetEase(platform::Ease::OutQuart);
-            if (platform::SpriteVisual* fading = self->Sprite()) {
-                later.Fade(*fading, 0.0f, 0.35f)
-                    .SetDelay(0.25f)
-                    .SetEase(platform::Ease::Linear)
-                    .OnComplete([self] {
-                        if (self) {
-                            self->ResetPara();
-                        }
-                    });
-            }
-        });
+                .SetEase(platform::Ease::Linear)
+                .OnComplete([self] {
+                    if (self) {
+                        self->ResetPara();
+                    }
+                });
+        }
+    });
 }
 
 } // namespace tarvo

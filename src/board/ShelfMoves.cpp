@@ -207,12 +207,13 @@ void ShelfMoves::PushRow(ShelfController& shelf)
                     ware->currentState = STATE::PROCESS;
                     ware->deptID -= 1;
                     ware->ApplyRowDisplay();
-                    tweens.LocalMoveZ(ware->GetNode(), tileSizeZ, kPushSeconds).SetEase(platform::Ease::Linear);
+                    tweens.LocalMoveZ(ware->GetNode(), tileSizeZ, kPushSeconds)
+                        .SetEase(platform::Ease::Linear);
                 }
             }
             if (platform::Node* marker = slot.warePointList[c].Get()) {
-                marker->GetTransform().SetLocalPosition(marker->GetTransform().LocalPosition() +
-                                                        glm::vec3(0.0f, 0.0f, tileSizeZ));
+                marker->GetTransform().SetLocalPosition(
+                    marker->GetTransform().LocalPosition() + glm::vec3(0.0f, 0.0f, tileSizeZ));
             }
         }
         shelf.StartTask(ResetAfter(shelfRef, kPushSettleSeconds));
@@ -243,8 +244,8 @@ void ShelfMoves::PushSingleShelf(ShelfController& shelf)
         }
         if (!slot.warePointList.empty()) {
             if (platform::Node* marker = slot.warePointList[0].Get()) {
-                marker->GetTransform().SetLocalPosition(marker->GetTransform().LocalPosition() +
-                                                        glm::vec3(0.0f, 0.0f, tileSizeZ));
+                marker->GetTransform().SetLocalPosition(
+                    marker->GetTransform().LocalPosition() + glm::vec3(0.0f, 0.0f, tileSizeZ));
             }
         }
     }
@@ -260,7 +261,7 @@ bool ShelfMoves::IsClearing(const WaresController& ware)
 {
     const auto& clearing = Clearing();
     return std::any_of(clearing.begin(), clearing.end(),
-                       [&ware](const platform::Ref<WaresController>& entry) { return entry.Get() == &ware; });
+        [&ware](const platform::Ref<WaresController>& entry) { return entry.Get() == &ware; });
 }
 
 void ShelfMoves::ResetState(ShelfController& shelf)

@@ -25,7 +25,8 @@ public:
 
     // Among the empty front places, the column whose marker is nearest to the point (world);
     // the lower column on a tie; -1 when the front row is full.
-    [[nodiscard]] static std::int32_t FindEmptySlotInShelf(const ShelfController& shelf, glm::vec3 selectedWaresPos);
+    [[nodiscard]] static std::int32_t FindEmptySlotInShelf(
+        const ShelfController& shelf, glm::vec3 selectedWaresPos);
     // An emptied front row moves the rows forward; a front row of one product clears. On a
     // single-push shelf the column moves forward by one.
     static void CheckFirstRow(ShelfController& shelf);

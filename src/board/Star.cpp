@@ -7,8 +7,8 @@
 
 namespace tarvo {
 
-glm::vec2 Star::WorldToCanvasPosition(const platform::UiCanvas* /*canvas*/, const platform::UiRect& canvasRect,
-                                      const platform::Camera& camera, glm::vec3 position)
+glm::vec2 Star::WorldToCanvasPosition(const platform::UiCanvas* /*canvas*/,
+    const platform::UiRect& canvasRect, const platform::Camera& camera, glm::vec3 position)
 {
     // A screen-overlay canvas's world space is the screen itself (pixels, y up), so the local
     // point of the rectangle, taken back out through the canvas, is the screen point.
@@ -28,7 +28,8 @@ void Star::Tick(float /*dt*/)
         return;
     }
     platform::UiRect& rect = *starTransform;
-    const glm::vec2 target = WorldToCanvasPosition(currentCanvas.Get(), rect, *camera, refTransform->GetTransform().Position());
+    const glm::vec2 target
+        = WorldToCanvasPosition(currentCanvas.Get(), rect, *camera, refTransform->GetTransform().Position());
     // Move the rectangle by the distance between its pivot and the target, in its parent's units.
     const platform::UiFrame frame = rect.Frame();
     const glm::vec2 pivot = frame.ToWorld({0.0f, 0.0f});

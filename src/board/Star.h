@@ -25,8 +25,8 @@ public:
 
     // The point, in the canvas's pixels (y up), over which position shows on the screen. Our
     // canvases are screen overlays, so the rectangle's own camera plays no part.
-    [[nodiscard]] static glm::vec2 WorldToCanvasPosition(const platform::UiCanvas* canvas, const platform::UiRect& canvasRect,
-                                                         const platform::Camera& camera, glm::vec3 position);
+    [[nodiscard]] static glm::vec2 WorldToCanvasPosition(const platform::UiCanvas* canvas,
+        const platform::UiRect& canvasRect, const platform::Camera& camera, glm::vec3 position);
 
 private:
     void Tick(float dt) override;

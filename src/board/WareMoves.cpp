@@ -62,7 +62,8 @@ void WareMoves::MoveToAnotherShelf(WaresController& ware, ShelfController& shelf
     ware.deptID = 0;
     ware.shelfController = platform::Ref<ShelfController>(shelf);
     if (platform::Node* marker = front.warePointList[column].Get()) {
-        ware.GetEngine().GetTweens().Move(ware.GetNode(), marker->GetTransform().Position(), kMoveToShelfSeconds);
+        ware.GetEngine().GetTweens().Move(
+            ware.GetNode(), marker->GetTransform().Position(), kMoveToShelfSeconds);
     }
 }
 

@@ -76,16 +76,20 @@ void AtomicCommit(FileSystem& fs, const std::string& path, std::string_view byte
 std::string_view AtomicRecoveryName(AtomicRecovery recovery) noexcept
 {
     switch (recovery) {
-    case AtomicRecovery::Clean: return "Clean";
-    case AtomicRecovery::InstalledTemp: return "InstalledTemp";
-    case AtomicRecovery::DiscardedTemp: return "DiscardedTemp";
-    case AtomicRecovery::DiscardedIncompleteTemp: return "DiscardedIncompleteTemp";
+    case AtomicRecovery::Clean:
+        return "Clean";
+    case AtomicRecovery::InstalledTemp:
+        return "InstalledTemp";
+    case AtomicRecovery::DiscardedTemp:
+        return "DiscardedTemp";
+    case AtomicRecovery::DiscardedIncompleteTemp:
+        return "DiscardedIncompleteTemp";
     }
     return "Unknown";
 }
 
-AtomicRecovery RecoverAtomic(FileSystem& fs, const std::string& path,
-                             const std::function<bool(std::string_view)>& isComplete)
+AtomicRecovery RecoverAtomic(
+    FileSystem& fs, const std::string& path, const std::function<bool(std::string_view)>& isComplete)
 {
     const std::string directory = ParentDirectory(path);
     const std::string temp = AtomicTempPath(path);

@@ -41,7 +41,7 @@ enum class AtomicRecovery {
 // Finishes or discards what a crashed commit left beside path. isComplete tells whether some
 // bytes are a whole generation (for a profile: one whole checksummed envelope). Run it before
 // reading path; the stray ".tmp" is never to be read as the file itself.
-[[nodiscard]] AtomicRecovery RecoverAtomic(FileSystem& fs, const std::string& path,
-                                           const std::function<bool(std::string_view)>& isComplete);
+[[nodiscard]] AtomicRecovery RecoverAtomic(
+    FileSystem& fs, const std::string& path, const std::function<bool(std::string_view)>& isComplete);
 
 } // namespace platform

@@ -13,18 +13,27 @@ namespace platform {
 
 class Error : public std::runtime_error {
 public:
-    explicit Error(const std::string& message) : std::runtime_error(message) {}
+    explicit Error(const std::string& message)
+        : std::runtime_error(message)
+    {
+    }
 
     // Stable name of the kind, as written in logs ("FormatError", ...).
     [[nodiscard]] virtual std::string_view TypeName() const noexcept = 0;
 };
 
-#define TARVO_ERROR_KIND(Kind, DefaultMessage)                                                   \
-    class Kind final : public Error {                                                            \
-    public:                                                                                      \
-        Kind() : Error(DefaultMessage) {}                                                        \
-        explicit Kind(const std::string& message) : Error(message) {}                            \
-        [[nodiscard]] std::string_view TypeName() const noexcept override { return #Kind; }      \
+#define TARVO_ERROR_KIND(Kind, DefaultMessage)                                                               \
+    class Kind final : public Error {                                                                        \
+    public:                                                                                                  \
+        Kind()                                                                                               \
+            : Error(DefaultMessage)                                                                          \
+        {                                                                                                    \
+        }                                                                                                    \
+        explicit Kind(const std::string& message)                                                            \
+            : Error(message)                                                                                 \
+        {                                                                                                    \
+        }                                                                                                    \
+        [[nodiscard]] std::string_view TypeName() const noexcept override { return #Kind; }                  \
     };
 
 // Data that breaks a rule: most profile and payload messages.

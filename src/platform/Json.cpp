@@ -66,7 +66,8 @@ std::optional<std::int32_t> Int32Value(const Json& value)
         return static_cast<std::int32_t>(number);
     }
     const auto number = value.get<std::int64_t>();
-    if (number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max()) {
+    if (number < std::numeric_limits<std::int32_t>::min()
+        || number > std::numeric_limits<std::int32_t>::max()) {
         return std::nullopt;
     }
     return static_cast<std::int32_t>(number);

@@ -30,8 +30,8 @@ spdlog::logger& Logger()
     // Not registered in spdlog's global registry: the game's lines do not depend on what else
     // in the process configures spdlog.
     static const std::shared_ptr<spdlog::logger> logger = [] {
-        auto created = std::make_shared<spdlog::logger>(
-            "tarvo", std::make_shared<spdlog::sinks::stderr_sink_mt>());
+        auto created
+            = std::make_shared<spdlog::logger>("tarvo", std::make_shared<spdlog::sinks::stderr_sink_mt>());
         created->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
         created->set_level(spdlog::level::info);
         created->flush_on(spdlog::level::info);
@@ -43,9 +43,12 @@ spdlog::logger& Logger()
 spdlog::level::level_enum ToSpdlog(LogLevel level) noexcept
 {
     switch (level) {
-    case LogLevel::Info: return spdlog::level::info;
-    case LogLevel::Warning: return spdlog::level::warn;
-    case LogLevel::Error: return spdlog::level::err;
+    case LogLevel::Info:
+        return spdlog::level::info;
+    case LogLevel::Warning:
+        return spdlog::level::warn;
+    case LogLevel::Error:
+        return spdlog::level::err;
     }
     return spdlog::level::err;
 }
@@ -55,9 +58,12 @@ spdlog::level::level_enum ToSpdlog(LogLevel level) noexcept
 std::string_view LogLevelName(LogLevel level) noexcept
 {
     switch (level) {
-    case LogLevel::Info: return "Info";
-    case LogLevel::Warning: return "Warning";
-    case LogLevel::Error: return "Error";
+    case LogLevel::Info:
+        return "Info";
+    case LogLevel::Warning:
+        return "Warning";
+    case LogLevel::Error:
+        return "Error";
     }
     return "Error";
 }
@@ -82,7 +88,8 @@ void Log::Write(LogLevel level, std::string_view text) noexcept
     }
 }
 
-LogCapture::LogCapture(bool echoLines) : echo(echoLines)
+LogCapture::LogCapture(bool echoLines)
+    : echo(echoLines)
 {
     Captures& captures = CaptureRegistry();
     const std::lock_guard lock(captures.mutex);
@@ -105,9 +112,8 @@ std::vector<LogLine> LogCapture::Lines() const
 bool LogCapture::Contains(LogLevel level, std::string_view text) const
 {
     const std::lock_guard lock(mutex);
-    return std::any_of(lines.begin(), lines.end(), [&](const LogLine& line) {
-        return line.level == level && line.text == text;
-    });
+    return std::any_of(lines.begin(), lines.end(),
+        [&](const LogLine& line) { return line.level == level && line.text == text; });
 }
 
 bool LogCapture::ContainsPart(LogLevel level, std::string_view part) const

@@ -31,28 +31,24 @@ public:
     template <typename First, typename... Rest>
     static void Info(fmt::format_string<First, Rest...> format, First&& first, Rest&&... rest)
     {
-        WriteFormatted(LogLevel::Info, format, std::forward<First>(first),
-                       std::forward<Rest>(rest)...);
+        WriteFormatted(LogLevel::Info, format, std::forward<First>(first), std::forward<Rest>(rest)...);
     }
     template <typename First, typename... Rest>
     static void Warning(fmt::format_string<First, Rest...> format, First&& first, Rest&&... rest)
     {
-        WriteFormatted(LogLevel::Warning, format, std::forward<First>(first),
-                       std::forward<Rest>(rest)...);
+        WriteFormatted(LogLevel::Warning, format, std::forward<First>(first), std::forward<Rest>(rest)...);
     }
     template <typename First, typename... Rest>
     static void Error(fmt::format_string<First, Rest...> format, First&& first, Rest&&... rest)
     {
-        WriteFormatted(LogLevel::Error, format, std::forward<First>(first),
-                       std::forward<Rest>(rest)...);
+        WriteFormatted(LogLevel::Error, format, std::forward<First>(first), std::forward<Rest>(rest)...);
     }
 
     static void Write(LogLevel level, std::string_view text) noexcept;
 
 private:
     template <typename... Args>
-    static void WriteFormatted(LogLevel level, fmt::format_string<Args...> format,
-                               Args&&... args) noexcept
+    static void WriteFormatted(LogLevel level, fmt::format_string<Args...> format, Args&&... args) noexcept
     {
         try {
             Write(level, fmt::format(format, std::forward<Args>(args)...));

@@ -17,8 +17,8 @@ namespace {
 
 [[noreturn]] void Fail(std::string_view operation, const std::string& path, int error)
 {
-    throw IoError("Cannot " + std::string(operation) + " '" + path +
-                  "': " + std::error_code(error, std::generic_category()).message());
+    throw IoError("Cannot " + std::string(operation) + " '" + path
+        + "': " + std::error_code(error, std::generic_category()).message());
 }
 
 // The path of each open write handle, so that a failed Write or Fsync can name its file.
@@ -91,7 +91,7 @@ void FsyncPath(const std::string& directory)
 
 bool PosixFileSystem::Exists(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(path.c_str(), &info) == 0) {
         return true;
     }
@@ -153,7 +153,7 @@ void PosixFileSystem::CreateDirectories(const std::string& path)
         if (error != EEXIST) {
             Fail("create directory", prefix, error);
         }
-        struct stat info {};
+        struct stat info { };
         if (::stat(prefix.c_str(), &info) != 0) {
             Fail("look up", prefix, errno);
         }

@@ -59,8 +59,7 @@ std::int32_t RandomGenerator::Range(std::int32_t a, std::int32_t b)
             low = static_cast<std::uint32_t>(product);
         }
     }
-    return static_cast<std::int32_t>(static_cast<std::int64_t>(a) +
-                                     static_cast<std::int64_t>(product >> 32));
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(a) + static_cast<std::int64_t>(product >> 32));
 }
 
 float RandomGenerator::Fraction()

@@ -11,8 +11,8 @@ std::string Sha256Hex(std::string_view utf8)
 {
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int length = 0;
-    if (EVP_Digest(utf8.data(), utf8.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1 ||
-        length != 32) {
+    if (EVP_Digest(utf8.data(), utf8.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1
+        || length != 32) {
         // Only a broken crypto library gets here; a wrong digest must never be written.
         throw InvalidOperationError("SHA-256 could not be computed.");
     }

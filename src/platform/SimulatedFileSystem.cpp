@@ -11,8 +11,8 @@ namespace {
 
 [[noreturn]] void Fail(FsOperation operation, const std::string& path, std::string_view reason)
 {
-    throw IoError("Cannot " + std::string(FsOperationName(operation)) + " '" + path +
-                  "': " + std::string(reason));
+    throw IoError(
+        "Cannot " + std::string(FsOperationName(operation)) + " '" + path + "': " + std::string(reason));
 }
 
 bool IsRoot(const std::string& path)
@@ -25,16 +25,26 @@ bool IsRoot(const std::string& path)
 std::string_view FsOperationName(FsOperation operation) noexcept
 {
     switch (operation) {
-    case FsOperation::Exists: return "look up";
-    case FsOperation::ReadFile: return "read";
-    case FsOperation::CreateDirectories: return "create directory";
-    case FsOperation::OpenForWrite: return "open for writing";
-    case FsOperation::Write: return "write";
-    case FsOperation::Fsync: return "flush";
-    case FsOperation::Close: return "close";
-    case FsOperation::Rename: return "rename";
-    case FsOperation::FsyncDirectory: return "flush directory";
-    case FsOperation::Remove: return "remove";
+    case FsOperation::Exists:
+        return "look up";
+    case FsOperation::ReadFile:
+        return "read";
+    case FsOperation::CreateDirectories:
+        return "create directory";
+    case FsOperation::OpenForWrite:
+        return "open for writing";
+    case FsOperation::Write:
+        return "write";
+    case FsOperation::Fsync:
+        return "flush";
+    case FsOperation::Close:
+        return "close";
+    case FsOperation::Rename:
+        return "rename";
+    case FsOperation::FsyncDirectory:
+        return "flush directory";
+    case FsOperation::Remove:
+        return "remove";
     }
     return "use";
 }
@@ -76,8 +86,8 @@ SimulatedFileSystem::OpenFile& SimulatedFileSystem::HandleOrFail(int handle, std
 {
     const auto found = handles.find(handle);
     if (found == handles.end()) {
-        throw IoError("Cannot " + std::string(what) + " handle " + std::to_string(handle) +
-                      ": Bad file descriptor");
+        throw IoError(
+            "Cannot " + std::string(what) + " handle " + std::to_string(handle) + ": Bad file descriptor");
     }
     return found->second;
 }
@@ -210,8 +220,8 @@ void SimulatedFileSystem::FsyncDirectory(const std::string& directory)
         }
     }
     std::erase_if(unflushedNames, [&](const NameChange& change) {
-        return (change.from.empty() || ParentDirectory(change.from) == directory) &&
-               (change.to.empty() || ParentDirectory(change.to) == directory);
+        return (change.from.empty() || ParentDirectory(change.from) == directory)
+            && (change.to.empty() || ParentDirectory(change.to) == directory);
     });
 }
 
@@ -248,11 +258,8 @@ void SimulatedFileSystem::PowerCut(PowerCutMode mode)
         names = durableNames;
     } else if (mode == PowerCutMode::Reorder) {
         names = durableNames;
-        const auto latestRename =
-            std::find_if(unflushedNames.rbegin(), unflushedNames.rend(),
-                         [](const NameChange& change) {
-                             return !change.from.empty() && !change.to.empty();
-                         });
+        const auto latestRename = std::find_if(unflushedNames.rbegin(), unflushedNames.rend(),
+            [](const NameChange& change) { return !change.from.empty() && !change.to.empty(); });
         for (auto change = unflushedNames.begin(); change != unflushedNames.end(); ++change) {
             const bool isRename = !change->from.empty() && !change->to.empty();
             if (isRename && std::next(change) != latestRename.base()) {
@@ -277,9 +284,8 @@ void SimulatedFileSystem::PowerCut(PowerCutMode mode)
         } else if (mode == PowerCutMode::Tear && inode.data != inode.durableData) {
             // Bytes appended after the last flush keep the flushed part; a file that was
             // truncated and written again lost its old bytes and has a prefix of the new ones.
-            const bool appended = inode.data.compare(0, inode.durableData.size(),
-                                                     inode.durableData) == 0 &&
-                                  inode.data.size() >= inode.durableData.size();
+            const bool appended = inode.data.compare(0, inode.durableData.size(), inode.durableData) == 0
+                && inode.data.size() >= inode.durableData.size();
             const std::size_t kept = appended ? inode.durableData.size() : 0;
             const std::size_t unflushed = inode.data.size() - kept;
             inode.durableData = inode.data.substr(0, kept + unflushed / 2);

@@ -116,7 +116,7 @@ private:
 
     mutable std::mutex mutex;
     std::map<int, Inode> inodes;
-    std::map<std::string, int> names;        // what the game sees
+    std::map<std::string, int> names; // what the game sees
     std::map<std::string, int> durableNames; // what a power cut falls back to
     std::set<std::string> directories;
     std::map<int, OpenFile> handles;

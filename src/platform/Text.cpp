@@ -15,8 +15,7 @@ constexpr bool InRange(unsigned char byte, unsigned char low, unsigned char high
     return byte >= low && byte <= high;
 }
 
-template <typename Integer>
-std::optional<Integer> ParseDecimal(std::string_view text) noexcept
+template <typename Integer> std::optional<Integer> ParseDecimal(std::string_view text) noexcept
 {
     // from_chars already refuses '+' and spaces; a lone "-" or "" is refused by it as well.
     Integer value{};
@@ -32,9 +31,7 @@ std::optional<Integer> ParseDecimal(std::string_view text) noexcept
 
 Utf8CodePoint DecodeUtf8(std::string_view text, std::size_t offset) noexcept
 {
-    const auto byteAt = [&](std::size_t index) {
-        return static_cast<unsigned char>(text[offset + index]);
-    };
+    const auto byteAt = [&](std::size_t index) { return static_cast<unsigned char>(text[offset + index]); };
     const unsigned char lead = byteAt(0);
     if (lead < 0x80) {
         return {lead, 1, true};
@@ -147,9 +144,20 @@ bool ContainsControl(std::string_view text) noexcept
 bool IsWhiteSpace(char32_t codePoint) noexcept
 {
     switch (codePoint) {
-    case 0x0009: case 0x000A: case 0x000B: case 0x000C: case 0x000D:
-    case 0x0020: case 0x0085: case 0x00A0: case 0x1680:
-    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+    case 0x0009:
+    case 0x000A:
+    case 0x000B:
+    case 0x000C:
+    case 0x000D:
+    case 0x0020:
+    case 0x0085:
+    case 0x00A0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
         return true;
     default:
         return codePoint >= 0x2000 && codePoint <= 0x200A;
@@ -216,10 +224,9 @@ std::string FormatDouble(double value)
     }
     // Shortest round-trip digits in scientific form ("-1.2345e+20"), then laid out again.
     std::array<char, 40> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::scientific);
-    const std::string_view scientific(buffer.data(),
-                                      static_cast<std::size_t>(result.ptr - buffer.data()));
+    const auto result
+        = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
+    const std::string_view scientific(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
     const std::size_t ePos = scientific.find('e');
     const bool negative = scientific.front() == '-';
     std::string digits;

@@ -27,8 +27,7 @@ struct Utf8CodePoint {
 [[nodiscard]] Utf8CodePoint DecodeUtf8(std::string_view text, std::size_t offset) noexcept;
 
 // Calls visit(char32_t) for each code point, U+FFFD for each ill-formed part.
-template <typename Visit>
-void ForEachCodePoint(std::string_view text, Visit&& visit)
+template <typename Visit> void ForEachCodePoint(std::string_view text, Visit&& visit)
 {
     for (std::size_t offset = 0; offset < text.size();) {
         const Utf8CodePoint point = DecodeUtf8(text, offset);

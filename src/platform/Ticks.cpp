@@ -30,8 +30,7 @@ constexpr std::int64_t DaysFromCivil(std::int64_t year, std::int64_t month, std:
     const std::int64_t yearOfEra = year - era * 400;
     const std::int64_t shiftedMonth = month > 2 ? month - 3 : month + 9;
     const std::int64_t dayOfYear = (153 * shiftedMonth + 2) / 5 + day - 1;
-    const std::int64_t dayOfEra =
-        yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
     // 306 days from 0000-03-01 (day 0 of the shifted calendar) to 0001-01-01.
     return era * 146097 + dayOfEra - 306;
 }
@@ -47,8 +46,7 @@ constexpr CivilDate CivilFromDays(std::int64_t days)
     days += 306;
     const std::int64_t era = days / 146097;
     const std::int64_t dayOfEra = days - era * 146097;
-    const std::int64_t yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     const std::int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
     const auto day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
@@ -65,18 +63,15 @@ static_assert((DaysFromCivil(9999, 12, 31) + 1) * kTicksPerDay - 1 == kMaxTicks)
 
 std::int64_t TicksFromCalendar(const CalendarTime& time)
 {
-    const bool valid = time.year >= 1 && time.year <= 9999 && time.month >= 1 &&
-                       time.month <= 12 && time.day >= 1 &&
-                       time.day <= DaysInMonth(time.year, time.month) && time.hour >= 0 &&
-                       time.hour < 24 && time.minute >= 0 && time.minute < 60 &&
-                       time.second >= 0 && time.second < 60 && time.fraction >= 0 &&
-                       time.fraction < kTicksPerSecond;
+    const bool valid = time.year >= 1 && time.year <= 9999 && time.month >= 1 && time.month <= 12
+        && time.day >= 1 && time.day <= DaysInMonth(time.year, time.month) && time.hour >= 0 && time.hour < 24
+        && time.minute >= 0 && time.minute < 60 && time.second >= 0 && time.second < 60 && time.fraction >= 0
+        && time.fraction < kTicksPerSecond;
     if (!valid) {
         throw ArgumentError("The date and time fields are out of range.");
     }
-    return DaysFromCivil(time.year, time.month, time.day) * kTicksPerDay +
-           time.hour * kTicksPerHour + time.minute * kTicksPerMinute +
-           time.second * kTicksPerSecond + time.fraction;
+    return DaysFromCivil(time.year, time.month, time.day) * kTicksPerDay + time.hour * kTicksPerHour
+        + time.minute * kTicksPerMinute + time.second * kTicksPerSecond + time.fraction;
 }
 
 CalendarTime CalendarFromTicks(std::int64_t ticks)
@@ -103,8 +98,8 @@ std::int64_t UtcNowTicks()
     if (::clock_gettime(CLOCK_REALTIME, &now) != 0) {
         throw IoError("Cannot read the system clock.");
     }
-    return kUnixEpochTicks + static_cast<std::int64_t>(now.tv_sec) * kTicksPerSecond +
-           static_cast<std::int64_t>(now.tv_nsec) / 100;
+    return kUnixEpochTicks + static_cast<std::int64_t>(now.tv_sec) * kTicksPerSecond
+        + static_cast<std::int64_t>(now.tv_nsec) / 100;
 }
 
 std::int64_t LocalOffsetTicks(std::int64_t utcTicks)
@@ -146,8 +141,8 @@ std::optional<std::int64_t> ParseTicks(std::string_view text) noexcept
 std::string FormatIso8601Utc(std::int64_t ticks)
 {
     const CalendarTime time = CalendarFromTicks(ticks);
-    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:07}Z", time.year, time.month,
-                       time.day, time.hour, time.minute, time.second, time.fraction);
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:07}Z", time.year, time.month, time.day,
+        time.hour, time.minute, time.second, time.fraction);
 }
 
 } // namespace platform

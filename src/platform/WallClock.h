@@ -32,7 +32,8 @@ public:
 class SettableWallClock final : public IWallClock {
 public:
     explicit SettableWallClock(std::int64_t utcTicks = 0, std::int64_t localOffsetTicks = 0)
-        : utc(utcTicks), offset(localOffsetTicks)
+        : utc(utcTicks)
+        , offset(localOffsetTicks)
     {
     }
 

@@ -148,7 +148,8 @@ std::string AccountProfileStore::EncodeEnvelope(std::string_view payload)
         constexpr std::string_view kHead = "{\"sha256\":\"";
         constexpr std::string_view kMiddle = "\",\"payload\":\"";
         constexpr std::string_view kTail = "\"}";
-        std::string text(kHead.size() + digest.size() + kMiddle.size() + payload.size() + escapes + kTail.size(), '\0');
+        std::string text(
+            kHead.size() + digest.size() + kMiddle.size() + payload.size() + escapes + kTail.size(), '\0');
         char* out = text.data();
         const auto put = [&out](std::string_view part) { out = std::copy(part.begin(), part.end(), out); };
         put(kHead);
@@ -174,7 +175,8 @@ Json AccountProfileStore::DecodeEnvelope(std::string_view encoded, std::string_v
     const Json envelope = StoreCatalog::ReadObject(encoded);
     const std::string& payload = PlayerProfile::Text(PlayerProfile::Member(envelope, "payload"));
     // The digest is compared as text: an upper-case digest is a different file, not the same one.
-    if (envelope.size() != 2 || PlayerProfile::Text(PlayerProfile::Member(envelope, "sha256")) != Hash(payload)) {
+    if (envelope.size() != 2
+        || PlayerProfile::Text(PlayerProfile::Member(envelope, "sha256")) != Hash(payload)) {
         throw platform::FormatError("Profile checksum mismatch.");
     }
     return PlayerProfile::Parse(payload, owner);

@@ -66,10 +66,12 @@ public:
     [[nodiscard]] bool WasApplied(std::string_view transactionKey) const;
     // Grants rewards under the key unless it was applied; markClaimed is an optional extra edit
     // made in the same change. True when this call granted.
-    bool GrantOnce(std::string_view transactionKey, const platform::Json& rewards, const Edit& markClaimed = {});
+    bool GrantOnce(
+        std::string_view transactionKey, const platform::Json& rewards, const Edit& markClaimed = {});
     // Records a pending reward and spends what made it due (consumeEligibility, required) in the
     // same change. False when the key is applied or pending already.
-    bool PrepareReward(std::string_view transactionKey, const platform::Json& rewards, const Edit& consumeEligibility);
+    bool PrepareReward(
+        std::string_view transactionKey, const platform::Json& rewards, const Edit& consumeEligibility);
     // Grants a pending reward once. False when it was applied before.
     bool ClaimReward(std::string_view transactionKey);
     // Pays cost coins and receives rewards in one change.

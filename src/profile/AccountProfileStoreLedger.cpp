@@ -52,7 +52,8 @@ bool AccountProfileStore::WasApplied(std::string_view transactionKey) const
     return false;
 }
 
-bool AccountProfileStore::GrantOnce(std::string_view transactionKey, const Json& rewards, const Edit& markClaimed)
+bool AccountProfileStore::GrantOnce(
+    std::string_view transactionKey, const Json& rewards, const Edit& markClaimed)
 {
     PlayerProfile::Identity(transactionKey);
     PlayerProfile::ValidateRewards(rewards);
@@ -86,8 +87,8 @@ bool AccountProfileStore::PrepareReward(
     if (WasApplied(transactionKey)) {
         return false;
     }
-    if (PlayerProfile::Member(PlayerProfile::Object(PlayerProfile::Member(current, "pendingRewards")),
-            transactionKey)
+    if (PlayerProfile::Member(
+            PlayerProfile::Object(PlayerProfile::Member(current, "pendingRewards")), transactionKey)
         != nullptr) {
         return false;
     }
@@ -109,8 +110,8 @@ bool AccountProfileStore::ClaimReward(std::string_view transactionKey)
     if (WasApplied(transactionKey)) {
         return false;
     }
-    const Json* entry =
-        PlayerProfile::Member(PlayerProfile::Object(PlayerProfile::Member(current, "pendingRewards")), transactionKey);
+    const Json* entry = PlayerProfile::Member(
+        PlayerProfile::Object(PlayerProfile::Member(current, "pendingRewards")), transactionKey);
     if (entry == nullptr || !entry->is_object()) {
         throw platform::InvalidOperationError("Pending reward was not found.");
     }
@@ -142,8 +143,8 @@ void AccountProfileStore::RecordPurchaseIntent(std::string_view clientPurchaseId
     std::int32_t catalogRevision, std::int64_t utcNowTicks)
 {
     VerifiedPurchase::ValidateClientId(clientPurchaseId);
-    if (PlayerProfile::Member(PlayerProfile::Object(PlayerProfile::Member(current, "purchaseIntents")),
-            clientPurchaseId)
+    if (PlayerProfile::Member(
+            PlayerProfile::Object(PlayerProfile::Member(current, "purchaseIntents")), clientPurchaseId)
         != nullptr) {
         throw platform::InvalidOperationError("Purchase identity already exists.");
     }

@@ -7,9 +7,15 @@
 
 namespace TarvoIntegration {
 
-AtomicProfileStorage::AtomicProfileStorage() : fileSystem(&platform::DefaultFileSystem()) {}
+AtomicProfileStorage::AtomicProfileStorage()
+    : fileSystem(&platform::DefaultFileSystem())
+{
+}
 
-AtomicProfileStorage::AtomicProfileStorage(platform::FileSystem& files) : fileSystem(&files) {}
+AtomicProfileStorage::AtomicProfileStorage(platform::FileSystem& files)
+    : fileSystem(&files)
+{
+}
 
 bool AtomicProfileStorage::IsCompleteGeneration(std::string_view bytes) noexcept
 {
@@ -24,10 +30,11 @@ bool AtomicProfileStorage::IsCompleteGeneration(std::string_view bytes) noexcept
 
 void AtomicProfileStorage::Recover(const std::string& path)
 {
-    const platform::AtomicRecovery recovery = platform::RecoverAtomic(*fileSystem, path, IsCompleteGeneration);
+    const platform::AtomicRecovery recovery
+        = platform::RecoverAtomic(*fileSystem, path, IsCompleteGeneration);
     if (recovery != platform::AtomicRecovery::Clean) {
-        platform::Log::Warning("Profile storage recovered an interrupted commit: {}",
-            platform::AtomicRecoveryName(recovery));
+        platform::Log::Warning(
+            "Profile storage recovered an interrupted commit: {}", platform::AtomicRecoveryName(recovery));
     }
 }
 

@@ -31,7 +31,10 @@ double SecondsSince(std::int64_t now, std::int64_t then)
 
 } // namespace
 
-LivesManager::LivesManager(const platform::IWallClock& wallClock) : clock(&wallClock) {}
+LivesManager::LivesManager(const platform::IWallClock& wallClock)
+    : clock(&wallClock)
+{
+}
 
 std::string LivesManager::LivesText() const
 {
@@ -75,9 +78,8 @@ bool LivesManager::RecoverState(Json& profile, std::int64_t now, double minutesT
     bool changed = false;
     if (infiniteMinutes > 0) {
         // A period without a start reading counts as long over.
-        const double elapsed = infiniteStart == 0
-            ? std::numeric_limits<double>::infinity()
-            : SecondsSince(now, infiniteStart) / 60.0;
+        const double elapsed = infiniteStart == 0 ? std::numeric_limits<double>::infinity()
+                                                  : SecondsSince(now, infiniteStart) / 60.0;
         if (elapsed < infiniteMinutes) {
             return false;
         }
@@ -109,7 +111,8 @@ bool LivesManager::RecoverState(Json& profile, std::int64_t now, double minutesT
         return changed;
     }
     // The leftover time after the last whole interval counts towards the next life.
-    const std::int64_t nextRecovery = platform::CheckedAdd(recovery, platform::CheckedMultiply(due, interval));
+    const std::int64_t nextRecovery
+        = platform::CheckedAdd(recovery, platform::CheckedMultiply(due, interval));
     ProfileFields::SetInteger(profile, "Lives", lifeCount + static_cast<std::int32_t>(due));
     ProfileFields::SetTimestamp(profile, "LivesRecoveryTime", nextRecovery);
     return true;
@@ -124,11 +127,14 @@ void LivesManager::Recover()
     if (!RecoverState(recovered, Now(), MinutesToRecover)) {
         return;
     }
-    PlayerData::Update("lives_recovery", [&recovered](Json& working) {
-        Json& document = PlayerProfile::Object(&working);
-        document["integers"] = *PlayerProfile::Member(recovered, "integers");
-        document["timestamps"] = *PlayerProfile::Member(recovered, "timestamps");
-    }, false, true);
+    PlayerData::Update(
+        "lives_recovery",
+        [&recovered](Json& working) {
+            Json& document = PlayerProfile::Object(&working);
+            document["integers"] = *PlayerProfile::Member(recovered, "integers");
+            document["timestamps"] = *PlayerProfile::Member(recovered, "timestamps");
+        },
+        false, true);
 }
 
 void LivesManager::RefreshFromProfile()
@@ -144,9 +150,8 @@ void LivesManager::RefreshFromProfile()
 
     const std::int64_t infiniteStart = ProfileFields::Timestamp(profile, "InfiniteLivesStartTime");
     const std::int32_t infiniteMinutes = ProfileFields::Integer(profile, "InfiniteLivesMinutes");
-    remainingSecondsWithInfiniteLives = infiniteStart == 0
-        ? 0
-        : std::max(0.0, infiniteMinutes * 60.0 - SecondsSince(now, infiniteStart));
+    remainingSecondsWithInfiniteLives
+        = infiniteStart == 0 ? 0 : std::max(0.0, infiniteMinutes * 60.0 - SecondsSince(now, infiniteStart));
 
     const std::int64_t recovery = ProfileFields::Timestamp(profile, "LivesRecoveryTime");
     secondsToNextLife = lives < maxLives && !HasInfiniteLives()
@@ -177,14 +182,17 @@ bool LivesManager::ConsumeLife()
         return false;
     }
     const std::int64_t now = Now();
-    return PlayerData::Update("life_consume", [now](Json& working) {
-        const std::int32_t current = ProfileFields::Integer(working, "Lives");
-        // The recovery clock starts when the first life of a full set is spent.
-        if (current == ProfileFields::Integer(working, "MaxLives")) {
-            ProfileFields::SetTimestamp(working, "LivesRecoveryTime", now);
-        }
-        ProfileFields::SetInteger(working, "Lives", platform::CheckedSubtract(current, 1));
-    }, true, true);
+    return PlayerData::Update(
+        "life_consume",
+        [now](Json& working) {
+            const std::int32_t current = ProfileFields::Integer(working, "Lives");
+            // The recovery clock starts when the first life of a full set is spent.
+            if (current == ProfileFields::Integer(working, "MaxLives")) {
+                ProfileFields::SetTimestamp(working, "LivesRecoveryTime", now);
+            }
+            ProfileFields::SetInteger(working, "Lives", platform::CheckedSubtract(current, 1));
+        },
+        true, true);
 }
 
 void LivesManager::GiveOneLife()
@@ -192,9 +200,13 @@ void LivesManager::GiveOneLife()
     if (!PlayerData::IsReady() || lives >= maxLives || HasInfiniteLives()) {
         return;
     }
-    PlayerData::Update("life_grant", [](Json& working) {
-        ProfileFields::SetInteger(working, "Lives", platform::CheckedAdd(ProfileFields::Integer(working, "Lives"), 1));
-    }, false, true);
+    PlayerData::Update(
+        "life_grant",
+        [](Json& working) {
+            ProfileFields::SetInteger(
+                working, "Lives", platform::CheckedAdd(ProfileFields::Integer(working, "Lives"), 1));
+        },
+        false, true);
 }
 
 void LivesManager::FillLives()
@@ -202,9 +214,12 @@ void LivesManager::FillLives()
     if (!PlayerData::IsReady()) {
         return;
     }
-    PlayerData::Update("life_fill", [](Json& working) {
-        ProfileFields::SetInteger(working, "Lives", ProfileFields::Integer(working, "MaxLives"));
-    }, true, true);
+    PlayerData::Update(
+        "life_fill",
+        [](Json& working) {
+            ProfileFields::SetInteger(working, "Lives", ProfileFields::Integer(working, "MaxLives"));
+        },
+        true, true);
 }
 
 void LivesManager::AddLifeSlots(std::int32_t quantity, bool fillLives)
@@ -213,16 +228,20 @@ void LivesManager::AddLifeSlots(std::int32_t quantity, bool fillLives)
         return;
     }
     const std::int64_t now = Now();
-    PlayerData::Update("life_slots", [quantity, fillLives, now](Json& working) {
-        const std::int32_t slots = platform::CheckedAdd(ProfileFields::Integer(working, "MaxLives"), quantity);
-        ProfileFields::SetInteger(working, "MaxLives", slots);
-        if (fillLives) {
-            ProfileFields::SetInteger(working, "Lives", slots);
-        } else if (ProfileFields::Integer(working, "Lives") == slots - quantity) {
-            // The lives were full: the new empty slots start recovering now.
-            ProfileFields::SetTimestamp(working, "LivesRecoveryTime", now);
-        }
-    }, true, true);
+    PlayerData::Update(
+        "life_slots",
+        [quantity, fillLives, now](Json& working) {
+            const std::int32_t slots
+                = platform::CheckedAdd(ProfileFields::Integer(working, "MaxLives"), quantity);
+            ProfileFields::SetInteger(working, "MaxLives", slots);
+            if (fillLives) {
+                ProfileFields::SetInteger(working, "Lives", slots);
+            } else if (ProfileFields::Integer(working, "Lives") == slots - quantity) {
+                // The lives were full: the new empty slots start recovering now.
+                ProfileFields::SetTimestamp(working, "LivesRecoveryTime", now);
+            }
+        },
+        true, true);
 }
 
 void LivesManager::GiveInifinite(std::int32_t minutes)
@@ -234,14 +253,17 @@ void LivesManager::GiveInifinite(std::int32_t minutes)
     RefreshFromProfile();
     const bool running = HasInfiniteLives();
     const std::int64_t now = Now();
-    PlayerData::Update("infinite_lives", [minutes, running, now](Json& working) {
-        ProfileFields::SetInteger(working, "Lives", ProfileFields::Integer(working, "MaxLives"));
-        if (!running) {
-            ProfileFields::SetTimestamp(working, "InfiniteLivesStartTime", now);
-        }
-        ProfileFields::SetInteger(working, "InfiniteLivesMinutes",
-            platform::CheckedAdd(ProfileFields::Integer(working, "InfiniteLivesMinutes"), minutes));
-    }, true, true);
+    PlayerData::Update(
+        "infinite_lives",
+        [minutes, running, now](Json& working) {
+            ProfileFields::SetInteger(working, "Lives", ProfileFields::Integer(working, "MaxLives"));
+            if (!running) {
+                ProfileFields::SetTimestamp(working, "InfiniteLivesStartTime", now);
+            }
+            ProfileFields::SetInteger(working, "InfiniteLivesMinutes",
+                platform::CheckedAdd(ProfileFields::Integer(working, "InfiniteLivesMinutes"), minutes));
+        },
+        true, true);
 }
 
 void LivesManager::Step(double unscaledTime)

@@ -15,7 +15,8 @@ class PaymentRewards {
 public:
     // raw: nullptr (absent), JSON null, a string holding JSON text, or inline JSON. Returns a
     // reward object that may be empty.
-    [[nodiscard]] static platform::Json ParseBonus(const platform::Json* raw, const WarningCallback& warn = {});
+    [[nodiscard]] static platform::Json ParseBonus(
+        const platform::Json* raw, const WarningCallback& warn = {});
 
     // main (a valid reward object) plus the bonus: main's items first in their order, bonus-only
     // items after. A sum past 2147483647 is an OverflowError.
@@ -23,8 +24,10 @@ public:
         const platform::Json& main, const platform::Json* bonus, const WarningCallback& warn = {});
 
 private:
-    static void Collect(const platform::Json* raw, platform::Json& result, const WarningCallback& warn, int depth);
-    static void Add(platform::Json& result, std::string_view id, const platform::Json* value, const WarningCallback& warn);
+    static void Collect(
+        const platform::Json* raw, platform::Json& result, const WarningCallback& warn, int depth);
+    static void Add(platform::Json& result, std::string_view id, const platform::Json* value,
+        const WarningCallback& warn);
 };
 
 } // namespace TarvoIntegration

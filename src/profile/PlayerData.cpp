@@ -50,8 +50,7 @@ std::string TypeNameOf(const std::exception& error)
 }
 
 // Runs a callback into another part of the game; its failure is logged and goes no further.
-template <typename Call>
-void Guarded(std::string_view failureText, Call&& call) noexcept
+template <typename Call> void Guarded(std::string_view failureText, Call&& call) noexcept
 {
     try {
         call();
@@ -74,7 +73,8 @@ void ShowToast(std::string_view message, float seconds) noexcept
 std::int32_t Coins(const AccountProfileStore& store)
 {
     const Json snapshot = store.Snapshot();
-    const Json* value = PlayerProfile::Member(PlayerProfile::Object(PlayerProfile::Member(snapshot, "integers")), "Coin");
+    const Json* value
+        = PlayerProfile::Member(PlayerProfile::Object(PlayerProfile::Member(snapshot, "integers")), "Coin");
     return value == nullptr ? 0 : StoreCatalog::Integer(value);
 }
 
@@ -117,7 +117,8 @@ void Settle(Json& working, std::int32_t playedLevel, std::int32_t stars, const P
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     // The last level number is kept: the catalog's replay pool serves it for ever.
     ProfileFields::SetInteger(working, "Level", level == kMax ? kMax : level + 1);
-    ProfileFields::SetInteger(working, "Star", platform::CheckedAdd(ProfileFields::Integer(working, "Star"), stars));
+    ProfileFields::SetInteger(
+        working, "Star", platform::CheckedAdd(ProfileFields::Integer(working, "Star"), stars));
 
     std::int32_t spin = ProfileFields::Integer(working, "Spin");
     std::int32_t victory = ProfileFields::Integer(working, "VictoryReward");
@@ -262,7 +263,8 @@ std::int32_t PlayerData::GetInt(std::string_view key, std::int32_t fallback)
         throw platform::InvalidOperationError("Account is not ready.");
     }
     const Json snapshot = Store()->Snapshot();
-    const Json* value = PlayerProfile::Member(PlayerProfile::Object(PlayerProfile::Member(snapshot, "integers")), key);
+    const Json* value
+        = PlayerProfile::Member(PlayerProfile::Object(PlayerProfile::Member(snapshot, "integers")), key);
     return value == nullptr ? fallback : StoreCatalog::Integer(value);
 }
 
@@ -272,7 +274,8 @@ std::optional<std::string> PlayerData::GetString(std::string_view key)
         throw platform::InvalidOperationError("Account is not ready.");
     }
     const Json snapshot = Store()->Snapshot();
-    const Json* value = PlayerProfile::Member(PlayerProfile::Object(PlayerProfile::Member(snapshot, "timestamps")), key);
+    const Json* value
+        = PlayerProfile::Member(PlayerProfile::Object(PlayerProfile::Member(snapshot, "timestamps")), key);
     if (value == nullptr) {
         return std::nullopt;
     }
@@ -303,7 +306,8 @@ std::optional<Json> PlayerData::PendingRewards(const std::optional<std::string>&
         return std::nullopt;
     }
     const Json snapshot = Store()->Snapshot();
-    const Json* entry = PlayerProfile::Member(PlayerProfile::Object(PlayerProfile::Member(snapshot, "pendingRewards")), *key);
+    const Json* entry = PlayerProfile::Member(
+        PlayerProfile::Object(PlayerProfile::Member(snapshot, "pendingRewards")), *key);
     if (entry == nullptr || !entry->is_object()) {
         return std::nullopt;
     }
@@ -319,9 +323,12 @@ Json PlayerData::Rewards(std::span<const RewardModel> models)
     Json result = Json::object();
     for (const RewardModel& model : models) {
         const auto type = static_cast<std::int32_t>(model.rewardType);
-        const std::string id = model.rewardType == RewardType::COIN ? std::string("1") : platform::FormatInt(100 + static_cast<std::int64_t>(type));
+        const std::string id = model.rewardType == RewardType::COIN
+            ? std::string("1")
+            : platform::FormatInt(100 + static_cast<std::int64_t>(type));
         Json* current = PlayerProfile::Member(result, id);
-        const std::int32_t sum = platform::CheckedAdd(current == nullptr ? 0 : current->get<std::int32_t>(), model.rewardValue);
+        const std::int32_t sum
+            = platform::CheckedAdd(current == nullptr ? 0 : current->get<std::int32_t>(), model.rewardValue);
         result[id] = sum;
     }
     PlayerProfile::ValidateRewards(result);
@@ -369,7 +376,8 @@ bool PlayerData::Run(std::string_view reason, const Operation& operation, bool u
         // cannot change what the player is told they gained.
         gain = static_cast<std::int64_t>(Coins(*store)) - before;
     } catch (const std::exception& error) {
-        platform::Log::Warning("Profile operation failed: " + std::string(reason) + " / " + TypeNameOf(error));
+        platform::Log::Warning(
+            "Profile operation failed: " + std::string(reason) + " / " + TypeNameOf(error));
         if (store->RequiresRecovery()) {
             Suspend();
             state.failed.Raise("Profile failure handler failed: ");
@@ -397,22 +405,28 @@ bool PlayerData::Run(std::string_view reason, const Operation& operation, bool u
 
 bool PlayerData::Update(std::string_view reason, const Edit& edit, bool urgent, bool isProgress)
 {
-    return Run(reason, [&] {
-        Store()->Update(edit, isProgress);
-        return true;
-    }, urgent);
+    return Run(
+        reason,
+        [&] {
+            Store()->Update(edit, isProgress);
+            return true;
+        },
+        urgent);
 }
 
 bool PlayerData::Add(std::string_view key, std::int32_t amount)
 {
-    return Update("asset", [&](Json& working) {
-        const std::int32_t value = ProfileFields::Integer(working, key);
-        const std::int32_t next = platform::CheckedAdd(value, amount);
-        if (next < 0) {
-            throw platform::InvalidOperationError("Insufficient balance.");
-        }
-        ProfileFields::SetInteger(working, key, next);
-    }, false, true);
+    return Update(
+        "asset",
+        [&](Json& working) {
+            const std::int32_t value = ProfileFields::Integer(working, key);
+            const std::int32_t next = platform::CheckedAdd(value, amount);
+            if (next < 0) {
+                throw platform::InvalidOperationError("Insufficient balance.");
+            }
+            ProfileFields::SetInteger(working, key, next);
+        },
+        false, true);
 }
 
 bool PlayerData::Prepare(std::string_view key, const Json& rewards, const Edit& consume)
@@ -424,7 +438,8 @@ bool PlayerData::Prepare(std::string_view key, const Json& rewards, const Edit& 
     if (PendingRewards(keyText)) {
         return true;
     }
-    return Run("reward_pending", [&] { return Store()->PrepareReward(keyText, rewards, consume); }, true);
+    return Run(
+        "reward_pending", [&] { return Store()->PrepareReward(keyText, rewards, consume); }, true);
 }
 
 bool PlayerData::Claim(const std::optional<std::string>& key)
@@ -432,17 +447,21 @@ bool PlayerData::Claim(const std::optional<std::string>& key)
     if (!key) {
         return false;
     }
-    return Run("reward_claim", [&] { return Store()->ClaimReward(*key); }, true);
+    return Run(
+        "reward_claim", [&] { return Store()->ClaimReward(*key); }, true);
 }
 
 bool PlayerData::Exchange(std::int32_t cost, std::string_view rewardId)
 {
-    return Run("coin_exchange", [&] {
-        Json reward = Json::object();
-        reward[std::string(rewardId)] = 1;
-        Store()->ExchangeCoins(cost, reward);
-        return true;
-    }, true);
+    return Run(
+        "coin_exchange",
+        [&] {
+            Json reward = Json::object();
+            reward[std::string(rewardId)] = 1;
+            Store()->ExchangeCoins(cost, reward);
+            return true;
+        },
+        true);
 }
 
 bool PlayerData::CompleteLevel(std::int32_t playedLevel, std::int32_t stars, const ProgressSettings& settings)
@@ -462,14 +481,16 @@ bool PlayerData::CompleteLevel(std::int32_t playedLevel, std::int32_t stars, con
         return false;
     }
     const ProgressSettings tuning = settings;
-    return Update("level_complete", [&](Json& working) { Settle(working, playedLevel, stars, tuning, key); },
-        true, true);
+    return Update(
+        "level_complete", [&](Json& working) { Settle(working, playedLevel, stars, tuning, key); }, true,
+        true);
 }
 
 bool PlayerData::RecordMatch(const ProgressSettings& settings)
 {
     const ProgressSettings tuning = settings;
-    return Update("match", [&](Json& working) { MatchEdit(working, tuning); }, false, true);
+    return Update(
+        "match", [&](Json& working) { MatchEdit(working, tuning); }, false, true);
 }
 
 void PlayerData::OutsideCommitted(const AccountProfileStore* store, std::int64_t coinGain, bool interactive,

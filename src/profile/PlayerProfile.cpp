@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "platform/Errors.h"
 #include "platform/Text.h"
@@ -41,8 +41,8 @@ constexpr std::array<std::string_view, 12> kTopLevelMembers{"schemaVersion", "ow
 
 constexpr std::array<std::string_view, 4> kVersion1IntentMembers{
     "productId", "catalogRevision", "createdAtUtcTicks", "rewards"};
-constexpr std::array<std::string_view, 7> kIntentMembers{"productId", "catalogRevision", "createdAtUtcTicks",
-    "rewards", "ownerId", "state", "transactionKey"};
+constexpr std::array<std::string_view, 7> kIntentMembers{
+    "productId", "catalogRevision", "createdAtUtcTicks", "rewards", "ownerId", "state", "transactionKey"};
 constexpr std::array<std::string_view, 6> kPurchaseStates{
     "RECORDED", "STARTED", "PENDING", "CANCELED", "FAILED", "GRANTED"};
 
@@ -446,8 +446,8 @@ void PlayerProfile::Grant(Json& profile, const Json& rewards)
     std::size_t count = 0;
     for (const auto& [id, value] : MembersOf(rewards)) {
         Json* counter = Member(integers, RewardField(id));
-        const std::int64_t sum =
-            std::int64_t{StoreCatalog::Integer(counter)} + std::int64_t{StoreCatalog::Integer(&value)};
+        const std::int64_t sum
+            = std::int64_t{StoreCatalog::Integer(counter)} + std::int64_t{StoreCatalog::Integer(&value)};
         if (sum > kMaxCounter) {
             throw platform::OverflowError();
         }

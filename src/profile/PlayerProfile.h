@@ -24,9 +24,9 @@ public:
     static constexpr int SchemaVersion = 3;
 
     // The fixed counters of "integers", in the order Create writes them.
-    static constexpr std::array<std::string_view, 14> IntegerKeys{
-        "FirstOpen", "Level", "Coin", "Star", "Heart", "Hint", "Shuffle", "Freeze", "Spin",
-        "VictoryReward", "XPRank", "MaxLives", "Lives", "InfiniteLivesMinutes"};
+    static constexpr std::array<std::string_view, 14> IntegerKeys{"FirstOpen", "Level", "Coin", "Star",
+        "Heart", "Hint", "Shuffle", "Freeze", "Spin", "VictoryReward", "XPRank", "MaxLives", "Lives",
+        "InfiniteLivesMinutes"};
 
     // The two clock values of "timestamps".
     static constexpr std::array<std::string_view, 2> TimestampKeys{
@@ -35,8 +35,8 @@ public:
     // Collectible counters, matched as a whole (ASCII digits, case-sensitive). IsIntegerKey
     // matches this pattern without a regular-expression engine, since it runs for every member
     // of "integers" on every validation.
-    static constexpr std::string_view DynamicKey =
-        "^(Stamp[0-9]+_[0-9]+|StampState[0-9]+|StampProgress[0-9]+|IsStampClaim[0-9]+|GotReward[0-9]+)$";
+    static constexpr std::string_view DynamicKey
+        = "^(Stamp[0-9]+_[0-9]+|StampState[0-9]+|StampProgress[0-9]+|IsStampClaim[0-9]+|GotReward[0-9]+)$";
 
     // Default document of a new account (valid by construction; nothing is written to disk).
     [[nodiscard]] static platform::Json Create(std::string_view ownerId);
@@ -88,7 +88,8 @@ public:
 
     // The member of that name, or nullptr when it is absent or value is not an object. A linear
     // scan, like every lookup in an ordered object: index big objects before looking up in a loop.
-    [[nodiscard]] static const platform::Json* Member(const platform::Json& value, std::string_view name) noexcept;
+    [[nodiscard]] static const platform::Json* Member(
+        const platform::Json& value, std::string_view name) noexcept;
     [[nodiscard]] static platform::Json* Member(platform::Json& value, std::string_view name) noexcept;
 };
 

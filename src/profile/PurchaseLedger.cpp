@@ -39,7 +39,8 @@ const Json* Entry(const Json& snapshot, std::string_view section, std::string_vi
 
 } // namespace
 
-bool PurchaseLedger::Apply(AccountProfileStore& store, const VerifiedPurchase& verified, const WarningCallback& warn)
+bool PurchaseLedger::Apply(
+    AccountProfileStore& store, const VerifiedPurchase& verified, const WarningCallback& warn)
 {
     const Json snapshot = store.Snapshot();
     const Json* intent = Entry(snapshot, "purchaseIntents", verified.ClientPurchaseId);
@@ -64,14 +65,15 @@ bool PurchaseLedger::Apply(AccountProfileStore& store, const VerifiedPurchase& v
     }
 
     const Json* bonus = verified.Bonus ? &*verified.Bonus : nullptr;
-    const Json rewards = PaymentRewards::Combine(PlayerProfile::Object(PlayerProfile::Member(*intent, "rewards")), bonus, warn);
+    const Json rewards = PaymentRewards::Combine(
+        PlayerProfile::Object(PlayerProfile::Member(*intent, "rewards")), bonus, warn);
 
     store.Update(
         [&](Json& working) {
             PlayerProfile::Grant(working, rewards);
-            Json& workingIntent = PlayerProfile::Object(
-                PlayerProfile::Member(PlayerProfile::Object(PlayerProfile::Member(working, "purchaseIntents")),
-                    verified.ClientPurchaseId));
+            Json& workingIntent = PlayerProfile::Object(PlayerProfile::Member(
+                PlayerProfile::Object(PlayerProfile::Member(working, "purchaseIntents")),
+                verified.ClientPurchaseId));
             workingIntent["state"] = kGranted;
             workingIntent["transactionKey"] = verified.TransactionKey;
 
@@ -80,8 +82,8 @@ bool PurchaseLedger::Apply(AccountProfileStore& store, const VerifiedPurchase& v
             granted["clientPurchaseId"] = verified.ClientPurchaseId;
             granted["productId"] = verified.ProductId;
             granted["rewards"] = platform::DeepCopy(rewards);
-            PlayerProfile::Object(PlayerProfile::Member(working, "purchaseReceipts"))[verified.TransactionKey] =
-                std::move(granted);
+            PlayerProfile::Object(PlayerProfile::Member(working, "purchaseReceipts"))[verified.TransactionKey]
+                = std::move(granted);
 
             Json* applied = PlayerProfile::Member(working, "appliedTransactions");
             if (applied == nullptr || !applied->is_array()) {
@@ -103,7 +105,8 @@ void PurchaseLedger::SetState(AccountProfileStore& store, std::string_view clien
     const std::string& currentState = PlayerProfile::Text(PlayerProfile::Member(*intent, "state"));
     // A granted purchase is final, and a late "started" must not undo a later state that the
     // host reported first.
-    if (currentState == kGranted || currentState == state || (state == "STARTED" && currentState != "RECORDED")) {
+    if (currentState == kGranted || currentState == state
+        || (state == "STARTED" && currentState != "RECORDED")) {
         return;
     }
     const std::string id(clientId);
@@ -111,7 +114,8 @@ void PurchaseLedger::SetState(AccountProfileStore& store, std::string_view clien
     store.Update(
         [&](Json& working) {
             PlayerProfile::Object(PlayerProfile::Member(
-                PlayerProfile::Object(PlayerProfile::Member(working, "purchaseIntents")), id))["state"] = next;
+                PlayerProfile::Object(PlayerProfile::Member(working, "purchaseIntents")), id))["state"]
+                = next;
         },
         false);
 }

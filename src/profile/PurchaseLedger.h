@@ -17,7 +17,8 @@ class PurchaseLedger {
 public:
     // Grants the confirmed purchase. True when this call granted it, false when it had been
     // granted before (a repeated confirmation). warn receives the bonus reader's codes.
-    static bool Apply(AccountProfileStore& store, const VerifiedPurchase& verified, const WarningCallback& warn = {});
+    static bool Apply(
+        AccountProfileStore& store, const VerifiedPurchase& verified, const WarningCallback& warn = {});
 
     // Moves an intent to "STARTED", "PENDING", "CANCELED" or "FAILED". A granted intent never
     // moves again, and only a recorded intent can start.

@@ -54,7 +54,8 @@ void RedeemLedger::ValidateReceipts(const Json& profile, std::string_view owner)
     ValidateReceipts(profile, owner, applied);
 }
 
-void RedeemLedger::ValidateReceipts(const Json& profile, std::string_view owner, const TransactionKeySet& applied)
+void RedeemLedger::ValidateReceipts(
+    const Json& profile, std::string_view owner, const TransactionKeySet& applied)
 {
     const Json& receipts = PlayerProfile::Object(PlayerProfile::Member(profile, "redeemReceipts"));
     const auto& members = receipts.get_ref<const Json::object_t&>();
@@ -63,8 +64,8 @@ void RedeemLedger::ValidateReceipts(const Json& profile, std::string_view owner,
 
     for (const auto& [key, value] : members) {
         const Json& receipt = PlayerProfile::Object(&value);
-        PlayerProfile::Fields(
-            receipt, {"ownerId", "sessionId", "codeHash", "receivedAtUtcTicks", "payload", "state", "rewards"});
+        PlayerProfile::Fields(receipt,
+            {"ownerId", "sessionId", "codeHash", "receivedAtUtcTicks", "payload", "state", "rewards"});
         // The payload is the server's answer as received: it must itself be trusted and name the
         // key the receipt is filed under, or the receipt could grant under a borrowed key.
         if (PlayerProfile::Text(PlayerProfile::Member(receipt, "ownerId")) != owner

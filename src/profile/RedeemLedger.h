@@ -28,7 +28,8 @@ public:
 
     // Grants a received result; false when it was granted before. diagnostic receives the
     // reward reader's warning codes.
-    static bool Apply(AccountProfileStore& store, std::string_view key, const WarningCallback& diagnostic = {});
+    static bool Apply(
+        AccountProfileStore& store, std::string_view key, const WarningCallback& diagnostic = {});
 
     // Checks "redeemReceipts" against the ledger of applied keys.
     static void ValidateReceipts(const platform::Json& profile, std::string_view owner);

@@ -46,7 +46,8 @@ bool RedeemLedger::Receive(AccountProfileStore& store, const Json& result, std::
             return false;
         }
         const Json* payload = PlayerProfile::Member(*existing, "payload");
-        const Json* storedReward = payload == nullptr ? nullptr : PlayerProfile::Member(*payload, "rewardJson");
+        const Json* storedReward
+            = payload == nullptr ? nullptr : PlayerProfile::Member(*payload, "rewardJson");
         if (SameReward(storedReward, PlayerProfile::Member(result, "rewardJson"))) {
             return false;
         }
@@ -85,8 +86,8 @@ bool RedeemLedger::Apply(AccountProfileStore& store, std::string_view key, const
         return false;
     }
     const Json* payload = PlayerProfile::Member(receipt, "payload");
-    const Json rewards =
-        PaymentRewards::ParseBonus(payload == nullptr ? nullptr : PlayerProfile::Member(*payload, "rewardJson"), diagnostic);
+    const Json rewards = PaymentRewards::ParseBonus(
+        payload == nullptr ? nullptr : PlayerProfile::Member(*payload, "rewardJson"), diagnostic);
     // A description without one usable item grants nothing; the receipt stays received.
     PlayerProfile::ValidateRewards(rewards);
 
@@ -94,8 +95,8 @@ bool RedeemLedger::Apply(AccountProfileStore& store, std::string_view key, const
     store.Update(
         [&](Json& working) {
             PlayerProfile::Grant(working, rewards);
-            Json& stored = PlayerProfile::Object(
-                PlayerProfile::Member(PlayerProfile::Object(PlayerProfile::Member(working, "redeemReceipts")), name));
+            Json& stored = PlayerProfile::Object(PlayerProfile::Member(
+                PlayerProfile::Object(PlayerProfile::Member(working, "redeemReceipts")), name));
             stored["state"] = "GRANTED";
             stored["rewards"] = platform::DeepCopy(rewards);
             Json* applied = PlayerProfile::Member(working, "appliedTransactions");

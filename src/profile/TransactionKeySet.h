@@ -1,9 +1,9 @@
 #pragma once
 
-// A set of keys of one document (its applied transaction keys, its receipts' or intents' names), for the validation that runs before every
-// write. A long-lived account holds a great many keys, and every write checks each of them, so
-// this is a flat open-addressing table of views into the document instead of a node per key.
-// Valid only while the document it was filled from is alive and unchanged.
+// A set of keys of one document (its applied transaction keys, its receipts' or intents' names), for the
+// validation that runs before every write. A long-lived account holds a great many keys, and every write
+// checks each of them, so this is a flat open-addressing table of views into the document instead of a node
+// per key. Valid only while the document it was filled from is alive and unchanged.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +28,7 @@ public:
 private:
     struct Slot {
         std::uint32_t index = 0; // position in keys + 1; 0 for an empty slot
-        std::uint32_t tag = 0;   // upper hash bits, to skip most string comparisons
+        std::uint32_t tag = 0; // upper hash bits, to skip most string comparisons
     };
 
     void Grow(std::size_t capacity);

@@ -14,8 +14,7 @@ AudioManager* AudioManager::instance = nullptr;
 
 namespace {
 
-void AddSource(platform::Engine& engine, platform::Node& parent,
-               const std::string& clip, bool loop = false)
+void AddSource(platform::Engine& engine, platform::Node& parent, const std::string& clip, bool loop = false)
 {
     platform::Node& node = engine.CreateNode("Sound " + clip, &parent);
     node.AddComponent<platform::SoundSource>(clip, 1.0f, loop);
@@ -29,7 +28,7 @@ AudioManager& AudioManager::Create(platform::Engine& engine)
     // The sources exist before the manager, in the order its creation step reads them back, so
     // that the switches are applied to them at once.
     for (const char* clip : {"win", "coin", "loading", "firework", "gift", "select", "button", "unlock",
-                             "combo1", "combo2", "combo3"}) {
+             "combo1", "combo2", "combo3"}) {
         AddSource(engine, node, clip);
     }
     AddSource(engine, node, "music", true);
@@ -48,7 +47,8 @@ void AudioManager::OnCreate()
         if (index >= GetNode().ChildCount()) {
             return {};
         }
-        return platform::Ref<platform::SoundSource>(GetNode().Child(index).GetComponent<platform::SoundSource>());
+        return platform::Ref<platform::SoundSource>(
+            GetNode().Child(index).GetComponent<platform::SoundSource>());
     };
     winSound = sourceAt(0);
     moreCoinSound = sourceAt(1);
@@ -60,9 +60,8 @@ void AudioManager::OnCreate()
     unlockMission = sourceAt(7);
     comboSound = {sourceAt(8), sourceAt(9), sourceAt(10)};
     backgroundMusic = sourceAt(11);
-    soundList = {winSound,      moreCoinSound, loadingGameSound, fireworkSound, openGiftSound,
-                 selectItemSound, btnSound,    unlockMission,    comboSound[0], comboSound[1],
-                 comboSound[2]};
+    soundList = {winSound, moreCoinSound, loadingGameSound, fireworkSound, openGiftSound, selectItemSound,
+        btnSound, unlockMission, comboSound[0], comboSound[1], comboSound[2]};
 
     platform::Prefs& prefs = GetEngine().GetPrefs();
     for (const std::string_view key : {MusicKey, SoundKey, HapticKey}) {
@@ -78,7 +77,8 @@ void AudioManager::OnCreate()
     ToogleHaptic(hapticState == 1);
 
     // A reloaded scene builds a second manager: the first one stays and keeps playing.
-    if (GetEngine().FindComponents<AudioManager>(true).size() > 1 || (instance != nullptr && instance != this)) {
+    if (GetEngine().FindComponents<AudioManager>(true).size() > 1
+        || (instance != nullptr && instance != this)) {
         GetNode().Remove();
         return;
     }

@@ -76,7 +76,10 @@ std::vector<ShelfView> LookAtBoard(const BoardGenerator& board)
 
 } // namespace
 
-AutoPlay::AutoPlay(Options given) : options(std::move(given)) {}
+AutoPlay::AutoPlay(Options given)
+    : options(std::move(given))
+{
+}
 
 void AutoPlay::OnCreate()
 {
@@ -157,7 +160,8 @@ bool AutoPlay::PlanMove(GameManager& manager)
     if (score < -400 && TryBooster(manager)) {
         return true;
     }
-    WaresController* ware = views[static_cast<std::size_t>(move.source)].front[static_cast<std::size_t>(move.column)];
+    WaresController* ware
+        = views[static_cast<std::size_t>(move.source)].front[static_cast<std::size_t>(move.column)];
     const ShelfView& target = views[static_cast<std::size_t>(move.target)];
     std::size_t column = 0;
     while (column < target.front.size() && target.front[column] != nullptr) {
@@ -183,8 +187,8 @@ bool AutoPlay::TryBooster(GameManager& manager)
     for (const auto& item : {view.hintItem, view.shuffleItem}) {
         if (item && item->currentState == BoostItem::STATE::AVAILABLE && item->button) {
             TapRect(item->button->GetNode().GetComponent<platform::UiRect>() != nullptr
-                        ? *item->button->GetNode().GetComponent<platform::UiRect>()
-                        : platform::UiRect::On(item->button->GetNode()));
+                    ? *item->button->GetNode().GetComponent<platform::UiRect>()
+                    : platform::UiRect::On(item->button->GetNode()));
             return true;
         }
     }
@@ -210,8 +214,8 @@ void AutoPlay::EndLevel(GameManager& /*manager*/, bool levelWon)
     won += levelWon ? 1 : 0;
     const double seconds = GetEngine().GetClock().GameTime() - levelStart;
     if (options.report) {
-        options.report(fmt::format("level {}: {} moves {} time {:.1f}", playedLevel, levelWon ? "won" : "lost", moves,
-                                   seconds));
+        options.report(fmt::format(
+            "level {}: {} moves {} time {:.1f}", playedLevel, levelWon ? "won" : "lost", moves, seconds));
     }
 }
 
@@ -253,8 +257,9 @@ void AutoPlay::Tick(float /*dt*/)
 
     switch (manager->currentState) {
     case State::IN_HOME:
-        if (played >= options.levels || (manager->Lives() != nullptr && manager->Lives()->lives <= 0 &&
-                                          !manager->Lives()->HasInfiniteLives())) {
+        if (played >= options.levels
+            || (manager->Lives() != nullptr && manager->Lives()->lives <= 0
+                && !manager->Lives()->HasInfiniteLives())) {
             Finish();
         } else if (ui.homeView.IsShown()) {
             if (platform::Node* home = GetEngine().FindNode("HomeView")) {

@@ -83,8 +83,8 @@ int BotBoard::Apply(const Move& move)
     *std::find(front.begin(), front.end(), Empty) = id;
 
     const auto& sourceFront = source.rows[0];
-    const bool sourceEmpty = source.single || std::all_of(sourceFront.begin(), sourceFront.end(),
-                                                           [](std::int32_t v) { return v == Empty; });
+    const bool sourceEmpty = source.single
+        || std::all_of(sourceFront.begin(), sourceFront.end(), [](std::int32_t v) { return v == Empty; });
     if (sourceEmpty) {
         Advance(source);
     }

@@ -24,23 +24,31 @@ BuyBoostView& BuyBoostView::Create(platform::Engine& engine, platform::Node& par
     root.GetNode().AddComponent<platform::UiImage>().SetColor(Theme::Backdrop);
     auto& view = root.GetNode().AddComponent<BuyBoostView>();
     platform::Ref<BuyBoostView> self(view);
-    platform::Node& card = Theme::Panel(engine, root.GetNode(), "Card", Theme::Center, {0, 0}, {560, 760}, Theme::Card, true).GetNode();
-    Theme::Label(engine, card, "Title", Theme::Top, {0, -55}, {460, 60}, "Get a booster", Theme::HeadingSize, Theme::TextDark);
-    RoundedBox& titleIcon = Theme::Panel(engine, card, "TitleIcon", Theme::Top, {0, -160}, {150, 96}, Theme::Booster, false,
-                                         Theme::ButtonRadius);
+    platform::Node& card
+        = Theme::Panel(engine, root.GetNode(), "Card", Theme::Center, {0, 0}, {560, 760}, Theme::Card, true)
+              .GetNode();
+    Theme::Label(engine, card, "Title", Theme::Top, {0, -55}, {460, 60}, "Get a booster", Theme::HeadingSize,
+        Theme::TextDark);
+    RoundedBox& titleIcon = Theme::Panel(engine, card, "TitleIcon", Theme::Top, {0, -160}, {150, 96},
+        Theme::Booster, false, Theme::ButtonRadius);
     view.titleIcon = &titleIcon;
-    view.titleName = &Theme::Label(engine, titleIcon.GetNode(), "Name", Theme::Center, {0, 0}, {140, 60}, "Hint",
-                                   Theme::HeadingSize);
-    view.boostIconList = {{0.98f, 0.78f, 0.22f, 1.0f}, {0.55f, 0.35f, 0.90f, 1.0f}, {0.45f, 0.80f, 1.0f, 1.0f}};
-    view.freePack1Icon = &Theme::Panel(engine, card, "FreePack1", Theme::Center, {-180, 110}, {60, 60}, Theme::Booster, false, 14.0f);
-    view.freePack2Icon = &Theme::Panel(engine, card, "FreePack2", Theme::Center, {-180, 10}, {60, 60}, Theme::Booster, false, 14.0f);
-    Theme::Button(engine, card, "BuyByCoin", Theme::Center, {60, 110}, {300, 80}, Theme::ButtonColor, "x1   400 coins")
+    view.titleName = &Theme::Label(
+        engine, titleIcon.GetNode(), "Name", Theme::Center, {0, 0}, {140, 60}, "Hint", Theme::HeadingSize);
+    view.boostIconList
+        = {{0.98f, 0.78f, 0.22f, 1.0f}, {0.55f, 0.35f, 0.90f, 1.0f}, {0.45f, 0.80f, 1.0f, 1.0f}};
+    view.freePack1Icon = &Theme::Panel(
+        engine, card, "FreePack1", Theme::Center, {-180, 110}, {60, 60}, Theme::Booster, false, 14.0f);
+    view.freePack2Icon = &Theme::Panel(
+        engine, card, "FreePack2", Theme::Center, {-180, 10}, {60, 60}, Theme::Booster, false, 14.0f);
+    Theme::Button(
+        engine, card, "BuyByCoin", Theme::Center, {60, 110}, {300, 80}, Theme::ButtonColor, "x1   400 coins")
         .AddClickListener([self] {
             if (self) {
                 self->BuyByCoin();
             }
         });
-    Theme::Button(engine, card, "WatchAds", Theme::Center, {60, 10}, {300, 80}, Theme::ButtonAlt, "x1   Watch an ad")
+    Theme::Button(
+        engine, card, "WatchAds", Theme::Center, {60, 10}, {300, 80}, Theme::ButtonAlt, "x1   Watch an ad")
         .AddClickListener([self] {
             if (self) {
                 self->WatchAds();
@@ -49,8 +57,8 @@ BuyBoostView& BuyBoostView::Create(platform::Engine& engine, platform::Node& par
     view.IAPPackageData = {{5, 1.99f}, {12, 3.99f}};
     for (std::size_t i = 0; i < view.IAPPackageData.size(); ++i) {
         const float y = -110.0f - 110.0f * static_cast<float>(i);
-        platform::UiButton& pack = Theme::Button(engine, card, fmt::format("Package{}", i), Theme::Center, {0, y},
-                                                 {460, 90}, Theme::ButtonQuiet, "");
+        platform::UiButton& pack = Theme::Button(engine, card, fmt::format("Package{}", i), Theme::Center,
+            {0, y}, {460, 90}, Theme::ButtonQuiet, "");
         const auto index = static_cast<std::int32_t>(i);
         pack.AddClickListener([self, index] {
             if (self) {
@@ -58,14 +66,18 @@ BuyBoostView& BuyBoostView::Create(platform::Engine& engine, platform::Node& par
             }
         });
         BuyPackageView package;
-        package.itemIcon = &Theme::Panel(engine, pack.GetNode(), "Icon", Theme::Center, {-170, 0}, {60, 60}, Theme::Booster, false, 14.0f);
-        package.totalTxt = &Theme::Label(engine, pack.GetNode(), "Total", Theme::Center, {-60, 0}, {140, 60}, "", Theme::BodySize);
-        platform::Node& tag = Theme::Rect(engine, pack.GetNode(), "PriceTag", Theme::Center, {120, 0}, {160, 60}).GetNode();
-        package.priceTxt = &Theme::Label(engine, tag, "Price", Theme::Center, {0, 0}, {160, 60}, "", Theme::BodySize);
+        package.itemIcon = &Theme::Panel(
+            engine, pack.GetNode(), "Icon", Theme::Center, {-170, 0}, {60, 60}, Theme::Booster, false, 14.0f);
+        package.totalTxt = &Theme::Label(
+            engine, pack.GetNode(), "Total", Theme::Center, {-60, 0}, {140, 60}, "", Theme::BodySize);
+        platform::Node& tag
+            = Theme::Rect(engine, pack.GetNode(), "PriceTag", Theme::Center, {120, 0}, {160, 60}).GetNode();
+        package.priceTxt
+            = &Theme::Label(engine, tag, "Price", Theme::Center, {0, 0}, {160, 60}, "", Theme::BodySize);
         view.IAPPackageView.push_back(package);
     }
-    platform::UiButton& moreCoins
-        = Theme::Button(engine, card, "MoreCoins", Theme::Bottom, {0, 50}, {260, 64}, Theme::Gold, "More coins", Theme::BodySize);
+    platform::UiButton& moreCoins = Theme::Button(engine, card, "MoreCoins", Theme::Bottom, {0, 50},
+        {260, 64}, Theme::Gold, "More coins", Theme::BodySize);
     // White on gold is hard to read.
     if (platform::UiLabel* caption = Theme::Caption(moreCoins)) {
         caption->SetColor(Theme::TextDark);
@@ -75,12 +87,13 @@ BuyBoostView& BuyBoostView::Create(platform::Engine& engine, platform::Node& par
             self->MoreCoins();
         }
     });
-    Theme::Button(engine, card, "Close", Theme::TopRight, {-40, -40}, {64, 64}, Theme::Badge, "X").AddClickListener([self] {
-        if (self) {
-            AudioManager::ButtonSound();
-            self->HideView();
-        }
-    });
+    Theme::Button(engine, card, "Close", Theme::TopRight, {-40, -40}, {64, 64}, Theme::Badge, "X")
+        .AddClickListener([self] {
+            if (self) {
+                AudioManager::ButtonSound();
+                self->HideView();
+            }
+        });
     view.HideNow();
     return view;
 }
@@ -103,9 +116,9 @@ void BuyBoostView::ShowView()
     const auto index = static_cast<std::size_t>(currentType);
     const platform::Color icon = index < boostIconList.size() ? boostIconList[index] : Theme::Booster;
     if (titleName) {
-        titleName->SetText(currentType == GameView::BoostType::HINT      ? "Hint"
-                           : currentType == GameView::BoostType::SHUFFLE ? "Shuffle"
-                                                                         : "Freeze");
+        titleName->SetText(currentType == GameView::BoostType::HINT ? "Hint"
+                : currentType == GameView::BoostType::SHUFFLE       ? "Shuffle"
+                                                                    : "Freeze");
     }
     if (titleName) {
         // Dark letters on the light booster colours, white on the deep ones.
@@ -147,9 +160,9 @@ void BuyBoostView::BuyByCoin()
         }
         return;
     }
-    const char* id = currentType == GameView::BoostType::HINT      ? "101"
-                     : currentType == GameView::BoostType::SHUFFLE ? "102"
-                                                                   : "103";
+    const char* id = currentType == GameView::BoostType::HINT ? "101"
+        : currentType == GameView::BoostType::SHUFFLE         ? "102"
+                                                              : "103";
     if (PlayerData::Exchange(kCoinPrice, id)) {
         HideView();
     }

@@ -20,18 +20,22 @@ FailView& FailView::Create(platform::Engine& engine, platform::Node& parent)
     auto& view = root.GetNode().AddComponent<FailView>();
     platform::Ref<FailView> self(view);
     root.GetNode().AddComponent<platform::UiImage>().SetColor(Theme::Backdrop);
-    platform::Node& card = Theme::Panel(engine, root.GetNode(), "Card", Theme::Center, {0, 0}, {540, 560}, Theme::Card, true).GetNode();
-    Theme::Label(engine, card, "Title", Theme::Top, {0, -60}, {460, 70}, "Time's up!", Theme::TitleSize, Theme::TextDark);
+    platform::Node& card
+        = Theme::Panel(engine, root.GetNode(), "Card", Theme::Center, {0, 0}, {540, 560}, Theme::Card, true)
+              .GetNode();
+    Theme::Label(engine, card, "Title", Theme::Top, {0, -60}, {460, 70}, "Time's up!", Theme::TitleSize,
+        Theme::TextDark);
     Theme::Label(engine, card, "Offer", Theme::Center, {0, 70}, {460, 60}, "+60 seconds to finish the level",
-                 Theme::BodySize, Theme::TextDark, platform::UiTextAlign::Center, platform::FontFace::Regular);
-    Theme::Button(engine, card, "ResumeByCoin", Theme::Center, {0, -40}, {380, 96}, Theme::ButtonColor, "Continue  400 coins",
-                  Theme::BodySize)
+        Theme::BodySize, Theme::TextDark, platform::UiTextAlign::Center, platform::FontFace::Regular);
+    Theme::Button(engine, card, "ResumeByCoin", Theme::Center, {0, -40}, {380, 96}, Theme::ButtonColor,
+        "Continue  400 coins", Theme::BodySize)
         .AddClickListener([self] {
             if (self) {
                 self->ResumeByCoin();
             }
         });
-    Theme::Button(engine, card, "ResumeByAds", Theme::Center, {0, -150}, {380, 80}, Theme::ButtonAlt, "Watch an ad")
+    Theme::Button(
+        engine, card, "ResumeByAds", Theme::Center, {0, -150}, {380, 80}, Theme::ButtonAlt, "Watch an ad")
         .AddClickListener([self] {
             if (self) {
                 self->ResumeByAds();

@@ -15,13 +15,17 @@ GameLoadingView& GameLoadingView::Create(platform::Engine& engine, platform::Nod
     auto& view = root.GetNode().AddComponent<GameLoadingView>();
     // Each half is a panel as wide as the screen, centred 240 units off the middle, so that
     // together they cover it; the titles ride on them.
-    view.bgLeft = &Theme::Image(engine, root.GetNode(), "BgLeft", Theme::Center, {0, 0}, {480, 1600}, Theme::Curtain, true).GetNode();
-    view.bgRight = &Theme::Image(engine, root.GetNode(), "BgRight", Theme::Center, {0, 0}, {480, 1600}, Theme::Curtain, true).GetNode();
-    view.titleLeft = &Theme::Label(engine, root.GetNode(), "TitleLeft", Theme::Center, {0, 0}, {240, 120}, "TAR",
-                                   Theme::TitleSize + 20.0f, Theme::Gold, platform::UiTextAlign::Right)
+    view.bgLeft = &Theme::Image(
+        engine, root.GetNode(), "BgLeft", Theme::Center, {0, 0}, {480, 1600}, Theme::Curtain, true)
+                       .GetNode();
+    view.bgRight = &Theme::Image(
+        engine, root.GetNode(), "BgRight", Theme::Center, {0, 0}, {480, 1600}, Theme::Curtain, true)
+                        .GetNode();
+    view.titleLeft = &Theme::Label(engine, root.GetNode(), "TitleLeft", Theme::Center, {0, 0}, {240, 120},
+        "TAR", Theme::TitleSize + 20.0f, Theme::Gold, platform::UiTextAlign::Right)
                           .GetNode();
-    view.titleRight = &Theme::Label(engine, root.GetNode(), "TitleRight", Theme::Center, {0, 0}, {240, 120}, "VO",
-                                    Theme::TitleSize + 20.0f, Theme::Gold, platform::UiTextAlign::Left)
+    view.titleRight = &Theme::Label(engine, root.GetNode(), "TitleRight", Theme::Center, {0, 0}, {240, 120},
+        "VO", Theme::TitleSize + 20.0f, Theme::Gold, platform::UiTextAlign::Left)
                            .GetNode();
     view.ResetPieces();
     view.HideNow();
@@ -60,7 +64,10 @@ void GameLoadingView::ShowView()
     platform::Tweens& tweens = GetEngine().GetTweens();
     platform::Ref<GameLoadingView> self(this);
     auto slide = [&tweens](const platform::Ref<platform::Node>& piece, float by) {
-        return tweens.LocalMoveX(*piece, by, kSlide).SetDelay(kHold).SetEase(platform::Ease::Linear).SetUnscaled();
+        return tweens.LocalMoveX(*piece, by, kSlide)
+            .SetDelay(kHold)
+            .SetEase(platform::Ease::Linear)
+            .SetUnscaled();
     };
     if (bgLeft && bgRight && titleLeft && titleRight) {
         slide(bgLeft, -kSlideDistance);

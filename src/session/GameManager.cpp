@@ -69,8 +69,8 @@ void GameManager::OnRemove()
 
 TarvoIntegration::ProgressSettings GameManager::Progress() const
 {
-    return {gamePlaySetting.luckySpinProgressMax, gamePlaySetting.rewardVictoryProgressMax, gamePlaySetting.rankStep,
-            gamePlaySetting.rankRewardBonus};
+    return {gamePlaySetting.luckySpinProgressMax, gamePlaySetting.rewardVictoryProgressMax,
+        gamePlaySetting.rankStep, gamePlaySetting.rankRewardBonus};
 }
 
 StarRoot* GameManager::Stars() const

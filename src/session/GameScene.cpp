@@ -50,7 +50,7 @@ std::optional<ProductSet> LoadProducts(platform::Engine& engine)
 }
 
 platform::ParticleBurst& Burst(platform::Engine& engine, platform::Node& parent, const char* name,
-                               const platform::ParticleBurst::Settings& settings)
+    const platform::ParticleBurst::Settings& settings)
 {
     return engine.CreateNode(name, &parent).AddComponent<platform::ParticleBurst>(settings);
 }

@@ -27,8 +27,8 @@ public:
 
     // Runs once per build after the session's own parts: gameCanvas is the in-level canvas,
     // starTarget the level's star counter.
-    using Decorator = std::function<void(platform::Engine& engine, GameManager& manager, platform::Node& gameCanvas,
-                                         platform::UiRect* starTarget)>;
+    using Decorator = std::function<void(platform::Engine& engine, GameManager& manager,
+        platform::Node& gameCanvas, platform::UiRect* starTarget)>;
     static void SetDecorator(Decorator decorator);
 
     // Registers the scene with the engine (and the board's component types).

@@ -95,12 +95,13 @@ void GameView::InitView()
 void GameView::UpdateProgressDisplay()
 {
     if (stageProgressTxt) {
-        stageProgressTxt->SetText(std::to_string(currentCollectWares) + "/" + std::to_string(collectWaresMax));
+        stageProgressTxt->SetText(
+            std::to_string(currentCollectWares) + "/" + std::to_string(collectWaresMax));
     }
     if (stageProgressBar) {
         const float share = collectWaresMax > 0
-                                ? static_cast<float>(currentCollectWares) / static_cast<float>(collectWaresMax)
-                                : 0.0f;
+            ? static_cast<float>(currentCollectWares) / static_cast<float>(collectWaresMax)
+            : 0.0f;
         stageProgressBar->SetExtraSize({kProgressBarWidth * share, kProgressBarHeight});
     }
 }
@@ -176,17 +177,18 @@ void GameView::ShowCombo()
     platform::Ref<GameView> self(this);
     comboTween = GetEngine()
                      .GetTweens()
-                     .Float(kComboProgressMax, 0.0f, kComboSeconds,
-                            [self](float value) {
-                                if (!self) {
-                                    return;
-                                }
-                                self->currentComboProgress = value;
-                                if (self->comboLoading) {
-                                    self->comboLoading->SetFillAmount(value / self->currentComboProgressMax);
-                                }
-                            },
-                            platform::TweenTarget::Of(*this))
+                     .Float(
+                         kComboProgressMax, 0.0f, kComboSeconds,
+                         [self](float value) {
+                             if (!self) {
+                                 return;
+                             }
+                             self->currentComboProgress = value;
+                             if (self->comboLoading) {
+                                 self->comboLoading->SetFillAmount(value / self->currentComboProgressMax);
+                             }
+                         },
+                         platform::TweenTarget::Of(*this))
                      .SetEase(platform::Ease::Linear)
                      .OnComplete([self] {
                          if (self) {
@@ -240,7 +242,8 @@ void GameView::UpdateRankBar()
         nextRankTxt->SetText(std::to_string(q + 2));
     }
     if (rankProcessImg) {
-        rankProcessImg->SetFillAmount(static_cast<float>(gm->currentXPRank - q * step) / static_cast<float>(step));
+        rankProcessImg->SetFillAmount(
+            static_cast<float>(gm->currentXPRank - q * step) / static_cast<float>(step));
     }
 }
 
@@ -319,9 +322,9 @@ void GameView::UseBooster(BoostType type)
     if (item->currentState != BoostItem::STATE::AVAILABLE) {
         return;
     }
-    const bool taken = type == BoostType::HINT      ? gm->AddHint(-1)
-                       : type == BoostType::SHUFFLE ? gm->AddShuffle(-1)
-                                                    : gm->AddFreeze(-1);
+    const bool taken = type == BoostType::HINT ? gm->AddHint(-1)
+        : type == BoostType::SHUFFLE           ? gm->AddShuffle(-1)
+                                               : gm->AddFreeze(-1);
     if (!taken) {
         return;
     }

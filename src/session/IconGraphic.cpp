@@ -13,12 +13,12 @@ constexpr float kPi = std::numbers::pi_v<float>;
 platform::Color Shade(platform::Color color, float factor)
 {
     return {std::clamp(color.r * factor, 0.0f, 1.0f), std::clamp(color.g * factor, 0.0f, 1.0f),
-            std::clamp(color.b * factor, 0.0f, 1.0f), color.a};
+        std::clamp(color.b * factor, 0.0f, 1.0f), color.a};
 }
 
 // A filled polygon around centre, as a fan from a centre vertex.
 void Fan(std::vector<platform::UiVertex>& vertices, std::vector<std::uint32_t>& indices, glm::vec2 centre,
-         const std::vector<glm::vec2>& outline, platform::Color color)
+    const std::vector<glm::vec2>& outline, platform::Color color)
 {
     const auto first = static_cast<std::uint32_t>(vertices.size());
     vertices.push_back(platform::UiVertex{centre.x, centre.y, color, 0.5f, 0.5f});
@@ -63,7 +63,8 @@ std::vector<glm::vec2> Heart(glm::vec2 centre, float size)
         const float t = static_cast<float>(i) / kSteps * 2.0f * kPi;
         // Drawn counter-clockwise like the other shapes: from the top dip down the left lobe.
         const float x = -16.0f * std::pow(std::sin(t), 3.0f);
-        const float y = 13.0f * std::cos(t) - 5.0f * std::cos(2.0f * t) - 2.0f * std::cos(3.0f * t) - std::cos(4.0f * t);
+        const float y = 13.0f * std::cos(t) - 5.0f * std::cos(2.0f * t) - 2.0f * std::cos(3.0f * t)
+            - std::cos(4.0f * t);
         points.push_back(centre + size / 16.0f * glm::vec2(x, y + 2.5f));
     }
     return points;
@@ -71,7 +72,8 @@ std::vector<glm::vec2> Heart(glm::vec2 centre, float size)
 
 } // namespace
 
-void IconGraphic::AppendDraw(const platform::UiDrawContext& context, std::vector<platform::UiDrawCommand>& out)
+void IconGraphic::AppendDraw(
+    const platform::UiDrawContext& context, std::vector<platform::UiDrawCommand>& out)
 {
     if (GetColor() != builtColor) {
         SetMeshDirty();
@@ -80,7 +82,7 @@ void IconGraphic::AppendDraw(const platform::UiDrawContext& context, std::vector
 }
 
 void IconGraphic::BuildMesh(const platform::UiArea& rect, std::vector<platform::UiVertex>& vertices,
-                            std::vector<std::uint32_t>& indices)
+    std::vector<std::uint32_t>& indices)
 {
     builtColor = GetColor();
     if (rect.Empty()) {

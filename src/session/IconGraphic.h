@@ -19,11 +19,12 @@ public:
         SetMeshDirty();
     }
 
-    void AppendDraw(const platform::UiDrawContext& context, std::vector<platform::UiDrawCommand>& out) override;
+    void AppendDraw(
+        const platform::UiDrawContext& context, std::vector<platform::UiDrawCommand>& out) override;
 
 protected:
     void BuildMesh(const platform::UiArea& rect, std::vector<platform::UiVertex>& vertices,
-                   std::vector<std::uint32_t>& indices) override;
+        std::vector<std::uint32_t>& indices) override;
 
 private:
     IconShape shape = IconShape::Coin;

@@ -22,12 +22,14 @@ bool LocalAccount::Bind(const std::filesystem::path& dataDir, const std::string&
         PlayerData::Ready();
         return true;
     } catch (const std::exception& error) {
-        platform::Log::Error("Local account unavailable: {}: {}", platform::ErrorTypeName(error), error.what());
+        platform::Log::Error(
+            "Local account unavailable: {}: {}", platform::ErrorTypeName(error), error.what());
         return false;
     }
 }
 
-void LocalAccount::Start(GameManager& manager, const std::filesystem::path& dataDir, const std::string& account)
+void LocalAccount::Start(
+    GameManager& manager, const std::filesystem::path& dataDir, const std::string& account)
 {
     if (Bind(dataDir, account)) {
         manager.InitializeAccount();

@@ -20,23 +20,26 @@ PauseView& PauseView::Create(platform::Engine& engine, platform::Node& parent)
     platform::Ref<PauseView> self(view);
     auto& backdrop = root.GetNode().AddComponent<platform::UiImage>();
     backdrop.SetColor(Theme::Backdrop);
-    platform::Node& card = Theme::Panel(engine, root.GetNode(), "Card", Theme::Center, {0, 0}, {520, 640}, Theme::Card, true).GetNode();
-    Theme::Label(engine, card, "Title", Theme::Top, {0, -60}, {440, 70}, "Paused", Theme::TitleSize, Theme::TextDark);
+    platform::Node& card
+        = Theme::Panel(engine, root.GetNode(), "Card", Theme::Center, {0, 0}, {520, 640}, Theme::Card, true)
+              .GetNode();
+    Theme::Label(
+        engine, card, "Title", Theme::Top, {0, -60}, {440, 70}, "Paused", Theme::TitleSize, Theme::TextDark);
 
     const char* names[3] = {"Music", "Sound", "Haptics"};
     platform::Ref<platform::Node>* ons[3] = {&view.musicOn, &view.soundOn, &view.vibrationOn};
     platform::Ref<platform::Node>* offs[3] = {&view.musicOff, &view.soundOff, &view.vibrationOff};
     for (int i = 0; i < 3; ++i) {
         const float x = -150.0f + 150.0f * static_cast<float>(i);
-        platform::UiButton& toggle = Theme::Button(engine, card, std::string("Toggle") + names[i], Theme::Center,
-                                                   {x, 110}, {120, 120}, Theme::ButtonQuiet, "");
-        Theme::Label(engine, toggle.GetNode(), "Name", Theme::Bottom, {0, -22}, {140, 30}, names[i], Theme::SmallSize,
-                     Theme::TextDark);
+        platform::UiButton& toggle = Theme::Button(engine, card, std::string("Toggle") + names[i],
+            Theme::Center, {x, 110}, {120, 120}, Theme::ButtonQuiet, "");
+        Theme::Label(engine, toggle.GetNode(), "Name", Theme::Bottom, {0, -22}, {140, 30}, names[i],
+            Theme::SmallSize, Theme::TextDark);
         *ons[i] = &Theme::Label(engine, toggle.GetNode(), "On", Theme::Center, {0, 0}, {110, 110}, "ON",
-                                Theme::BodySize, Theme::Progress)
+            Theme::BodySize, Theme::Progress)
                        .GetNode();
         *offs[i] = &Theme::Label(engine, toggle.GetNode(), "Off", Theme::Center, {0, 0}, {110, 110}, "OFF",
-                                 Theme::BodySize, Theme::Badge)
+            Theme::BodySize, Theme::Badge)
                         .GetNode();
         toggle.AddClickListener([self, i] {
             if (!self) {
@@ -51,7 +54,8 @@ PauseView& PauseView::Create(platform::Engine& engine, platform::Node& parent)
             }
         });
     }
-    Theme::Button(engine, card, "Continue", Theme::Center, {0, -60}, {360, 90}, Theme::ButtonColor, "Continue", Theme::HeadingSize)
+    Theme::Button(engine, card, "Continue", Theme::Center, {0, -60}, {360, 90}, Theme::ButtonColor,
+        "Continue", Theme::HeadingSize)
         .AddClickListener([self] {
             if (self) {
                 self->Continue();
@@ -73,7 +77,8 @@ PauseView& PauseView::Create(platform::Engine& engine, platform::Node& parent)
     return view;
 }
 
-void PauseView::SetToggle(const platform::Ref<platform::Node>& on, const platform::Ref<platform::Node>& off, bool state)
+void PauseView::SetToggle(
+    const platform::Ref<platform::Node>& on, const platform::Ref<platform::Node>& off, bool state)
 {
     if (on) {
         on->SetActive(state);

@@ -30,8 +30,8 @@ public:
     void ToggleHaptic();
 
 private:
-    static void SetToggle(const platform::Ref<platform::Node>& on, const platform::Ref<platform::Node>& off,
-                          bool state);
+    static void SetToggle(
+        const platform::Ref<platform::Node>& on, const platform::Ref<platform::Node>& off, bool state);
 };
 
 } // namespace tarvo

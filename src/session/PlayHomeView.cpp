@@ -29,23 +29,28 @@ PlayHomeView& PlayHomeView::Create(platform::Engine& engine, platform::Node& par
     root.GetNode().AddComponent<platform::UiImage>().SetColor({0.96f, 0.86f, 0.70f, 1.0f});
     auto& view = root.GetNode().AddComponent<PlayHomeView>();
     platform::Ref<PlayHomeView> self(view);
-    platform::Node& bar = Theme::Image(engine, root.GetNode(), "TopBar", Theme::Top, {0, -70}, {720, 140}, Theme::Bar).GetNode();
+    platform::Node& bar
+        = Theme::Image(engine, root.GetNode(), "TopBar", Theme::Top, {0, -70}, {720, 140}, Theme::Bar)
+              .GetNode();
     const char* names[3] = {"Coins", "Stars", "Lives"};
     const IconShape shapes[3] = {IconShape::Coin, IconShape::Star, IconShape::Heart};
     const platform::Color colors[3] = {Theme::Coin, Theme::Gold, Theme::Heart};
     platform::Ref<platform::UiLabel>* texts[3] = {&view.coinTxt, &view.starTxt, &view.livesTxt};
     for (int i = 0; i < 3; ++i) {
         const float x = -230.0f + 230.0f * static_cast<float>(i);
-        platform::Node& box = Theme::Panel(engine, bar, names[i], Theme::Center, {x, 0}, {200, 80}, Theme::BarTrack, false, 40.0f).GetNode();
+        platform::Node& box = Theme::Panel(
+            engine, bar, names[i], Theme::Center, {x, 0}, {200, 80}, Theme::BarTrack, false, 40.0f)
+                                  .GetNode();
         Theme::Icon(engine, box, "Icon", Theme::Center, {-62, 0}, {58, 58}, shapes[i], colors[i]);
-        *texts[i] = &Theme::Label(engine, box, "Value", Theme::Center, {25, 0}, {120, 60}, "0", Theme::HeadingSize);
+        *texts[i]
+            = &Theme::Label(engine, box, "Value", Theme::Center, {25, 0}, {120, 60}, "0", Theme::HeadingSize);
     }
-    Theme::Label(engine, root.GetNode(), "Title", Theme::Center, {0, 300}, {640, 120}, "Tarvo Shelf Sort", Theme::TitleSize + 8.0f,
-                 Theme::TextDark);
-    view.levelTxt = &Theme::Label(engine, root.GetNode(), "Level", Theme::Center, {0, 40}, {400, 60}, "Level 1",
-                                  Theme::HeadingSize, Theme::TextDark);
-    view.playButton = &Theme::Button(engine, root.GetNode(), "Play", Theme::Center, {0, -120}, {380, 130}, Theme::ButtonColor,
-                                     "PLAY", Theme::TitleSize);
+    Theme::Label(engine, root.GetNode(), "Title", Theme::Center, {0, 300}, {640, 120}, "Tarvo Shelf Sort",
+        Theme::TitleSize + 8.0f, Theme::TextDark);
+    view.levelTxt = &Theme::Label(engine, root.GetNode(), "Level", Theme::Center, {0, 40}, {400, 60},
+        "Level 1", Theme::HeadingSize, Theme::TextDark);
+    view.playButton = &Theme::Button(engine, root.GetNode(), "Play", Theme::Center, {0, -120}, {380, 130},
+        Theme::ButtonColor, "PLAY", Theme::TitleSize);
     view.playButton->AddClickListener([self] {
         if (self) {
             self->PlayGame();

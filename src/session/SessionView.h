@@ -23,7 +23,7 @@ public:
 
     bool isShow = false;
 
-    virtual void InitView() {}
+    virtual void InitView() { }
     virtual void ShowView();
     virtual void HideView();
     // Shown or on its way in.

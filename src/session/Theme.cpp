@@ -23,7 +23,7 @@ platform::UiCanvas& Theme::Canvas(platform::Engine& engine, const std::string& n
 }
 
 platform::UiRect& Theme::Rect(platform::Engine& engine, platform::Node& parent, const std::string& name,
-                              glm::vec2 anchor, glm::vec2 position, glm::vec2 size)
+    glm::vec2 anchor, glm::vec2 position, glm::vec2 size)
 {
     platform::Node& node = engine.CreateNode(name, &parent);
     platform::UiRect& rect = platform::UiRect::On(node);
@@ -42,8 +42,7 @@ platform::UiRect& Theme::Fill(platform::Engine& engine, platform::Node& parent, 
 }
 
 platform::UiImage& Theme::Image(platform::Engine& engine, platform::Node& parent, const std::string& name,
-                                glm::vec2 anchor, glm::vec2 position, glm::vec2 size, platform::Color color,
-                                bool catchesTaps)
+    glm::vec2 anchor, glm::vec2 position, glm::vec2 size, platform::Color color, bool catchesTaps)
 {
     platform::UiRect& rect = Rect(engine, parent, name, anchor, position, size);
     auto& image = rect.GetNode().AddComponent<platform::UiImage>();
@@ -52,8 +51,9 @@ platform::UiImage& Theme::Image(platform::Engine& engine, platform::Node& parent
     return image;
 }
 
-RoundedBox& Theme::Panel(platform::Engine& engine, platform::Node& parent, const std::string& name, glm::vec2 anchor,
-                         glm::vec2 position, glm::vec2 size, platform::Color color, bool catchesTaps, float radius)
+RoundedBox& Theme::Panel(platform::Engine& engine, platform::Node& parent, const std::string& name,
+    glm::vec2 anchor, glm::vec2 position, glm::vec2 size, platform::Color color, bool catchesTaps,
+    float radius)
 {
     platform::UiRect& rect = Rect(engine, parent, name, anchor, position, size);
     auto& box = rect.GetNode().AddComponent<RoundedBox>();
@@ -63,8 +63,8 @@ RoundedBox& Theme::Panel(platform::Engine& engine, platform::Node& parent, const
     return box;
 }
 
-IconGraphic& Theme::Icon(platform::Engine& engine, platform::Node& parent, const std::string& name, glm::vec2 anchor,
-                         glm::vec2 position, glm::vec2 size, IconShape shape, platform::Color color)
+IconGraphic& Theme::Icon(platform::Engine& engine, platform::Node& parent, const std::string& name,
+    glm::vec2 anchor, glm::vec2 position, glm::vec2 size, IconShape shape, platform::Color color)
 {
     platform::UiRect& rect = Rect(engine, parent, name, anchor, position, size);
     auto& icon = rect.GetNode().AddComponent<IconGraphic>();
@@ -75,9 +75,8 @@ IconGraphic& Theme::Icon(platform::Engine& engine, platform::Node& parent, const
 }
 
 platform::UiLabel& Theme::Label(platform::Engine& engine, platform::Node& parent, const std::string& name,
-                                glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const std::string& text,
-                                float fontSize, platform::Color color, platform::UiTextAlign align,
-                                platform::FontFace face)
+    glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const std::string& text, float fontSize,
+    platform::Color color, platform::UiTextAlign align, platform::FontFace face)
 {
     platform::UiRect& rect = Rect(engine, parent, name, anchor, position, size);
     auto& label = rect.GetNode().AddComponent<platform::UiLabel>();
@@ -92,14 +91,14 @@ platform::UiLabel& Theme::Label(platform::Engine& engine, platform::Node& parent
 }
 
 platform::UiButton& Theme::Button(platform::Engine& engine, platform::Node& parent, const std::string& name,
-                                  glm::vec2 anchor, glm::vec2 position, glm::vec2 size, platform::Color color,
-                                  const std::string& caption, float fontSize)
+    glm::vec2 anchor, glm::vec2 position, glm::vec2 size, platform::Color color, const std::string& caption,
+    float fontSize)
 {
     RoundedBox& face = Panel(engine, parent, name, anchor, position, size, color, true, ButtonRadius);
     auto& button = face.GetNode().AddComponent<platform::UiButton>();
     if (!caption.empty()) {
         Label(engine, face.GetNode(), "Caption", Center, {0.0f, 0.0f}, size - glm::vec2(16.0f, 8.0f), caption,
-              fontSize);
+            fontSize);
     }
     return button;
 }

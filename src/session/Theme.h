@@ -85,29 +85,27 @@ public:
     static platform::UiCanvas& Canvas(platform::Engine& engine, const std::string& name, int sortingOrder);
     // A rectangle whose centre sits at position from the anchor point of its parent.
     static platform::UiRect& Rect(platform::Engine& engine, platform::Node& parent, const std::string& name,
-                                  glm::vec2 anchor, glm::vec2 position, glm::vec2 size);
+        glm::vec2 anchor, glm::vec2 position, glm::vec2 size);
     // A rectangle covering its parent.
     static platform::UiRect& Fill(platform::Engine& engine, platform::Node& parent, const std::string& name);
     static platform::UiImage& Image(platform::Engine& engine, platform::Node& parent, const std::string& name,
-                                    glm::vec2 anchor, glm::vec2 position, glm::vec2 size, platform::Color color,
-                                    bool catchesTaps = false);
+        glm::vec2 anchor, glm::vec2 position, glm::vec2 size, platform::Color color,
+        bool catchesTaps = false);
     static platform::UiLabel& Label(platform::Engine& engine, platform::Node& parent, const std::string& name,
-                                    glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const std::string& text,
-                                    float fontSize, platform::Color color = TextLight,
-                                    platform::UiTextAlign align = platform::UiTextAlign::Center,
-                                    platform::FontFace face = platform::FontFace::Bold);
+        glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const std::string& text, float fontSize,
+        platform::Color color = TextLight, platform::UiTextAlign align = platform::UiTextAlign::Center,
+        platform::FontFace face = platform::FontFace::Bold);
     // A box with rounded corners, for cards and panels.
     static RoundedBox& Panel(platform::Engine& engine, platform::Node& parent, const std::string& name,
-                             glm::vec2 anchor, glm::vec2 position, glm::vec2 size, platform::Color color,
-                             bool catchesTaps = false, float radius = CardRadius);
+        glm::vec2 anchor, glm::vec2 position, glm::vec2 size, platform::Color color, bool catchesTaps = false,
+        float radius = CardRadius);
     // A coin, star or heart picture in the given face colour; never catches taps.
     static IconGraphic& Icon(platform::Engine& engine, platform::Node& parent, const std::string& name,
-                             glm::vec2 anchor, glm::vec2 position, glm::vec2 size, IconShape shape,
-                             platform::Color color);
+        glm::vec2 anchor, glm::vec2 position, glm::vec2 size, IconShape shape, platform::Color color);
     // A coloured button with rounded corners and a centred caption.
-    static platform::UiButton& Button(platform::Engine& engine, platform::Node& parent, const std::string& name,
-                                      glm::vec2 anchor, glm::vec2 position, glm::vec2 size, platform::Color color,
-                                      const std::string& caption, float fontSize = BodySize);
+    static platform::UiButton& Button(platform::Engine& engine, platform::Node& parent,
+        const std::string& name, glm::vec2 anchor, glm::vec2 position, glm::vec2 size, platform::Color color,
+        const std::string& caption, float fontSize = BodySize);
     // The caption label of a button made by Button.
     static platform::UiLabel* Caption(const platform::UiButton& button);
 

@@ -27,8 +27,8 @@ namespace {
 constexpr float kStarFlight = 0.5f;
 constexpr float kStarStagger = 0.25f;
 
-platform::UiImage& ProgressBar(platform::Engine& engine, platform::Node& parent, const std::string& name, float y,
-                               platform::Color color)
+platform::UiImage& ProgressBar(
+    platform::Engine& engine, platform::Node& parent, const std::string& name, float y, platform::Color color)
 {
     Theme::Image(engine, parent, name + "Track", Theme::Center, {0, y}, {400, 28}, Theme::BarTrack);
     platform::UiImage& bar = Theme::Image(engine, parent, name, Theme::Center, {0, y}, {400, 28}, color);
@@ -43,42 +43,58 @@ WinView& WinView::Create(platform::Engine& engine, platform::Node& parent)
 {
     platform::UiRect& root = Theme::Fill(engine, parent, "WinView");
     root.GetNode().AddComponent<platform::UiImage>().SetColor(Theme::Backdrop);
-    platform::Node& card = Theme::Panel(engine, root.GetNode(), "Content", Theme::Center, {0, -20}, {560, 720}, Theme::Card, true).GetNode();
-    platform::Node& banner = Theme::Panel(engine, card, "Banner", Theme::Top, {0, 0}, {600, 110}, Theme::ButtonAlt, false, Theme::ButtonRadius).GetNode();
-    Theme::Label(engine, banner, "Title", Theme::Center, {0, 0}, {560, 100}, "Level Complete!", Theme::TitleSize);
+    platform::Node& card = Theme::Panel(
+        engine, root.GetNode(), "Content", Theme::Center, {0, -20}, {560, 720}, Theme::Card, true)
+                               .GetNode();
+    platform::Node& banner = Theme::Panel(
+        engine, card, "Banner", Theme::Top, {0, 0}, {600, 110}, Theme::ButtonAlt, false, Theme::ButtonRadius)
+                                 .GetNode();
+    Theme::Label(
+        engine, banner, "Title", Theme::Center, {0, 0}, {560, 100}, "Level Complete!", Theme::TitleSize);
 
-    platform::Node& starCounter = Theme::Icon(engine, card, "StarCounter", Theme::Center, {0, 170}, {96, 96}, IconShape::Star, Theme::Gold).GetNode();
+    platform::Node& starCounter = Theme::Icon(
+        engine, card, "StarCounter", Theme::Center, {0, 170}, {96, 96}, IconShape::Star, Theme::Gold)
+                                      .GetNode();
     auto& view = root.GetNode().AddComponent<WinView>();
     view.content = &card;
     view.banner = &banner;
     view.starVfxTarget = &starCounter;
-    view.starTxt = &Theme::Label(engine, card, "Stars", Theme::Center, {0, 90}, {300, 60}, "0", Theme::HeadingSize, Theme::TextDark);
+    view.starTxt = &Theme::Label(
+        engine, card, "Stars", Theme::Center, {0, 90}, {300, 60}, "0", Theme::HeadingSize, Theme::TextDark);
     for (int i = 0; i < 3; ++i) {
         platform::Node& star = Theme::Icon(engine, card, fmt::format("StarVfx{}", i + 1), Theme::Center,
-                                           {-120.0f + 120.0f * static_cast<float>(i), -330}, {48, 48}, IconShape::Star,
-                                           Theme::Gold).GetNode();
+            {-120.0f + 120.0f * static_cast<float>(i), -330}, {48, 48}, IconShape::Star, Theme::Gold)
+                                   .GetNode();
         star.SetActive(false);
         (i == 0 ? view.starVfx1 : i == 1 ? view.starVfx2 : view.starVfx3) = &star;
     }
     view.RememberStarPositions();
 
-    Theme::Label(engine, card, "VictoryName", Theme::Center, {0, 20}, {400, 36}, "Victory chest", Theme::SmallSize, Theme::TextDark);
+    Theme::Label(engine, card, "VictoryName", Theme::Center, {0, 20}, {400, 36}, "Victory chest",
+        Theme::SmallSize, Theme::TextDark);
     view.victoryBar = &ProgressBar(engine, card, "VictoryBar", -20, Theme::Progress);
-    view.victoryTxt = &Theme::Label(engine, card, "VictoryText", Theme::Center, {0, -20}, {400, 28}, "", Theme::SmallSize);
-    Theme::Label(engine, card, "SpinName", Theme::Center, {0, -80}, {400, 36}, "Lucky wheel", Theme::SmallSize, Theme::TextDark);
+    view.victoryTxt = &Theme::Label(
+        engine, card, "VictoryText", Theme::Center, {0, -20}, {400, 28}, "", Theme::SmallSize);
+    Theme::Label(engine, card, "SpinName", Theme::Center, {0, -80}, {400, 36}, "Lucky wheel",
+        Theme::SmallSize, Theme::TextDark);
     view.spinBar = &ProgressBar(engine, card, "SpinBar", -120, Theme::Rank);
-    view.spinTxt = &Theme::Label(engine, card, "SpinText", Theme::Center, {0, -120}, {400, 28}, "", Theme::SmallSize);
+    view.spinTxt
+        = &Theme::Label(engine, card, "SpinText", Theme::Center, {0, -120}, {400, 28}, "", Theme::SmallSize);
 
     platform::Ref<WinView> self(view);
-    view.nextButton = &Theme::Button(engine, card, "Next", Theme::Center, {0, -230}, {360, 100}, Theme::ButtonColor, "Next Level",
-                                     Theme::HeadingSize);
+    view.nextButton = &Theme::Button(engine, card, "Next", Theme::Center, {0, -230}, {360, 100},
+        Theme::ButtonColor, "Next Level", Theme::HeadingSize);
     view.nextButton->AddClickListener([self] {
         if (self) {
             self->NextLevel();
         }
     });
-    view.claimButton = &Theme::Button(engine, card, "Claim", Theme::Center, {-100, -230}, {180, 90}, Theme::ButtonAlt, "Claim").GetNode();
-    view.multiplierButton = &Theme::Button(engine, card, "Multiply", Theme::Center, {100, -230}, {180, 90}, Theme::ButtonAlt, "x2").GetNode();
+    view.claimButton = &Theme::Button(
+        engine, card, "Claim", Theme::Center, {-100, -230}, {180, 90}, Theme::ButtonAlt, "Claim")
+                            .GetNode();
+    view.multiplierButton = &Theme::Button(
+        engine, card, "Multiply", Theme::Center, {100, -230}, {180, 90}, Theme::ButtonAlt, "x2")
+                                 .GetNode();
     platform::UiButton* claim = view.claimButton->GetComponent<platform::UiButton>();
     claim->AddClickListener([self] {
         if (self) {
@@ -135,14 +151,15 @@ void WinView::InitView()
         return max > 0 ? static_cast<float>(value) / static_cast<float>(max) : 0.0f;
     };
     if (victoryTxt) {
-        victoryTxt->SetText(std::to_string(gm->currentRewardVictoryProgress) + "/" +
-                            std::to_string(setting.rewardVictoryProgressMax));
+        victoryTxt->SetText(std::to_string(gm->currentRewardVictoryProgress) + "/"
+            + std::to_string(setting.rewardVictoryProgressMax));
     }
     if (victoryBar) {
         victoryBar->SetFillAmount(share(gm->currentRewardVictoryProgress, setting.rewardVictoryProgressMax));
     }
     if (spinTxt) {
-        spinTxt->SetText(std::to_string(gm->currentLuckySpinProgress) + "/" + std::to_string(setting.luckySpinProgressMax));
+        spinTxt->SetText(std::to_string(gm->currentLuckySpinProgress) + "/"
+            + std::to_string(setting.luckySpinProgressMax));
     }
     if (spinBar) {
         spinBar->SetFillAmount(share(gm->currentLuckySpinProgress, setting.luckySpinProgressMax));
@@ -220,9 +237,10 @@ void WinView::PlayStarVfx()
         const glm::vec3 home = homes[i];
         const bool last = i == 2;
         tweens
-            .Float(0.0f, 1.0f, kStarFlight,
-                   [star, home, target](float share) { SetPlace(star, home + (target - home) * share); },
-                   platform::TweenTarget::Of(*star))
+            .Float(
+                0.0f, 1.0f, kStarFlight,
+                [star, home, target](float share) { SetPlace(star, home + (target - home) * share); },
+                platform::TweenTarget::Of(*star))
             .SetDelay(kStarStagger * static_cast<float>(i))
             .SetUnscaled()
             .OnComplete([self, star, home, last] {

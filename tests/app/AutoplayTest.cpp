@@ -46,9 +46,9 @@ protected:
     void SetUp() override
     {
         // The process id keeps two builds' suites running at once from wiping each other's runs.
-        scratch = fs::temp_directory_path() /
-                  ("tarvo-autoplay-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                   std::to_string(::getpid()));
+        scratch = fs::temp_directory_path()
+            / ("tarvo-autoplay-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name())
+                + "-" + std::to_string(::getpid()));
         fs::remove_all(scratch);
         fs::create_directories(scratch);
     }
@@ -57,10 +57,10 @@ protected:
     int Run(const std::string& arguments, std::string& out)
     {
         const fs::path outFile = scratch / "stdout.txt";
-        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" + program.string() + "' " +
-                                    arguments + " --data-dir '" + (scratch / "data").string() + "' --assets-dir '" +
-                                    TARVO_ASSETS_DIR + "' >'" + outFile.string() + "' 2>'" +
-                                    (scratch / "stderr.txt").string() + "'";
+        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '"
+            + program.string() + "' " + arguments + " --data-dir '" + (scratch / "data").string()
+            + "' --assets-dir '" + TARVO_ASSETS_DIR + "' >'" + outFile.string() + "' 2>'"
+            + (scratch / "stderr.txt").string() + "'";
         const int status = std::system(command.c_str());
         out = ReadAll(outFile);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -88,7 +88,9 @@ TEST_F(Autoplay, TenLevelsFromAFreshProfileAreWonAndSettled)
     const std::vector<std::string> lines = Lines(out);
     ASSERT_EQ(lines.size(), 11u) << out;
     for (int level = 1; level <= 10; ++level) {
-        EXPECT_EQ(lines[static_cast<std::size_t>(level - 1)].rfind("level " + std::to_string(level) + ": won moves ", 0), 0u)
+        EXPECT_EQ(lines[static_cast<std::size_t>(level - 1)].rfind(
+                      "level " + std::to_string(level) + ": won moves ", 0),
+            0u)
             << lines[static_cast<std::size_t>(level - 1)];
     }
     EXPECT_EQ(lines.back(), "won 10 of 10");
@@ -97,7 +99,8 @@ TEST_F(Autoplay, TenLevelsFromAFreshProfileAreWonAndSettled)
     EXPECT_EQ(profile.at("integers").at("Level"), 11);
     const auto& applied = profile.at("appliedTransactions");
     for (int level = 1; level <= 10; ++level) {
-        EXPECT_NE(std::find(applied.begin(), applied.end(), "level:" + std::to_string(level)), applied.end()) << level;
+        EXPECT_NE(std::find(applied.begin(), applied.end(), "level:" + std::to_string(level)), applied.end())
+            << level;
     }
 }
 

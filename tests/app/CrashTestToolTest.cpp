@@ -20,7 +20,8 @@ struct CrashRun {
 
 CrashRun RunCrashTest(const std::string& arguments)
 {
-    const std::string command = std::string(TARVO_BINARY_DIR) + "/tarvo-crashtest " + arguments + " 2>/dev/null";
+    const std::string command
+        = std::string(TARVO_BINARY_DIR) + "/tarvo-crashtest " + arguments + " 2>/dev/null";
     CrashRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -37,15 +38,16 @@ CrashRun RunCrashTest(const std::string& arguments)
 
 TEST(CrashTestTool, AFewKillsLeaveNothingCorruptLostOrDoubled)
 {
-    const std::filesystem::path dir =
-        std::filesystem::path(::testing::TempDir()) / ("tarvo-crashtest-" + std::to_string(::getpid()));
+    const std::filesystem::path dir
+        = std::filesystem::path(::testing::TempDir()) / ("tarvo-crashtest-" + std::to_string(::getpid()));
     const CrashRun run = RunCrashTest("--kills 5 --seed 7 --dir " + dir.string());
     EXPECT_EQ(run.output, "kills: 5 corrupt: 0 lost: 0 double: 0\n");
     EXPECT_EQ(run.exitCode, 0);
     // The profile it leaves is a whole one.
     bool found = false;
     for (const auto& entry : std::filesystem::directory_iterator(dir / "TarvoProfiles")) {
-        found = found || std::regex_match(entry.path().filename().string(), std::regex("[0-9a-f]{64}\\.json"));
+        found
+            = found || std::regex_match(entry.path().filename().string(), std::regex("[0-9a-f]{64}\\.json"));
     }
     EXPECT_TRUE(found);
     std::filesystem::remove_all(dir);

@@ -59,14 +59,16 @@ class ProfileToolTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        directory = std::filesystem::path(::testing::TempDir()) / ("tarvo-profile-tool-" + std::to_string(::getpid()));
+        directory = std::filesystem::path(::testing::TempDir())
+            / ("tarvo-profile-tool-" + std::to_string(::getpid()));
         std::filesystem::create_directories(directory);
         document = platform::ReadJson(ReadFixture("v3_with_receipts.json")).value;
     }
     void TearDown() override { std::filesystem::remove_all(directory); }
 
     // A file named as the game names it: the hash of the owner id.
-    std::string Put(const std::string& text, const std::string& owner = "player-7", const std::string& suffix = "")
+    std::string Put(
+        const std::string& text, const std::string& owner = "player-7", const std::string& suffix = "")
     {
         const std::string path = (directory / (platform::Sha256Hex(owner) + ".json" + suffix)).string();
         std::ofstream(path, std::ios::binary) << text;
@@ -82,7 +84,8 @@ TEST_F(ProfileToolTest, CheckAcceptsAWholeFileAndSummarisesIt)
     const ToolRun run = RunTool("check " + Put(Envelope(platform::WriteCompact(document))));
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output,
-        "ok: owner player-7, schema 3, revision 42, 4 applied, 1 pending, 2 purchases (1 granted), 2 redemptions\n");
+        "ok: owner player-7, schema 3, revision 42, 4 applied, 1 pending, 2 purchases (1 granted), 2 "
+        "redemptions\n");
 }
 
 TEST_F(ProfileToolTest, CheckNamesTheFirstBrokenRule)
@@ -105,7 +108,8 @@ TEST_F(ProfileToolTest, CheckNamesTheFirstBrokenRule)
             "broken: FormatError: Invalid progress or lives."},
         {"torn file", whole.substr(0, whole.size() / 2), "player-7", "broken: JsonSyntaxError: "},
         {"two envelopes", whole + whole, "player-7", "broken: FormatError: Trailing JSON content."},
-        {"another account's name", whole, "player-8", "broken: InvalidOperationError: Profile account mismatch."},
+        {"another account's name", whole, "player-8",
+            "broken: InvalidOperationError: Profile account mismatch."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,7 +123,8 @@ TEST_F(ProfileToolTest, CheckNamesTheFirstBrokenRule)
 
 TEST_F(ProfileToolTest, CheckReadsBackupsAndOlderVersions)
 {
-    const ToolRun backup = RunTool("check " + Put(Envelope(platform::WriteCompact(document)), "player-7", ".bak"));
+    const ToolRun backup
+        = RunTool("check " + Put(Envelope(platform::WriteCompact(document)), "player-7", ".bak"));
     EXPECT_EQ(backup.exitCode, 0) << backup.output;
 
     const ToolRun old = RunTool("check " + Put(Envelope(ReadFixture("v1_with_intent.json"))));

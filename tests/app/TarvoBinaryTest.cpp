@@ -35,8 +35,11 @@ struct Png {
 
     [[nodiscard]] std::uint32_t At(int x, int y) const
     {
-        const auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
-        return (std::uint32_t{rgba[i]} << 16) | (std::uint32_t{rgba[i + 1]} << 8) | std::uint32_t{rgba[i + 2]};
+        const auto i
+            = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x))
+            * 4;
+        return (std::uint32_t{rgba[i]} << 16) | (std::uint32_t{rgba[i + 1]} << 8)
+            | std::uint32_t{rgba[i + 2]};
     }
 };
 
@@ -55,7 +58,8 @@ protected:
         program = fs::path(TARVO_BINARY_DIR) / "tarvo";
         ASSERT_TRUE(fs::exists(program)) << program;
         scratch = fs::temp_directory_path()
-            / ("tarvo-app-test-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + std::to_string(::getpid()));
+            / ("tarvo-app-test-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name())
+                + "-" + std::to_string(::getpid()));
         fs::remove_all(scratch);
         fs::create_directories(scratch);
     }
@@ -66,9 +70,11 @@ protected:
     {
         const fs::path out = scratch / "stdout.txt";
         const fs::path err = scratch / "stderr.txt";
-        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" + program.string() + "' "
-            + arguments + " --data-dir '" + (scratch / "data").string() + "'"
-            + (arguments.find("--assets-dir") == std::string::npos ? " --assets-dir '" + std::string(TARVO_ASSETS_DIR) + "'" : "")
+        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '"
+            + program.string() + "' " + arguments + " --data-dir '" + (scratch / "data").string() + "'"
+            + (arguments.find("--assets-dir") == std::string::npos
+                    ? " --assets-dir '" + std::string(TARVO_ASSETS_DIR) + "'"
+                    : "")
             + " >'" + out.string() + "' 2>'" + err.string() + "'";
         const int status = std::system(command.c_str());
         RunResult result;
@@ -84,7 +90,8 @@ protected:
         int channels = 0;
         unsigned char* pixels = stbi_load(file.string().c_str(), &png.width, &png.height, &channels, 4);
         if (pixels != nullptr) {
-            png.rgba.assign(pixels, pixels + static_cast<std::size_t>(png.width) * static_cast<std::size_t>(png.height) * 4);
+            png.rgba.assign(pixels,
+                pixels + static_cast<std::size_t>(png.width) * static_cast<std::size_t>(png.height) * 4);
             stbi_image_free(pixels);
         }
         return png;
@@ -110,7 +117,8 @@ TEST_F(TarvoBinary, HelpNamesTheFlags)
 {
     const RunResult result = Run("--help");
     EXPECT_EQ(result.exitCode, 0);
-    for (const char* flag : {"--headless", "--offscreen", "--screenshot", "--frames", "--size", "--data-dir", "--seed"}) {
+    for (const char* flag :
+        {"--headless", "--offscreen", "--screenshot", "--frames", "--size", "--data-dir", "--seed"}) {
         EXPECT_NE(result.out.find(flag), std::string::npos) << flag;
     }
 }
@@ -158,7 +166,8 @@ TEST_F(TarvoBinary, OffscreenScreenshotShowsTheScene)
 
         constexpr std::uint32_t header = 0x29548C;
         const int inside = c.width * 7 / 100;
-        EXPECT_TRUE(Close(png.At(inside, c.height * 12 / 100), header)) << std::hex << png.At(inside, c.height * 12 / 100);
+        EXPECT_TRUE(Close(png.At(inside, c.height * 12 / 100), header))
+            << std::hex << png.At(inside, c.height * 12 / 100);
         EXPECT_TRUE(Close(png.At(c.width - inside, c.height * 12 / 100), header));
         EXPECT_FALSE(Close(png.At(c.width * 3 / 100, c.height * 12 / 100), header));
         EXPECT_FALSE(Close(png.At(c.width / 2, c.height * 2 / 100), header));
@@ -168,7 +177,8 @@ TEST_F(TarvoBinary, OffscreenScreenshotShowsTheScene)
 
 TEST_F(TarvoBinary, AScreenshotThatCannotBeWrittenFails)
 {
-    const RunResult result = Run("--offscreen --frames 2 --screenshot '" + (scratch / "missing" / "dir" / "shot.png").string() + "'");
+    const RunResult result = Run(
+        "--offscreen --frames 2 --screenshot '" + (scratch / "missing" / "dir" / "shot.png").string() + "'");
     EXPECT_NE(result.exitCode, 0);
     EXPECT_NE(result.err.find("screenshot"), std::string::npos) << result.err;
 }
@@ -202,7 +212,8 @@ TEST_F(TarvoBinary, BoardPreviewShowsTheLevelAndFailsLoudlyWithoutContent)
         scratch / "no-content" / "settings" / "GamePlaySetting.json");
     fs::copy_file(fs::path(TARVO_ASSETS_DIR) / "settings" / "ProductSet.json",
         scratch / "no-content" / "settings" / "ProductSet.json");
-    const std::string command = "--offscreen --board 1 --assets-dir '" + (scratch / "no-content").string() + "'";
+    const std::string command
+        = "--offscreen --board 1 --assets-dir '" + (scratch / "no-content").string() + "'";
     const RunResult failed = Run(command);
     EXPECT_NE(failed.exitCode, 0);
     EXPECT_NE(failed.err.find("Board preview of level 1 failed"), std::string::npos) << failed.err;

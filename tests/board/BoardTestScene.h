@@ -81,7 +81,8 @@ protected:
     BoardHostDouble host;
     BoardGenerator* board = nullptr;
     platform::Camera* camera = nullptr;
-    std::shared_ptr<const platform::Mesh> box = std::make_shared<platform::Mesh>(platform::Mesh::Box({0.8f, 0.8f, 0.8f}));
+    std::shared_ptr<const platform::Mesh> box
+        = std::make_shared<platform::Mesh>(platform::Mesh::Box({0.8f, 0.8f, 0.8f}));
 
     void SetUp() override
     {
@@ -129,7 +130,8 @@ protected:
                 slot.waresInRowSlot.emplace_back(id > 0 ? &AddWare(shelf, id, r, c) : nullptr);
             }
         }
-        (type == ShelfType::SINGLE ? board->singlePushControllerList : board->shelfControllerList).emplace_back(shelf);
+        (type == ShelfType::SINGLE ? board->singlePushControllerList : board->shelfControllerList)
+            .emplace_back(shelf);
         return shelf;
     }
 
@@ -140,7 +142,8 @@ protected:
         node.AddComponent<platform::MeshVisual>(box);
         node.AddComponent<platform::BoxShape>(glm::vec3(0.8f));
         auto& ware = node.AddComponent<WaresController>();
-        node.GetTransform().SetPosition(shelf.shelfSlotList[row].warePointList[column]->GetTransform().Position());
+        node.GetTransform().SetPosition(
+            shelf.shelfSlotList[row].warePointList[column]->GetTransform().Position());
         ware.waresID = id;
         ware.InitWares();
         ware.shelfController = &shelf;

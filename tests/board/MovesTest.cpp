@@ -8,7 +8,7 @@ namespace {
 
 using test::BoardScene;
 
-class MovesTest : public BoardScene {};
+class MovesTest : public BoardScene { };
 
 TEST_F(MovesTest, OnlyIdleFrontRowWaresCanBePicked)
 {
@@ -80,8 +80,8 @@ TEST_F(MovesTest, DropGoesToTheNearestEmptyPlaceAndTheLowerColumnOnATie)
     EXPECT_EQ(host.selectSounds, 1);
     Seconds(0.2);
     EXPECT_NEAR(glm::distance(At(target, 0, 2)->GetTransform().Position(),
-                              target.shelfSlotList[0].warePointList[2]->GetTransform().Position()),
-                0.0f, 1e-3f);
+                    target.shelfSlotList[0].warePointList[2]->GetTransform().Position()),
+        0.0f, 1e-3f);
 
     // Put the middle ware away so that places 0 and 1 are empty, then release exactly halfway.
     ShelfController& third = AddShelf({{0, 0, 0}});

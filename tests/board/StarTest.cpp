@@ -10,7 +10,7 @@ namespace {
 
 using test::BoardScene;
 
-class StarMarkerTest : public BoardScene {};
+class StarMarkerTest : public BoardScene { };
 
 TEST_F(StarMarkerTest, TheMarkerMovesOverItsObjectWhenThePointerGoesDown)
 {

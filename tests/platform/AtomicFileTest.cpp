@@ -78,8 +78,8 @@ TEST(AtomicFileTest, CommitFlushesTheDataOnceAndTheDirectoryBetweenTheRenames)
     const auto durabilityOps = [](SimulatedFileSystem& fs) {
         std::vector<FsOperation> ops;
         for (const auto& record : fs.Operations()) {
-            if (record.operation == FsOperation::Fsync || record.operation == FsOperation::Rename ||
-                record.operation == FsOperation::FsyncDirectory) {
+            if (record.operation == FsOperation::Fsync || record.operation == FsOperation::Rename
+                || record.operation == FsOperation::FsyncDirectory) {
                 ops.push_back(record.operation);
             }
         }
@@ -89,24 +89,24 @@ TEST(AtomicFileTest, CommitFlushesTheDataOnceAndTheDirectoryBetweenTheRenames)
     SimulatedFileSystem first;
     first.ClearOperations();
     AtomicCommit(first, kPath, Generation(1));
-    EXPECT_EQ(durabilityOps(first), (std::vector<FsOperation>{FsOperation::Fsync, FsOperation::Rename,
-                                                              FsOperation::FsyncDirectory}));
+    EXPECT_EQ(durabilityOps(first),
+        (std::vector<FsOperation>{FsOperation::Fsync, FsOperation::Rename, FsOperation::FsyncDirectory}));
 
     SimulatedFileSystem later;
     later.PutDurableFile(kPath, Generation(1));
     later.ClearOperations();
     AtomicCommit(later, kPath, Generation(2));
-    EXPECT_EQ(durabilityOps(later), (std::vector<FsOperation>{FsOperation::Fsync, FsOperation::Rename,
-                                                              FsOperation::FsyncDirectory,
-                                                              FsOperation::Rename}));
+    EXPECT_EQ(durabilityOps(later),
+        (std::vector<FsOperation>{
+            FsOperation::Fsync, FsOperation::Rename, FsOperation::FsyncDirectory, FsOperation::Rename}));
 }
 
 // A commit returns before its last rename is flushed. A power cut at any step of the commit
 // after it must still never lose it: the reader finds that generation or the next one.
 TEST(AtomicFileTest, PowerCutDuringTheNextCommitKeepsTheOneThatReturned)
 {
-    const PowerCutMode modes[] = {PowerCutMode::Keep, PowerCutMode::Drop, PowerCutMode::Tear,
-                                  PowerCutMode::Reorder};
+    const PowerCutMode modes[]
+        = {PowerCutMode::Keep, PowerCutMode::Drop, PowerCutMode::Tear, PowerCutMode::Reorder};
     std::size_t steps = 0;
     {
         SimulatedFileSystem fs;
@@ -118,8 +118,8 @@ TEST(AtomicFileTest, PowerCutDuringTheNextCommitKeepsTheOneThatReturned)
     }
     for (std::size_t step = 1; step <= steps + 1; ++step) {
         for (const PowerCutMode mode : modes) {
-            SCOPED_TRACE("cut before step " + std::to_string(step) + " in mode " +
-                         std::to_string(static_cast<int>(mode)));
+            SCOPED_TRACE("cut before step " + std::to_string(step) + " in mode "
+                + std::to_string(static_cast<int>(mode)));
             SimulatedFileSystem fs;
             Put(fs, {Generation(1), Generation(0), {}});
             AtomicCommit(fs, kPath, Generation(2));
@@ -144,7 +144,7 @@ TEST(AtomicFileTest, PowerCutDuringTheNextCommitKeepsTheOneThatReturned)
 TEST(AtomicFileTest, FailedStepsRaiseAndLeaveTheLiveFileUntouched)
 {
     for (const FsOperation failing : {FsOperation::CreateDirectories, FsOperation::OpenForWrite,
-                                      FsOperation::Write, FsOperation::Fsync, FsOperation::Close}) {
+             FsOperation::Write, FsOperation::Fsync, FsOperation::Close}) {
         SCOPED_TRACE(std::string(FsOperationName(failing)));
         SimulatedFileSystem fs;
         fs.PutDurableFile(kPath, Generation(1));
@@ -157,7 +157,7 @@ TEST(AtomicFileTest, FailedStepsRaiseAndLeaveTheLiveFileUntouched)
         // A ".tmp" left beside the live file is never installed.
         const bool leftTemp = fs.Exists(kTemp);
         EXPECT_EQ(RecoverAtomic(fs, kPath, IsComplete),
-                  leftTemp ? AtomicRecovery::DiscardedTemp : AtomicRecovery::Clean);
+            leftTemp ? AtomicRecovery::DiscardedTemp : AtomicRecovery::Clean);
         EXPECT_EQ(fs.ReadFile(kPath), Generation(1));
         // The handle was released on the failure path, so the next commit can open the file.
         AtomicCommit(fs, kPath, Generation(2));
@@ -200,21 +200,19 @@ TEST(AtomicFileTest, RecoveryHandlesEveryLeftover)
         {"live only", {oldGen, {}, {}}, AtomicRecovery::Clean, {oldGen, {}, {}}},
         {"live and backup", {oldGen, olderGen, {}}, AtomicRecovery::Clean, {oldGen, olderGen, {}}},
         {"whole temp beside live (crash before the first rename)", {oldGen, olderGen, newGen},
-         AtomicRecovery::DiscardedTemp, {oldGen, olderGen, {}}},
+            AtomicRecovery::DiscardedTemp, {oldGen, olderGen, {}}},
         {"torn temp beside live (crash while writing)", {oldGen, olderGen, torn},
-         AtomicRecovery::DiscardedTemp, {oldGen, olderGen, {}}},
-        {"empty temp beside live (crash after opening)", {oldGen, {}, ""},
-         AtomicRecovery::DiscardedTemp, {oldGen, {}, {}}},
+            AtomicRecovery::DiscardedTemp, {oldGen, olderGen, {}}},
+        {"empty temp beside live (crash after opening)", {oldGen, {}, ""}, AtomicRecovery::DiscardedTemp,
+            {oldGen, {}, {}}},
         {"whole temp, live moved to backup (crash between the renames)", {{}, oldGen, newGen},
-         AtomicRecovery::InstalledTemp, {newGen, oldGen, {}}},
+            AtomicRecovery::InstalledTemp, {newGen, oldGen, {}}},
         {"whole temp of a first commit (crash before its rename)", {{}, {}, newGen},
-         AtomicRecovery::InstalledTemp, {newGen, {}, {}}},
-        {"torn temp, live moved to backup", {{}, oldGen, torn},
-         AtomicRecovery::DiscardedIncompleteTemp, {{}, oldGen, {}}},
-        {"torn temp of a first commit", {{}, {}, torn}, AtomicRecovery::DiscardedIncompleteTemp,
-         {}},
-        {"empty temp of a first commit", {{}, {}, ""}, AtomicRecovery::DiscardedIncompleteTemp,
-         {}},
+            AtomicRecovery::InstalledTemp, {newGen, {}, {}}},
+        {"torn temp, live moved to backup", {{}, oldGen, torn}, AtomicRecovery::DiscardedIncompleteTemp,
+            {{}, oldGen, {}}},
+        {"torn temp of a first commit", {{}, {}, torn}, AtomicRecovery::DiscardedIncompleteTemp, {}},
+        {"empty temp of a first commit", {{}, {}, ""}, AtomicRecovery::DiscardedIncompleteTemp, {}},
         {"backup only", {{}, oldGen, {}}, AtomicRecovery::Clean, {{}, oldGen, {}}},
     };
     for (const Case& testCase : cases) {
@@ -261,8 +259,8 @@ TEST(AtomicFileTest, PowerCutAtAnyStepLeavesOldOrNewGeneration)
         {"later commit", {Generation(2), Generation(1), {}}, 3},
         {"commit over a stale temp", {Generation(2), Generation(1), "<stale"}, 3},
     };
-    const PowerCutMode modes[] = {PowerCutMode::Keep, PowerCutMode::Drop, PowerCutMode::Tear,
-                                 PowerCutMode::Reorder};
+    const PowerCutMode modes[]
+        = {PowerCutMode::Keep, PowerCutMode::Drop, PowerCutMode::Tear, PowerCutMode::Reorder};
 
     for (const Start& start : starts) {
         const std::size_t steps = OperationsOfCommit(start.files, start.newGeneration);
@@ -272,12 +270,10 @@ TEST(AtomicFileTest, PowerCutAtAnyStepLeavesOldOrNewGeneration)
             for (const PowerCutMode mode : modes) {
                 for (const PowerCutMode recoveryMode : modes) {
                     for (std::size_t recoveryStep = 1; recoveryStep <= 6; ++recoveryStep) {
-                        SCOPED_TRACE(std::string(start.name) + ", cut before step " +
-                                     std::to_string(step) + " in mode " +
-                                     std::to_string(static_cast<int>(mode)) +
-                                     ", again before recovery step " +
-                                     std::to_string(recoveryStep) + " in mode " +
-                                     std::to_string(static_cast<int>(recoveryMode)));
+                        SCOPED_TRACE(std::string(start.name) + ", cut before step " + std::to_string(step)
+                            + " in mode " + std::to_string(static_cast<int>(mode))
+                            + ", again before recovery step " + std::to_string(recoveryStep) + " in mode "
+                            + std::to_string(static_cast<int>(recoveryMode)));
                         SimulatedFileSystem fs;
                         Put(fs, start.files);
                         fs.FailOperationNumber(step);
@@ -301,10 +297,8 @@ TEST(AtomicFileTest, PowerCutAtAnyStepLeavesOldOrNewGeneration)
 
                         const Files found = Read(fs);
                         EXPECT_FALSE(found.temp.has_value());
-                        const bool isOld =
-                            found.live == oldState.live && found.backup == oldState.backup;
-                        const bool isNew =
-                            found.live == newState.live && found.backup == newState.backup;
+                        const bool isOld = found.live == oldState.live && found.backup == oldState.backup;
+                        const bool isNew = found.live == newState.live && found.backup == newState.backup;
                         // A commit that returned is durable whatever the power cut does.
                         EXPECT_TRUE(committed ? isNew : (isOld || isNew))
                             << "live: " << found.live.value_or("(none)")

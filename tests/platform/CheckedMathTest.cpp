@@ -10,8 +10,7 @@
 namespace platform {
 namespace {
 
-template <typename T>
-struct Case {
+template <typename T> struct Case {
     T a;
     T b;
     std::optional<T> expected; // nullopt: overflow
@@ -35,35 +34,61 @@ void Check(const std::vector<Case<T>>& cases, Operation operation, const char* n
     }
 }
 
-template <typename T>
-void CheckAllAtTheLimits()
+template <typename T> void CheckAllAtTheLimits()
 {
     constexpr T low = std::numeric_limits<T>::min();
     constexpr T high = std::numeric_limits<T>::max();
     const std::vector<Case<T>> sums = {
-        {low, -1, std::nullopt}, {low, 0, low},     {low, 1, low + 1},  {low, high, -1},
-        {-1, -1, -2},            {-1, 0, -1},       {0, 0, 0},          {1, 1, 2},
-        {high, -1, high - 1},    {high, 0, high},   {high, 1, std::nullopt},
-        {high, high, std::nullopt}, {low, low, std::nullopt},
+        {low, -1, std::nullopt},
+        {low, 0, low},
+        {low, 1, low + 1},
+        {low, high, -1},
+        {-1, -1, -2},
+        {-1, 0, -1},
+        {0, 0, 0},
+        {1, 1, 2},
+        {high, -1, high - 1},
+        {high, 0, high},
+        {high, 1, std::nullopt},
+        {high, high, std::nullopt},
+        {low, low, std::nullopt},
     };
-    Check<T>(sums, [](T a, T b) { return CheckedAdd(a, b); }, "add");
+    Check<T>(
+        sums, [](T a, T b) { return CheckedAdd(a, b); }, "add");
 
     const std::vector<Case<T>> differences = {
-        {low, 1, std::nullopt},  {low, 0, low},         {low, -1, low + 1},
-        {0, low, std::nullopt},  {-1, low, high},       {0, high, -high},
-        {high, -1, std::nullopt}, {high, 0, high},      {high, 1, high - 1},
-        {0, 0, 0},               {low, high, std::nullopt}, {high, low, std::nullopt},
+        {low, 1, std::nullopt},
+        {low, 0, low},
+        {low, -1, low + 1},
+        {0, low, std::nullopt},
+        {-1, low, high},
+        {0, high, -high},
+        {high, -1, std::nullopt},
+        {high, 0, high},
+        {high, 1, high - 1},
+        {0, 0, 0},
+        {low, high, std::nullopt},
+        {high, low, std::nullopt},
     };
-    Check<T>(differences, [](T a, T b) { return CheckedSubtract(a, b); }, "subtract");
+    Check<T>(
+        differences, [](T a, T b) { return CheckedSubtract(a, b); }, "subtract");
 
     const std::vector<Case<T>> products = {
-        {low, -1, std::nullopt}, {low, 0, 0},          {low, 1, low},
-        {high, -1, -high},       {high, 0, 0},         {high, 1, high},
-        {high, 2, std::nullopt}, {-1, -1, 1},          {0, 0, 0},
-        {low / 2, 2, low},       {high / 2 + 1, 2, std::nullopt},
+        {low, -1, std::nullopt},
+        {low, 0, 0},
+        {low, 1, low},
+        {high, -1, -high},
+        {high, 0, 0},
+        {high, 1, high},
+        {high, 2, std::nullopt},
+        {-1, -1, 1},
+        {0, 0, 0},
+        {low / 2, 2, low},
+        {high / 2 + 1, 2, std::nullopt},
         {low / 2, -2, std::nullopt},
     };
-    Check<T>(products, [](T a, T b) { return CheckedMultiply(a, b); }, "multiply");
+    Check<T>(
+        products, [](T a, T b) { return CheckedMultiply(a, b); }, "multiply");
 }
 
 TEST(CheckedMathTest, ThirtyTwoBitAtTheLimits)

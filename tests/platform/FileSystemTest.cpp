@@ -1,6 +1,6 @@
+#include "platform/FileSystem.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
-#include "platform/FileSystem.h"
 #include "platform/PosixFileSystem.h"
 #include "platform/SimulatedFileSystem.h"
 
@@ -22,8 +22,7 @@ class TempDirectory {
 public:
     TempDirectory()
     {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tarvo-fs-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "tarvo-fs-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("mkdtemp failed");
         }
@@ -39,8 +38,14 @@ public:
 TEST(FileSystemTest, PathHelpers)
 {
     const std::pair<std::string, std::string> parents[] = {
-        {"a/b/c.json", "a/b"}, {"c.json", "."}, {"/c", "/"},       {"/", "/"},
-        {"a/b/", "a"},         {"a//b", "a"},   {"/x/y.tmp", "/x"}, {"", "."},
+        {"a/b/c.json", "a/b"},
+        {"c.json", "."},
+        {"/c", "/"},
+        {"/", "/"},
+        {"a/b/", "a"},
+        {"a//b", "a"},
+        {"/x/y.tmp", "/x"},
+        {"", "."},
     };
     for (const auto& [path, parent] : parents) {
         EXPECT_EQ(ParentDirectory(path), parent) << path;
@@ -99,8 +104,7 @@ TEST(FileSystemTest, PosixFileSystemFailuresRaiseNamingTheOperationAndPath)
             EXPECT_THAT(error.what(), HasSubstr(words));
         }
     };
-    expectIoError([&] { static_cast<void>(fs.OpenForWrite(missing)); },
-                  "open for writing '" + missing + "'");
+    expectIoError([&] { static_cast<void>(fs.OpenForWrite(missing)); }, "open for writing '" + missing + "'");
     expectIoError([&] { fs.Rename(missing, plainFile); }, "rename '" + missing);
     expectIoError([&] { fs.Remove(missing); }, "remove '" + missing + "'");
     expectIoError([&] { fs.FsyncDirectory(JoinPath(temp.path, "missing")); }, "missing");
@@ -150,12 +154,9 @@ TEST(FileSystemTest, ReadTextFileSkipsTheByteOrderMarkAndRepairsBadBytes)
 {
     SimulatedFileSystem fs;
     const std::pair<std::string, std::string> cases[] = {
-        {"\xEF\xBB\xBF{\"a\":1}", "{\"a\":1}"},
-        {"{\"a\":1}", "{\"a\":1}"},
-        {"\xEF\xBB\xBF", ""},
+        {"\xEF\xBB\xBF{\"a\":1}", "{\"a\":1}"}, {"{\"a\":1}", "{\"a\":1}"}, {"\xEF\xBB\xBF", ""},
         {"\xEF\xBB\xBF\xEF\xBB\xBFx", "\xEF\xBB\xBFx"}, // only one mark is skipped
-        {"a\xFFz", "a\xEF\xBF\xBDz"},
-        {"\xEF\xBB", "\xEF\xBF\xBD"}, // a cut-off mark is not a mark
+        {"a\xFFz", "a\xEF\xBF\xBDz"}, {"\xEF\xBB", "\xEF\xBF\xBD"}, // a cut-off mark is not a mark
     };
     for (const auto& [bytes, text] : cases) {
         fs.PutDurableFile("f.json", bytes);

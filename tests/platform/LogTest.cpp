@@ -24,10 +24,8 @@ TEST(LogTest, CaptureRecordsLinesWithTheirLevelWhileAlive)
             {LogLevel::Error, "SDK session failed: IoError after 3 tries"},
         };
         EXPECT_EQ(capture.Lines(), expected);
-        EXPECT_TRUE(capture.Contains(LogLevel::Warning,
-                                     "Payment diagnostic: purchase_start_uncertain"));
-        EXPECT_FALSE(capture.Contains(LogLevel::Info,
-                                      "Payment diagnostic: purchase_start_uncertain"));
+        EXPECT_TRUE(capture.Contains(LogLevel::Warning, "Payment diagnostic: purchase_start_uncertain"));
+        EXPECT_FALSE(capture.Contains(LogLevel::Info, "Payment diagnostic: purchase_start_uncertain"));
         EXPECT_TRUE(capture.ContainsPart(LogLevel::Error, "IoError"));
         EXPECT_FALSE(capture.ContainsPart(LogLevel::Info, "before any capture"));
     }

@@ -27,8 +27,8 @@ TEST(RandomTest, SequenceIsFixedForASeed)
     // These numbers are the generator's contract: a saved seed replays the same boards on every
     // device and build. A change here changes every seeded board.
     RandomGenerator generator(12345);
-    const std::vector<std::uint64_t> firstBits = {generator.NextBits(), generator.NextBits(),
-                                                  generator.NextBits()};
+    const std::vector<std::uint64_t> firstBits
+        = {generator.NextBits(), generator.NextBits(), generator.NextBits()};
     RandomGenerator again(12345);
     for (const std::uint64_t bits : firstBits) {
         EXPECT_EQ(again.NextBits(), bits);
@@ -50,7 +50,11 @@ TEST(RandomTest, RangeRules)
         std::int32_t b;
     };
     const Case cases[] = {
-        {0, 1},  {5, 6},   {-3, 3}, {0, 2}, {0, 3},
+        {0, 1},
+        {5, 6},
+        {-3, 3},
+        {0, 2},
+        {0, 3},
         {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()},
         {std::numeric_limits<std::int32_t>::max() - 1, std::numeric_limits<std::int32_t>::max()},
     };

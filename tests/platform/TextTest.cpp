@@ -13,17 +13,16 @@ namespace {
 TEST(TextTest, Utf16LengthCountsTwoUnitsOutsideTheBasicPlane)
 {
     const std::pair<std::string, std::size_t> cases[] = {
-        {"", 0},
-        {"abc", 3},
-        {"\xC3\xA9", 1},                    // U+00E9
-        {"\xE2\x82\xAC", 1},                // U+20AC
-        {"\xEF\xBF\xBF", 1},                // U+FFFF, last of the plane
-        {"\xF0\x90\x80\x80", 2},            // U+10000, first past it
-        {"\xF0\x9F\x98\x80", 2},            // U+1F600
-        {"a\xF0\x9F\x98\x80" "b", 4},
-        {"\xF4\x8F\xBF\xBF", 2},            // U+10FFFF
-        {std::string(1024, 'x'), 1024},
-        {"\xFF", 1},                        // an ill-formed byte reads as one U+FFFD
+        {"", 0}, {"abc", 3}, {"\xC3\xA9", 1}, // U+00E9
+        {"\xE2\x82\xAC", 1}, // U+20AC
+        {"\xEF\xBF\xBF", 1}, // U+FFFF, last of the plane
+        {"\xF0\x90\x80\x80", 2}, // U+10000, first past it
+        {"\xF0\x9F\x98\x80", 2}, // U+1F600
+        {"a\xF0\x9F\x98\x80"
+         "b",
+            4},
+        {"\xF4\x8F\xBF\xBF", 2}, // U+10FFFF
+        {std::string(1024, 'x'), 1024}, {"\xFF", 1}, // an ill-formed byte reads as one U+FFFD
     };
     for (const auto& [text, units] : cases) {
         EXPECT_EQ(Utf16Length(text), units) << text;
@@ -70,8 +69,7 @@ TEST(TextTest, DecodingReportsIllFormedSequences)
 TEST(TextTest, EncodingRoundTripsAndReplacesWhatCannotBeEncoded)
 {
     for (const char32_t point : {char32_t{0}, char32_t{0x7F}, char32_t{0x80}, char32_t{0x7FF},
-                                 char32_t{0x800}, char32_t{0xFFFF}, char32_t{0x10000},
-                                 char32_t{0x10FFFF}}) {
+             char32_t{0x800}, char32_t{0xFFFF}, char32_t{0x10000}, char32_t{0x10FFFF}}) {
         std::string encoded;
         AppendUtf8(encoded, point);
         const Utf8CodePoint decoded = DecodeUtf8(encoded, 0);
@@ -88,9 +86,18 @@ TEST(TextTest, EncodingRoundTripsAndReplacesWhatCannotBeEncoded)
 TEST(TextTest, ControlCharactersAreCategoryCc)
 {
     const std::pair<char32_t, bool> cases[] = {
-        {0x00, true},  {0x09, true},  {0x1F, true},  {0x20, false}, {0x7E, false},
-        {0x7F, true},  {0x85, true},  {0x9F, true},  {0xA0, false}, {0x200B, false},
-        {0x2028, false}, {0xFEFF, false},
+        {0x00, true},
+        {0x09, true},
+        {0x1F, true},
+        {0x20, false},
+        {0x7E, false},
+        {0x7F, true},
+        {0x85, true},
+        {0x9F, true},
+        {0xA0, false},
+        {0x200B, false},
+        {0x2028, false},
+        {0xFEFF, false},
     };
     for (const auto& [point, control] : cases) {
         EXPECT_EQ(IsControl(point), control) << std::hex << static_cast<std::uint32_t>(point);
@@ -105,17 +112,28 @@ TEST(TextTest, ControlCharactersAreCategoryCc)
 TEST(TextTest, TrimmingUsesUnicodeWhiteSpace)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"", ""},
-        {"abc", "abc"},
-        {"  abc  ", "abc"},
-        {"\t\n\v\f\r abc \r\n", "abc"},
-        {"\xC2\xA0" "abc" "\xE3\x80\x80", "abc"},           // U+00A0, U+3000
-        {"\xC2\x85" "a b" "\xE2\x80\xA8", "a b"},           // U+0085, U+2028
-        {"\xE2\x80\x8A" "x" "\xE2\x81\x9F", "x"},           // U+200A, U+205F
-        {"\xE2\x80\x8B" "x", "\xE2\x80\x8B" "x"},           // U+200B is not white space
-        {"\xEF\xBB\xBF" "x", "\xEF\xBB\xBF" "x"},           // nor is U+FEFF
-        {"   ", ""},
-        {" \xFF ", "\xFF"},                                  // ill-formed bytes are kept
+        {"", ""}, {"abc", "abc"}, {"  abc  ", "abc"}, {"\t\n\v\f\r abc \r\n", "abc"},
+        {"\xC2\xA0"
+         "abc"
+         "\xE3\x80\x80",
+            "abc"}, // U+00A0, U+3000
+        {"\xC2\x85"
+         "a b"
+         "\xE2\x80\xA8",
+            "a b"}, // U+0085, U+2028
+        {"\xE2\x80\x8A"
+         "x"
+         "\xE2\x81\x9F",
+            "x"}, // U+200A, U+205F
+        {"\xE2\x80\x8B"
+         "x",
+            "\xE2\x80\x8B"
+            "x"}, // U+200B is not white space
+        {"\xEF\xBB\xBF"
+         "x",
+            "\xEF\xBB\xBF"
+            "x"}, // nor is U+FEFF
+        {"   ", ""}, {" \xFF ", "\xFF"}, // ill-formed bytes are kept
     };
     for (const auto& [text, trimmed] : cases) {
         EXPECT_EQ(Trim(text), trimmed) << '"' << text << '"';
@@ -129,21 +147,11 @@ TEST(TextTest, TrimmingUsesUnicodeWhiteSpace)
 TEST(TextTest, IntegersParseStrictlyAtTheLimits)
 {
     const std::pair<const char*, std::optional<std::int32_t>> cases32[] = {
-        {"0", 0},
-        {"-0", 0},
-        {"2147483647", 2147483647},
-        {"-2147483648", std::numeric_limits<std::int32_t>::min()},
-        {"2147483648", std::nullopt},
-        {"-2147483649", std::nullopt},
-        {"+1", std::nullopt},
-        {" 1", std::nullopt},
-        {"1 ", std::nullopt},
-        {"1.0", std::nullopt},
-        {"1e3", std::nullopt},
-        {"0x10", std::nullopt},
-        {"", std::nullopt},
-        {"-", std::nullopt},
-        {"\xD9\xA3", std::nullopt}, // an Arabic-Indic digit is not a digit here
+        {"0", 0}, {"-0", 0}, {"2147483647", 2147483647},
+        {"-2147483648", std::numeric_limits<std::int32_t>::min()}, {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt}, {"+1", std::nullopt}, {" 1", std::nullopt}, {"1 ", std::nullopt},
+        {"1.0", std::nullopt}, {"1e3", std::nullopt}, {"0x10", std::nullopt}, {"", std::nullopt},
+        {"-", std::nullopt}, {"\xD9\xA3", std::nullopt}, // an Arabic-Indic digit is not a digit here
     };
     for (const auto& [text, value] : cases32) {
         EXPECT_EQ(ParseInt32(text), value) << '"' << text << '"';

@@ -60,12 +60,11 @@ TEST(TicksTest, EveryDayOfALeapCycleRoundTrips)
         ticks += kTicksPerDay;
         const CalendarTime next = CalendarFromTicks(ticks);
         ASSERT_EQ(TicksFromCalendar(next), ticks);
-        const bool sameMonth = next.year == previous.year && next.month == previous.month &&
-                               next.day == previous.day + 1;
-        const bool nextMonth = next.day == 1 && ((next.year == previous.year &&
-                                                  next.month == previous.month + 1) ||
-                                                 (next.year == previous.year + 1 &&
-                                                  next.month == 1 && previous.month == 12));
+        const bool sameMonth
+            = next.year == previous.year && next.month == previous.month && next.day == previous.day + 1;
+        const bool nextMonth = next.day == 1
+            && ((next.year == previous.year && next.month == previous.month + 1)
+                || (next.year == previous.year + 1 && next.month == 1 && previous.month == 12));
         ASSERT_TRUE(sameMonth || nextMonth) << FormatIso8601Utc(ticks);
         previous = next;
     }
@@ -74,10 +73,17 @@ TEST(TicksTest, EveryDayOfALeapCycleRoundTrips)
 TEST(TicksTest, OutOfRangeFieldsAndTicksAreRefused)
 {
     const CalendarTime bad[] = {
-        {0, 1, 1, 0, 0, 0, 0},     {10000, 1, 1, 0, 0, 0, 0}, {2023, 2, 29, 0, 0, 0, 0},
-        {1900, 2, 29, 0, 0, 0, 0}, {2024, 13, 1, 0, 0, 0, 0}, {2024, 4, 31, 0, 0, 0, 0},
-        {2024, 1, 0, 0, 0, 0, 0},  {2024, 1, 1, 24, 0, 0, 0}, {2024, 1, 1, 0, 60, 0, 0},
-        {2024, 1, 1, 0, 0, 60, 0}, {2024, 1, 1, 0, 0, 0, 10000000},
+        {0, 1, 1, 0, 0, 0, 0},
+        {10000, 1, 1, 0, 0, 0, 0},
+        {2023, 2, 29, 0, 0, 0, 0},
+        {1900, 2, 29, 0, 0, 0, 0},
+        {2024, 13, 1, 0, 0, 0, 0},
+        {2024, 4, 31, 0, 0, 0, 0},
+        {2024, 1, 0, 0, 0, 0, 0},
+        {2024, 1, 1, 24, 0, 0, 0},
+        {2024, 1, 1, 0, 60, 0, 0},
+        {2024, 1, 1, 0, 0, 60, 0},
+        {2024, 1, 1, 0, 0, 0, 10000000},
         {2024, 1, 1, 0, 0, 0, -1},
     };
     for (const CalendarTime& time : bad) {
@@ -123,7 +129,7 @@ TEST(TicksTest, SystemClocksAgreeWithTheOperatingSystem)
     const std::int64_t local = SystemClock().LocalNowTicks();
     const std::int64_t utcAgain = SystemClock().UtcNowTicks();
     EXPECT_NEAR(static_cast<double>(local - utcAgain), static_cast<double>(LocalOffsetTicks(utcAgain)),
-                static_cast<double>(kTicksPerSecond));
+        static_cast<double>(kTicksPerSecond));
 }
 
 // Restores the process's TZ variable when a test is done with it.

@@ -1,9 +1,9 @@
+#include <cctype>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
-#include <cctype>
-#include <filesystem>
 
 #include <unistd.h>
 
@@ -53,9 +53,12 @@ protected:
 
 TEST(StoreHash, IsLowerCaseSha256OfTheUtf8Bytes)
 {
-    EXPECT_EQ(AccountProfileStore::Hash("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    EXPECT_EQ(AccountProfileStore::Hash(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    EXPECT_EQ(AccountProfileStore::Hash("\xC3\xA9"), "4a99557e4033c3539de2eb65472017cad5f9557f7a0625a09f1c3f6e2ba69c4c");
+    EXPECT_EQ(
+        AccountProfileStore::Hash("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(
+        AccountProfileStore::Hash(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(AccountProfileStore::Hash("\xC3\xA9"),
+        "4a99557e4033c3539de2eb65472017cad5f9557f7a0625a09f1c3f6e2ba69c4c");
 }
 
 TEST_F(StoreTest, NewAccountStartsFromTheDefaultDocumentAndWritesNothing)
@@ -101,8 +104,8 @@ TEST_F(StoreTest, LiveFileIsTheChecksummedEnvelopeOfTheEncodedDocument)
     store->Update(AddTo("Star"), true);
     const std::string payload = PlayerProfile::Encode(store->Snapshot());
     EXPECT_EQ(files->files[LivePath()],
-        "{\"sha256\":\"" + AccountProfileStore::Hash(payload) + "\",\"payload\":" + platform::WriteCompact(Json(payload))
-            + "}");
+        "{\"sha256\":\"" + AccountProfileStore::Hash(payload)
+            + "\",\"payload\":" + platform::WriteCompact(Json(payload)) + "}");
 }
 
 TEST_F(StoreTest, RevisionRisesByOneEachUpdateAndProgressNeverTurnsOff)
@@ -144,14 +147,16 @@ TEST_F(StoreTest, RefusedChangeLeavesDocumentFileAndRevisionAsTheyWere)
             testing::Format("Invalid progress or lives.")},
         {"edit refuses", [](Json&) { throw platform::InvalidOperationError("Insufficient coins."); },
             {"InvalidOperationError", "Insufficient coins."}},
-        {"unknown member", [](Json& w) { w["extra"] = 1; }, testing::Format("Incomplete or unknown profile fields.")},
+        {"unknown member", [](Json& w) { w["extra"] = 1; },
+            testing::Format("Incomplete or unknown profile fields.")},
         {"other owner", [](Json& w) { w["ownerId"] = "player-2"; },
             {"InvalidOperationError", "Profile account mismatch."}},
         {"not an object", [](Json& w) { w = Json::array(); }, testing::Format("Object required.")},
-        {"edit half done", [](Json& w) {
-             w["integers"]["Coin"] = 5;
-             w["integers"]["Level"] = 0;
-         },
+        {"edit half done",
+            [](Json& w) {
+                w["integers"]["Coin"] = 5;
+                w["integers"]["Level"] = 0;
+            },
             testing::Format("Invalid progress or lives.")},
     };
     for (const Case& c : cases) {
@@ -263,7 +268,8 @@ TEST_F(StoreTest, ApplySnapshotRefusesABadDocumentAndStaysAsItWas)
     const Json before = store->Snapshot();
     EXPECT_EQ(RaisedBy([&] { store->ApplySnapshot(PlayerProfile::Encode(Generation(3, "player-2"))); }),
         (Raised{"InvalidOperationError", "Profile account mismatch."}));
-    EXPECT_EQ(RaisedBy([&] { store->ApplySnapshot("{\"a\":1} {}"); }), testing::Format("Trailing JSON content."));
+    EXPECT_EQ(
+        RaisedBy([&] { store->ApplySnapshot("{\"a\":1} {}"); }), testing::Format("Trailing JSON content."));
     EXPECT_EQ(store->Snapshot(), before);
     EXPECT_FALSE(store->RequiresRecovery());
 }
@@ -314,8 +320,8 @@ TEST_F(StoreTest, UnreadableLiveFileFallsBackButAFailingExistsPropagates)
 
 TEST_F(StoreTest, OlderVersionOnDiskIsUpgradedWhenRead)
 {
-    files->files[LivePath(testing::kFixtureOwner)] =
-        AccountProfileStore::EncodeEnvelope(platform::WriteCompact(testing::Fixture("v1_with_intent.json")));
+    files->files[LivePath(testing::kFixtureOwner)] = AccountProfileStore::EncodeEnvelope(
+        platform::WriteCompact(testing::Fixture("v1_with_intent.json")));
     const auto store = Open(testing::kFixtureOwner);
     EXPECT_FALSE(store->RequiresRecovery());
     EXPECT_EQ(store->Snapshot()["schemaVersion"], 3);
@@ -353,21 +359,25 @@ TEST(StoreEnvelope, DecodeChecksTheEnvelopeBeforeThePayload)
     } cases[] = {
         {"[]", {"JsonSyntaxError", ""}},
         {"{\"sha256\":\"x\"}", testing::Format("String required.")},
-        {"{\"payload\":" + platform::WriteCompact(Json(payload)) + "}", testing::Format("Profile checksum mismatch.")},
-        {"{\"sha256\":1,\"payload\":" + platform::WriteCompact(Json(payload)) + "}", testing::Format("String required.")},
+        {"{\"payload\":" + platform::WriteCompact(Json(payload)) + "}",
+            testing::Format("Profile checksum mismatch.")},
+        {"{\"sha256\":1,\"payload\":" + platform::WriteCompact(Json(payload)) + "}",
+            testing::Format("String required.")},
         {"{\"payload\":\"{}\",\"sha256\":\"" + AccountProfileStore::Hash("{}") + "\"}",
             testing::Format("Integer required.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const auto raised = RaisedBy([&] { static_cast<void>(AccountProfileStore::DecodeEnvelope(c.text, kOwner)); });
+        const auto raised
+            = RaisedBy([&] { static_cast<void>(AccountProfileStore::DecodeEnvelope(c.text, kOwner)); });
         ASSERT_TRUE(raised.has_value());
         EXPECT_EQ(raised->kind, c.raised.kind);
         if (!c.raised.message.empty()) {
             EXPECT_EQ(raised->message, c.raised.message);
         }
     }
-    EXPECT_EQ(AccountProfileStore::DecodeEnvelope(AccountProfileStore::EncodeEnvelope(payload), kOwner), Generation(1));
+    EXPECT_EQ(AccountProfileStore::DecodeEnvelope(AccountProfileStore::EncodeEnvelope(payload), kOwner),
+        Generation(1));
 }
 
 TEST(StoreStorage, ANullStorageMeansTheRealDisk)

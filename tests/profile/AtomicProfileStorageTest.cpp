@@ -46,7 +46,8 @@ TEST(AtomicProfileStorage, ReadAndExistsFinishACommitInterruptedBetweenItsRename
     AtomicProfileStorage storage(fs);
     const platform::LogCapture log;
     EXPECT_TRUE(storage.Exists(kPath));
-    EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "Profile storage recovered an interrupted commit: InstalledTemp"));
+    EXPECT_TRUE(log.Contains(
+        platform::LogLevel::Warning, "Profile storage recovered an interrupted commit: InstalledTemp"));
     EXPECT_EQ(storage.Read(kPath), R"({"generation":2})");
     EXPECT_FALSE(fs.Exists(kPath + ".tmp"));
     EXPECT_EQ(fs.ReadFile(kPath + ".bak"), R"({"generation":1})");

@@ -158,7 +158,8 @@ TEST(FaultInjectionTest, AFailingReadOfTheLiveFileFallsBackToTheBackup)
     fs.FailNext(FsOperation::ReadFile);
     const platform::LogCapture log;
     const AccountProfileStore store(kDirectory, kOwner, AtomicStorageOn(fs));
-    EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "Profile file refused (IoError); loading the backup"));
+    EXPECT_TRUE(
+        log.Contains(platform::LogLevel::Warning, "Profile file refused (IoError); loading the backup"));
     EXPECT_TRUE(store.RequiresRecovery());
     EXPECT_EQ(RevisionOf(store.Snapshot()), 1);
 }

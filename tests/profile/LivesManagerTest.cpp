@@ -37,8 +37,8 @@ struct LivesState {
     friend bool operator==(const LivesState&, const LivesState&) = default;
     friend std::ostream& operator<<(std::ostream& out, const LivesState& s)
     {
-        return out << s.lives << "/" << s.slots << " clock " << s.recovery << " infinite " << s.infiniteMinutes
-                   << " min from " << s.infiniteStart;
+        return out << s.lives << "/" << s.slots << " clock " << s.recovery << " infinite "
+                   << s.infiniteMinutes << " min from " << s.infiniteStart;
     }
 };
 
@@ -80,25 +80,25 @@ TEST(LivesRecoverState, RecoveryKeepsThePhaseAndStopsAtTheSlots)
     };
     const std::int64_t r = kNoon;
     const Case cases[] = {
-        {"one interval gives one life and moves the clock by exactly one interval",
-            {4, 5, r}, r + Minutes(30), true, {5, 5, r + Minutes(30)}},
-        {"95 minutes give three lives and keep the 5 minutes over",
-            {2, 5, r}, r + Minutes(95), true, {5, 5, r + Minutes(90)}},
-        {"the leftover of a part interval counts towards the next life",
-            {1, 5, r}, r + Minutes(45), true, {2, 5, r + Minutes(30)}},
-        {"recovery stops at the slots; the clock keeps its value",
-            {1, 5, r}, r + Minutes(600), true, {5, 5, r + Minutes(120)}},
+        {"one interval gives one life and moves the clock by exactly one interval", {4, 5, r},
+            r + Minutes(30), true, {5, 5, r + Minutes(30)}},
+        {"95 minutes give three lives and keep the 5 minutes over", {2, 5, r}, r + Minutes(95), true,
+            {5, 5, r + Minutes(90)}},
+        {"the leftover of a part interval counts towards the next life", {1, 5, r}, r + Minutes(45), true,
+            {2, 5, r + Minutes(30)}},
+        {"recovery stops at the slots; the clock keeps its value", {1, 5, r}, r + Minutes(600), true,
+            {5, 5, r + Minutes(120)}},
         {"29 minutes are not a life", {4, 5, r}, r + Minutes(29), false, {4, 5, r}},
         {"a clock set back counts as no time", {4, 5, r}, r - Minutes(90), false, {4, 5, r}},
         {"full lives leave the clock alone", {5, 5, r}, r + Minutes(95), false, {5, 5, r}},
         {"no running clock starts one now", {3, 5, 0}, r, true, {3, 5, r}},
-        {"a running infinite period pauses recovery",
-            {2, 5, r - Minutes(95), r - Minutes(10), 30}, r, false, {2, 5, r - Minutes(95), r - Minutes(10), 30}},
-        {"an ended period is cleared and recovery goes on from the stored clock",
-            {2, 5, r, r, 30}, r + Minutes(31), true, {3, 5, r + Minutes(30), 0, 0}},
-        {"a period without a start reading is long over",
-            {5, 5, r, 0, 30}, r, true, {5, 5, r, 0, 0}},
-        {"an ended period with full lives only clears", {5, 5, 0, r, 30}, r + Minutes(30), true, {5, 5, 0, 0, 0}},
+        {"a running infinite period pauses recovery", {2, 5, r - Minutes(95), r - Minutes(10), 30}, r, false,
+            {2, 5, r - Minutes(95), r - Minutes(10), 30}},
+        {"an ended period is cleared and recovery goes on from the stored clock", {2, 5, r, r, 30},
+            r + Minutes(31), true, {3, 5, r + Minutes(30), 0, 0}},
+        {"a period without a start reading is long over", {5, 5, r, 0, 30}, r, true, {5, 5, r, 0, 0}},
+        {"an ended period with full lives only clears", {5, 5, 0, r, 30}, r + Minutes(30), true,
+            {5, 5, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,13 +123,15 @@ TEST(LivesRecoverState, IntervalsThatAreNotAPositiveTickCountAreRefused)
         {"not a number", std::nan(""), invalid},
         {"infinite", std::numeric_limits<double>::infinity(), invalid},
         {"shorter than a tick", 1e-12, invalid},
-        {"past the 64-bit tick range", 1e13, Raised{"OverflowError", "Arithmetic operation resulted in an overflow."}},
+        {"past the 64-bit tick range", 1e13,
+            Raised{"OverflowError", "Arithmetic operation resulted in an overflow."}},
         {"a fraction of a minute", 0.5, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Json profile = Document({3, 5, kNoon});
-        EXPECT_EQ(RaisedBy([&] { (void)LivesManager::RecoverState(profile, kNoon + Minutes(1), c.minutes); }), c.raised);
+        EXPECT_EQ(RaisedBy([&] { (void)LivesManager::RecoverState(profile, kNoon + Minutes(1), c.minutes); }),
+            c.raised);
     }
     // Half-minute lives: one minute brings two.
     Json profile = Document({3, 5, kNoon});
@@ -148,13 +150,15 @@ protected:
 
     void Given(const LivesState& state)
     {
-        store->Update([&](Json& working) {
-            ProfileFields::SetInteger(working, "Lives", state.lives);
-            ProfileFields::SetInteger(working, "MaxLives", state.slots);
-            ProfileFields::SetInteger(working, "InfiniteLivesMinutes", state.infiniteMinutes);
-            ProfileFields::SetTimestamp(working, "LivesRecoveryTime", state.recovery);
-            ProfileFields::SetTimestamp(working, "InfiniteLivesStartTime", state.infiniteStart);
-        }, true);
+        store->Update(
+            [&](Json& working) {
+                ProfileFields::SetInteger(working, "Lives", state.lives);
+                ProfileFields::SetInteger(working, "MaxLives", state.slots);
+                ProfileFields::SetInteger(working, "InfiniteLivesMinutes", state.infiniteMinutes);
+                ProfileFields::SetTimestamp(working, "LivesRecoveryTime", state.recovery);
+                ProfileFields::SetTimestamp(working, "InfiniteLivesStartTime", state.infiniteStart);
+            },
+            true);
         manager.RefreshFromProfile();
         Forget();
         events.clear();
@@ -233,19 +237,20 @@ TEST_F(Lives, GrantsFillsAndSlotsGoThroughTheFacadeWithTheirReasons)
         {"no life during infinite lives", {3, 5, r, kNoon, 10}, [](LivesManager& m) { m.GiveOneLife(); },
             {3, 5, r, kNoon, 10}, {}},
         {"fill", {1, 5, r}, [](LivesManager& m) { m.FillLives(); }, {5, 5, r}, {{"life_fill", true}}},
-        {"a slot more while full starts the clock", {5, 5, r}, [](LivesManager& m) { m.AddLifeSlots(1, false); },
-            {5, 6, kNoon}, {{"life_slots", true}}},
+        {"a slot more while full starts the clock", {5, 5, r},
+            [](LivesManager& m) { m.AddLifeSlots(1, false); }, {5, 6, kNoon}, {{"life_slots", true}}},
         {"a slot more while recovering leaves the clock", {3, 5, r},
             [](LivesManager& m) { m.AddLifeSlots(1, false); }, {3, 6, r}, {{"life_slots", true}}},
         {"slots filled", {3, 5, r}, [](LivesManager& m) { m.AddLifeSlots(2, true); }, {7, 7, r},
             {{"life_slots", true}}},
         {"no slots for nothing", {3, 5, r}, [](LivesManager& m) { m.AddLifeSlots(0, true); }, {3, 5, r}, {}},
-        {"a new infinite period starts now and fills", {2, 5, r}, [](LivesManager& m) { m.GiveInifinite(45); },
-            {5, 5, r, kNoon, 45}, {{"infinite_lives", true}}},
+        {"a new infinite period starts now and fills", {2, 5, r},
+            [](LivesManager& m) { m.GiveInifinite(45); }, {5, 5, r, kNoon, 45}, {{"infinite_lives", true}}},
         {"a running period is extended", {5, 5, r, kNoon - Minutes(10), 30},
             [](LivesManager& m) { m.GiveInifinite(15); }, {5, 5, r, kNoon - Minutes(10), 45},
             {{"infinite_lives", true}}},
-        {"no infinite lives for nothing", {2, 5, r}, [](LivesManager& m) { m.GiveInifinite(0); }, {2, 5, r}, {}},
+        {"no infinite lives for nothing", {2, 5, r}, [](LivesManager& m) { m.GiveInifinite(0); }, {2, 5, r},
+            {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,10 +286,12 @@ TEST_F(Lives, TheDisplayTextsFollowTheWait)
     };
     const Case cases[] = {
         {"full", {5, 5, kNoon - Minutes(3)}, 30, false, "Full"},
-        {"seven minutes five seconds", {4, 5, kNoon - Minutes(30) + 425 * kTicksPerSecond}, 30, false, "07:05"},
+        {"seven minutes five seconds", {4, 5, kNoon - Minutes(30) + 425 * kTicksPerSecond}, 30, false,
+            "07:05"},
         {"29 minutes old", {4, 5, kNoon - Minutes(29)}, 30, false, "01:00"},
         {"part seconds are cut", {4, 5, kNoon - Minutes(29) - kTicksPerSecond / 2}, 30, false, "00:59"},
-        {"an hour and five seconds", {4, 5, kNoon - Minutes(120) + 3605 * kTicksPerSecond}, 120, false, "01:00:05"},
+        {"an hour and five seconds", {4, 5, kNoon - Minutes(120) + 3605 * kTicksPerSecond}, 120, false,
+            "01:00:05"},
         {"61 minutes", {4, 5, kNoon}, 61, false, "01:01:00"},
         {"61 minutes as hours", {4, 5, kNoon}, 61, true, "2 hr"},
         {"one hour as hours", {4, 5, kNoon}, 60, true, "1 hr"},

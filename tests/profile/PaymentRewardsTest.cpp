@@ -24,8 +24,8 @@ struct Outcome {
 Outcome Parse(const Json* raw)
 {
     Outcome outcome;
-    const Json result =
-        PaymentRewards::ParseBonus(raw, [&outcome](std::string_view code) { outcome.warnings.emplace_back(code); });
+    const Json result = PaymentRewards::ParseBonus(
+        raw, [&outcome](std::string_view code) { outcome.warnings.emplace_back(code); });
     outcome.rewards = platform::WriteCompact(result);
     return outcome;
 }
@@ -33,7 +33,8 @@ Outcome Parse(const Json* raw)
 // n arrays around the value.
 std::string Nest(int levels, const std::string& inner)
 {
-    return std::string(static_cast<std::size_t>(levels), '[') + inner + std::string(static_cast<std::size_t>(levels), ']');
+    return std::string(static_cast<std::size_t>(levels), '[') + inner
+        + std::string(static_cast<std::size_t>(levels), ']');
 }
 
 // The JSON string literal holding text (which needs no escaping here).
@@ -69,7 +70,8 @@ TEST(PaymentRewardsParseBonus, ReadsEveryShape)
         {"rewards container", R"({"rewards":{"1":5}})", R"({"1":5})", {}},
         {"item_map container", R"({"item_map":{"102":3}})", R"({"102":3})", {}},
         {"itemMap container", R"({"itemMap":{"102":3},"note":"ignored"})", R"({"102":3})", {}},
-        {"array of shapes", R"([{"1":5},{"item_id":"1","item_count":6},[{"101":1}]])", R"({"1":11,"101":1})", {}},
+        {"array of shapes", R"([{"1":5},{"item_id":"1","item_count":6},[{"101":1}]])", R"({"1":11,"101":1})",
+            {}},
         {"same id adds up", R"([{"1":2147483640},{"1":7}])", R"({"1":2147483647})", {}},
         {"empty object", "{}", "{}", {}},
         {"empty array", "[]", "{}", {}},
@@ -129,11 +131,13 @@ TEST(PaymentRewardsParseBonus, AnOverflowingSumFailsTheWholeBonus)
 
 TEST(PaymentRewardsParseBonus, WarnsOncePerSkippedItem)
 {
-    const Json raw = Json::parse(R"({"items":[{"999":1,"1":2},{"item_id":7,"item_count":1},5,{"a":{},"b":[]}]})");
+    const Json raw
+        = Json::parse(R"({"items":[{"999":1,"1":2},{"item_id":7,"item_count":1},5,{"a":{},"b":[]}]})");
     const Outcome outcome = Parse(&raw);
     EXPECT_EQ(outcome.rewards, R"({"1":2})");
-    EXPECT_EQ(outcome.warnings, (Warnings{"bonus_item_skipped", "bonus_item_skipped", "bonus_shape_skipped",
-        "bonus_item_skipped", "bonus_item_skipped"}));
+    EXPECT_EQ(outcome.warnings,
+        (Warnings{"bonus_item_skipped", "bonus_item_skipped", "bonus_shape_skipped", "bonus_item_skipped",
+            "bonus_item_skipped"}));
 }
 
 TEST(PaymentRewardsCombine, AddsTheBonusAfterTheOffer)
@@ -152,15 +156,16 @@ TEST(PaymentRewardsCombine, AddsTheBonusAfterTheOffer)
         {"bonus items", R"({"items":[{"item_id":101,"item_count":2}]})", R"({"101":3,"1":100})", {}},
         {"bonus-only item last", R"({"103":1,"1":1})", R"({"101":1,"1":101,"103":1})", {}},
         {"bonus not JSON", R"("{oops")", R"({"101":1,"1":100})", {"bonus_json_skipped"}},
-        {"ambiguous bonus", R"({"rewards":{},"items":{}})", R"({"101":1,"1":100})", {"bonus_ambiguous_container_skipped"}},
+        {"ambiguous bonus", R"({"rewards":{},"items":{}})", R"({"101":1,"1":100})",
+            {"bonus_ambiguous_container_skipped"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         Warnings warnings;
-        const std::optional<Json> bonus =
-            c.bonus ? std::optional(platform::ReadJson(*c.bonus).value) : std::nullopt;
-        const Json combined = PaymentRewards::Combine(
-            main, bonus ? &*bonus : nullptr, [&warnings](std::string_view code) { warnings.emplace_back(code); });
+        const std::optional<Json> bonus
+            = c.bonus ? std::optional(platform::ReadJson(*c.bonus).value) : std::nullopt;
+        const Json combined = PaymentRewards::Combine(main, bonus ? &*bonus : nullptr,
+            [&warnings](std::string_view code) { warnings.emplace_back(code); });
         EXPECT_EQ(platform::WriteCompact(combined), c.combined);
         EXPECT_EQ(warnings, c.warnings);
     }
@@ -172,7 +177,9 @@ TEST(PaymentRewardsCombine, RefusesABadOfferAndAnOverflow)
     const Json bonus = Json::parse(R"({"1":1})");
     EXPECT_EQ(RaisedBy([&] { static_cast<void>(PaymentRewards::Combine(Json::object(), &bonus)); }),
         testing::Format("Empty reward."));
-    EXPECT_EQ(RaisedBy([&] { static_cast<void>(PaymentRewards::Combine(Json::parse(R"({"1":2147483647})"), &bonus)); }),
+    EXPECT_EQ(RaisedBy([&] {
+        static_cast<void>(PaymentRewards::Combine(Json::parse(R"({"1":2147483647})"), &bonus));
+    }),
         (Raised{"OverflowError", "Arithmetic operation resulted in an overflow."}));
 }
 

@@ -47,9 +47,12 @@ std::vector<Operation> Operations()
         {"CompleteLevel", [] { return PlayerData::CompleteLevel(1, 3, kQuietSettings); },
             {"level_complete", true}, 0},
         {"RecordMatch", [] { return PlayerData::RecordMatch(kQuietSettings); }, {"match", false}, 0},
-        {"Update", [] {
-             return PlayerData::Update("stamp_collect", [](Json& w) { w["integers"]["Stamp1_1"] = 1; }, true, true);
-         }, {"stamp_collect", true}, 0},
+        {"Update",
+            [] {
+                return PlayerData::Update(
+                    "stamp_collect", [](Json& w) { w["integers"]["Stamp1_1"] = 1; }, true, true);
+            },
+            {"stamp_collect", true}, 0},
     };
 }
 
@@ -58,7 +61,10 @@ protected:
     void Prepared()
     {
         Seed({{"Coin", 200}, {"Star", 10}});
-        store->Update([](Json& working) { working["pendingRewards"]["rank:1"] = Json{{"rewards", Json{{"1", 40}}}}; },
+        store->Update(
+            [](Json& working) {
+                working["pendingRewards"]["rank:1"] = Json{{"rewards", Json{{"1", 40}}}};
+            },
             true);
         Forget();
     }
@@ -131,13 +137,15 @@ TEST_F(PlayerDataChange, RefusedChangesShowTheSaveToastAndStoreNothing)
             "Profile operation failed: coin_exchange / FormatError"},
         {"an eligibility that refuses",
             [] {
-                return PlayerData::Prepare("chest:1", kChestReward, [](Json&) {
-                    throw platform::InvalidOperationError("Not enough stars.");
-                });
+                return PlayerData::Prepare("chest:1", kChestReward,
+                    [](Json&) { throw platform::InvalidOperationError("Not enough stars."); });
             },
             "Profile operation failed: reward_pending / InvalidOperationError"},
         {"an edit that breaks the lives rule",
-            [] { return PlayerData::Update("life_grant", [](Json& w) { w["integers"]["Lives"] = 6; }, false, true); },
+            [] {
+                return PlayerData::Update(
+                    "life_grant", [](Json& w) { w["integers"]["Lives"] = 6; }, false, true);
+            },
             "Profile operation failed: life_grant / FormatError"},
         {"a settlement of another level", [] { return PlayerData::CompleteLevel(2, 3, kQuietSettings); },
             "Profile operation failed: level_complete / InvalidOperationError"},
@@ -173,7 +181,10 @@ TEST_F(PlayerDataChange, RefusedChangesShowTheSaveToastAndStoreNothing)
             },
             "Profile operation failed: match / FormatError"},
         {"an edit that throws something else",
-            [] { return PlayerData::Update("asset", [](Json&) { throw std::runtime_error("boom"); }, false, true); },
+            [] {
+                return PlayerData::Update(
+                    "asset", [](Json&) { throw std::runtime_error("boom"); }, false, true);
+            },
             "Profile operation failed: asset / Exception"},
     };
     for (const Case& c : cases) {
@@ -210,11 +221,20 @@ TEST_F(PlayerDataChange, ChangesWithNothingLeftToDoAnswerWithoutAWord)
         bool answer;
     };
     const Case cases[] = {
-        {"Prepare of a pending key", [] { return PlayerData::Prepare("chest:1", Json{{"1", 1}}, PrepareChest); }, true},
-        {"Prepare of an applied key", [] { return PlayerData::Prepare("rank:1", Json{{"1", 1}}, PrepareChest); }, false},
+        {"Prepare of a pending key",
+            [] {
+                return PlayerData::Prepare("chest:1", Json{{"1", 1}}, PrepareChest);
+            },
+            true},
+        {"Prepare of an applied key",
+            [] {
+                return PlayerData::Prepare("rank:1", Json{{"1", 1}}, PrepareChest);
+            },
+            false},
         {"Claim of an applied key", [] { return PlayerData::Claim(std::string("rank:1")); }, false},
         {"Claim of no key", [] { return PlayerData::Claim(std::nullopt); }, false},
-        {"CompleteLevel of a settled level", [] { return PlayerData::CompleteLevel(1, 3, kQuietSettings); }, true},
+        {"CompleteLevel of a settled level", [] { return PlayerData::CompleteLevel(1, 3, kQuietSettings); },
+            true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,8 +266,8 @@ TEST_F(PlayerDataChange, AFailedWriteStopsTheSessionOnceAndKeepsTheLastCommitted
         EXPECT_TRUE(toasts.empty());
         EXPECT_TRUE(saves.empty());
         EXPECT_EQ(changed, 0);
-        EXPECT_TRUE(log.Contains(LogLevel::Warning,
-            "Profile operation failed: " + op.save.reason + " / IoError"));
+        EXPECT_TRUE(
+            log.Contains(LogLevel::Warning, "Profile operation failed: " + op.save.reason + " / IoError"));
 
         // The session stays stopped: the facade refuses to be made ready on a store in recovery.
         EXPECT_THROW(PlayerData::Ready(), platform::InvalidOperationError);

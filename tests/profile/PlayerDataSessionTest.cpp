@@ -16,7 +16,7 @@ using platform::Json;
 using TarvoIntegration::testing::Raised;
 using TarvoIntegration::testing::RaisedBy;
 
-class PlayerDataSession : public FacadeFixture {};
+class PlayerDataSession : public FacadeFixture { };
 
 TEST_F(PlayerDataSession, EachControlMovesReadinessAndEpochAsItShould)
 {
@@ -50,13 +50,15 @@ TEST_F(PlayerDataSession, EachControlMovesReadinessAndEpochAsItShould)
 TEST_F(PlayerDataSession, ReadyRefusesWithoutAStoreOrWhileTheStoreNeedsRecovery)
 {
     PlayerData::ClearSession();
-    EXPECT_EQ(RaisedBy([] { PlayerData::Ready(); }), (Raised{"InvalidOperationError", "Profile is not ready."}));
+    EXPECT_EQ(
+        RaisedBy([] { PlayerData::Ready(); }), (Raised{"InvalidOperationError", "Profile is not ready."}));
 
     PlayerData::Bind(store);
     *failCommits = true;
     EXPECT_THROW(store->Update([](Json&) {}, true), platform::IoError);
     ASSERT_TRUE(store->RequiresRecovery());
-    EXPECT_EQ(RaisedBy([] { PlayerData::Ready(); }), (Raised{"InvalidOperationError", "Profile is not ready."}));
+    EXPECT_EQ(
+        RaisedBy([] { PlayerData::Ready(); }), (Raised{"InvalidOperationError", "Profile is not ready."}));
     EXPECT_FALSE(PlayerData::IsReady());
 }
 
@@ -71,7 +73,8 @@ TEST_F(PlayerDataSession, OutsideTheReadyStateReadsRefuseAndChangesStoreNothing)
     EXPECT_EQ(PlayerData::PendingRewards(std::string("rank:1")), std::nullopt);
 
     EXPECT_FALSE(PlayerData::Add("Coin", 10));
-    EXPECT_FALSE(PlayerData::Update("asset", [](Json&) {}, false, true));
+    EXPECT_FALSE(PlayerData::Update(
+        "asset", [](Json&) {}, false, true));
     EXPECT_FALSE(PlayerData::Prepare("chest:1", Json{{"1", 5}}, [](Json&) {}));
     EXPECT_FALSE(PlayerData::Exchange(10, "101"));
     EXPECT_FALSE(PlayerData::CompleteLevel(1, 3, kQuietSettings));
@@ -103,11 +106,13 @@ TEST_F(PlayerDataSession, ReadersAnswerFromTheCommittedDocument)
     EXPECT_EQ(PlayerData::GetString("LivesRecoveryTime"), "0");
     EXPECT_EQ(PlayerData::GetString("NoSuchClock"), std::nullopt);
 
-    store->Update([](Json& working) {
-        working["pendingRewards"]["victory:3"] = Json{{"rewards", Json{{"1", 10}, {"102", 1}}}};
-        working["pendingRewards"]["rank:1"] = Json{{"rewards", Json{{"1", 50}}}};
-        working["pendingRewards"]["rank:2"] = Json{{"rewards", Json{{"1", 50}}}};
-    }, true);
+    store->Update(
+        [](Json& working) {
+            working["pendingRewards"]["victory:3"] = Json{{"rewards", Json{{"1", 10}, {"102", 1}}}};
+            working["pendingRewards"]["rank:1"] = Json{{"rewards", Json{{"1", 50}}}};
+            working["pendingRewards"]["rank:2"] = Json{{"rewards", Json{{"1", 50}}}};
+        },
+        true);
     EXPECT_EQ(PlayerData::Pending(""), "victory:3");
     EXPECT_EQ(PlayerData::Pending("rank:"), "rank:1");
     EXPECT_EQ(PlayerData::Pending("Rank:"), std::nullopt);
@@ -123,14 +128,14 @@ TEST_F(PlayerDataSession, ReadersAnswerFromTheCommittedDocument)
 
 TEST(PlayerDataRewards, RewardListsBecomeRewardObjectsAndBack)
 {
-    const RewardModel list[] = {
-        {RewardType::COIN, 20}, {RewardType::FREEZE, 1}, {RewardType::COIN, 5}, {RewardType::HINT, 2}};
+    const RewardModel list[]
+        = {{RewardType::COIN, 20}, {RewardType::FREEZE, 1}, {RewardType::COIN, 5}, {RewardType::HINT, 2}};
     const Json rewards = PlayerData::Rewards(list);
     EXPECT_EQ(platform::WriteCompact(rewards), R"({"1":25,"103":1,"101":2})");
 
     const std::vector<RewardModel> back = PlayerData::RewardModels(rewards);
-    const std::vector<RewardModel> expected = {
-        {RewardType::COIN, 25}, {RewardType::FREEZE, 1}, {RewardType::HINT, 2}};
+    const std::vector<RewardModel> expected
+        = {{RewardType::COIN, 25}, {RewardType::FREEZE, 1}, {RewardType::HINT, 2}};
     EXPECT_EQ(back, expected);
 }
 
@@ -146,7 +151,8 @@ TEST(PlayerDataRewards, BrokenRewardListsAreRefused)
         {"zero count", {{RewardType::HINT, 0}}, "FormatError"},
         {"negative count", {{RewardType::COIN, -5}}, "FormatError"},
         {"unknown type", {{static_cast<RewardType>(7), 1}}, "FormatError"},
-        {"sum past the counter range", {{RewardType::COIN, 2147483647}, {RewardType::COIN, 1}}, "OverflowError"},
+        {"sum past the counter range", {{RewardType::COIN, 2147483647}, {RewardType::COIN, 1}},
+            "OverflowError"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,10 +17,11 @@ namespace {
 using platform::Json;
 using platform::LogLevel;
 
-class PlayerDataSettlement : public FacadeFixture {};
+class PlayerDataSettlement : public FacadeFixture { };
 
 // The six wheel segments and the three victory boosters, in the order the draws index them.
-const char* const kWheel[6] = {R"({"101":1})", R"({"1":20})", R"({"102":1})", R"({"1":10})", R"({"103":1})", R"({"1":5})"};
+const char* const kWheel[6]
+    = {R"({"101":1})", R"({"1":20})", R"({"102":1})", R"({"1":10})", R"({"103":1})", R"({"1":5})"};
 const char* const kVictory[3] = {R"({"1":10,"101":1})", R"({"1":10,"102":1})", R"({"1":10,"103":1})"};
 
 std::string PendingText(const std::string& key)
@@ -31,7 +32,8 @@ std::string PendingText(const std::string& key)
 
 TEST_F(PlayerDataSettlement, ThresholdsOfThreeAndFiveRewardEveryThirdAndEveryFifthLevel)
 {
-    const ProgressSettings settings{.luckySpinProgressMax = 3, .rewardVictoryProgressMax = 5, .rankStep = 10, .rankRewardBonus = 5};
+    const ProgressSettings settings{
+        .luckySpinProgressMax = 3, .rewardVictoryProgressMax = 5, .rankStep = 10, .rankRewardBonus = 5};
     platform::Random::Seed(7);
     for (std::int32_t level = 1; level <= 15; ++level) {
         ASSERT_TRUE(PlayerData::CompleteLevel(level, 2, settings)) << level;
@@ -57,7 +59,8 @@ TEST_F(PlayerDataSettlement, ThresholdsOfThreeAndFiveRewardEveryThirdAndEveryFif
 
 TEST_F(PlayerDataSettlement, EveryWheelSegmentAndEveryBoosterCanComeUp)
 {
-    const ProgressSettings everyLevel{.luckySpinProgressMax = 1, .rewardVictoryProgressMax = 1, .rankStep = 10, .rankRewardBonus = 5};
+    const ProgressSettings everyLevel{
+        .luckySpinProgressMax = 1, .rewardVictoryProgressMax = 1, .rankStep = 10, .rankRewardBonus = 5};
     platform::Random::Seed(12345);
     std::set<std::string> wheel;
     std::set<std::string> chests;
@@ -90,13 +93,15 @@ TEST_F(PlayerDataSettlement, FullProgressCountersRefuseTheSettlement)
         const Json before = store->Snapshot();
         EXPECT_FALSE(PlayerData::CompleteLevel(1, 1, kQuietSettings));
         EXPECT_EQ(store->Snapshot(), before);
-        EXPECT_TRUE(log.Contains(LogLevel::Warning, "Profile operation failed: level_complete / OverflowError"));
+        EXPECT_TRUE(
+            log.Contains(LogLevel::Warning, "Profile operation failed: level_complete / OverflowError"));
     }
 }
 
 TEST_F(PlayerDataSettlement, EveryTenthMatchPreparesTheNextRankReward)
 {
-    const ProgressSettings settings{.luckySpinProgressMax = 3, .rewardVictoryProgressMax = 5, .rankStep = 10, .rankRewardBonus = 25};
+    const ProgressSettings settings{
+        .luckySpinProgressMax = 3, .rewardVictoryProgressMax = 5, .rankStep = 10, .rankRewardBonus = 25};
     for (int match = 1; match <= 20; ++match) {
         ASSERT_TRUE(PlayerData::RecordMatch(settings));
         if (match == 9) {

@@ -31,7 +31,10 @@ namespace TarvoIntegration::facadetest {
 // The real file layer, with a switch that makes commits fail the way a full or broken disk does.
 class SwitchableStorage final : public IProfileStorage {
 public:
-    explicit SwitchableStorage(std::shared_ptr<bool> failCommits) : fail(std::move(failCommits)) {}
+    explicit SwitchableStorage(std::shared_ptr<bool> failCommits)
+        : fail(std::move(failCommits))
+    {
+    }
 
     bool Exists(const std::string& path) override { return files.Exists(path); }
     std::string Read(const std::string& path) override { return files.Read(path); }
@@ -68,7 +71,8 @@ struct Toast {
     friend bool operator==(const Toast&, const Toast&) = default;
     friend std::ostream& operator<<(std::ostream& out, const Toast& toast)
     {
-        return out << "toast \"" << toast.message << "\" coins " << toast.coins << (toast.enqueued ? " queued" : "");
+        return out << "toast \"" << toast.message << "\" coins " << toast.coins
+                   << (toast.enqueued ? " queued" : "");
     }
 };
 
@@ -95,13 +99,10 @@ protected:
 
         PlayerData::ResetStatics();
         PlayerData::SetFeedback(FeedbackHooks{
-            .Show = [this](std::string_view message, float seconds) {
-                toasts.push_back(TextToast(std::string(message), seconds));
-            },
+            .Show = [this](std::string_view message,
+                        float seconds) { toasts.push_back(TextToast(std::string(message), seconds)); },
             .CoinGain = [this](std::int64_t coins) { toasts.push_back(CoinToast(coins)); },
-            .EnqueueCoinGain = [this](std::int64_t coins) {
-                toasts.push_back(CoinToast(coins, true));
-            },
+            .EnqueueCoinGain = [this](std::int64_t coins) { toasts.push_back(CoinToast(coins, true)); },
         });
         PlayerData::SetSaveCloud([this](std::string_view reason, bool urgent) {
             saves.push_back(CloudSave{std::string(reason), urgent});
@@ -139,10 +140,7 @@ protected:
     }
 
     // The document as the disk holds it, read by a second store.
-    platform::Json OnDisk()
-    {
-        return AccountProfileStore(directory.string(), kFacadeOwner).Snapshot();
-    }
+    platform::Json OnDisk() { return AccountProfileStore(directory.string(), kFacadeOwner).Snapshot(); }
 
     static std::int64_t Integer(const platform::Json& profile, std::string_view key)
     {
@@ -155,11 +153,13 @@ protected:
     // Sets counters directly through a committed change, then forgets what that change told.
     void Seed(std::initializer_list<std::pair<std::string_view, std::int32_t>> counters)
     {
-        store->Update([&](platform::Json& working) {
-            for (const auto& [key, value] : counters) {
-                working["integers"][std::string(key)] = value;
-            }
-        }, true);
+        store->Update(
+            [&](platform::Json& working) {
+                for (const auto& [key, value] : counters) {
+                    working["integers"][std::string(key)] = value;
+                }
+            },
+            true);
         Forget();
     }
 

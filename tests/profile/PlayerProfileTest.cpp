@@ -39,8 +39,8 @@ TEST(PlayerProfileCreate, WritesTheDefaultDocumentInOrder)
         R"("Spin":0,"VictoryReward":0,"XPRank":0,"MaxLives":5,"Lives":5,"InfiniteLivesMinutes":0},)"
         R"("timestamps":{"LivesRecoveryTime":"0","InfiniteLivesStartTime":"0"},"pendingRewards":{},)"
         R"("purchaseIntents":{},"appliedTransactions":[],"purchaseReceipts":{},"redeemReceipts":{}})");
-    EXPECT_EQ(Names(profile["integers"]), std::vector<std::string>(
-        PlayerProfile::IntegerKeys.begin(), PlayerProfile::IntegerKeys.end()));
+    EXPECT_EQ(Names(profile["integers"]),
+        std::vector<std::string>(PlayerProfile::IntegerKeys.begin(), PlayerProfile::IntegerKeys.end()));
 }
 
 TEST(PlayerProfileCreate, TakesTheLongestOwnerId)
@@ -52,8 +52,10 @@ TEST(PlayerProfileCreate, TakesTheLongestOwnerId)
 
 TEST(PlayerProfileCreate, RefusesAnInvalidOwner)
 {
-    for (const std::string& owner : std::vector<std::string>{"", " owner", "owner\t", std::string(1025, 'o')}) {
-        EXPECT_EQ(RaisedBy([&] { static_cast<void>(PlayerProfile::Create(owner)); }), Format("Invalid identifier."));
+    for (const std::string& owner :
+        std::vector<std::string>{"", " owner", "owner\t", std::string(1025, 'o')}) {
+        EXPECT_EQ(RaisedBy([&] { static_cast<void>(PlayerProfile::Create(owner)); }),
+            Format("Invalid identifier."));
     }
 }
 
@@ -73,14 +75,16 @@ TEST(PlayerProfileParse, UpgradesVersionOneWithAnIntent)
     EXPECT_EQ(profile["schemaVersion"], 3);
     EXPECT_EQ(profile["revision"], 9);
     EXPECT_EQ(profile["legacyMigrated"], true);
-    EXPECT_EQ(Names(profile), (std::vector<std::string>{"schemaVersion", "ownerId", "revision", "hasProgress",
-        "legacyMigrated", "integers", "timestamps", "pendingRewards", "purchaseIntents", "appliedTransactions",
-        "purchaseReceipts", "redeemReceipts"}));
+    EXPECT_EQ(Names(profile),
+        (std::vector<std::string>{"schemaVersion", "ownerId", "revision", "hasProgress", "legacyMigrated",
+            "integers", "timestamps", "pendingRewards", "purchaseIntents", "appliedTransactions",
+            "purchaseReceipts", "redeemReceipts"}));
     EXPECT_EQ(profile["purchaseReceipts"], Json::object());
     EXPECT_EQ(profile["redeemReceipts"], Json::object());
     const Json& intent = profile["purchaseIntents"]["c1d2"];
-    EXPECT_EQ(Names(intent), (std::vector<std::string>{"productId", "catalogRevision", "createdAtUtcTicks",
-        "rewards", "ownerId", "state", "transactionKey"}));
+    EXPECT_EQ(Names(intent),
+        (std::vector<std::string>{"productId", "catalogRevision", "createdAtUtcTicks", "rewards", "ownerId",
+            "state", "transactionKey"}));
     EXPECT_EQ(intent["ownerId"], kFixtureOwner);
     EXPECT_EQ(intent["state"], "RECORDED");
     EXPECT_EQ(intent["transactionKey"], "");
@@ -108,7 +112,8 @@ TEST(PlayerProfileParse, RefusesBrokenTexts)
     };
     const std::vector<Case> cases{
         {"broken_two_objects.json", kFixtureOwner, Format("Trailing JSON content.")},
-        {"broken_v2_with_redeem_receipts.json", kFixtureOwner, Format("Incomplete or unknown profile fields.")},
+        {"broken_v2_with_redeem_receipts.json", kFixtureOwner,
+            Format("Incomplete or unknown profile fields.")},
         {"broken_granted_without_receipt.json", kFixtureOwner, Format("Missing granted purchase receipt.")},
         {"v3_with_receipts.json", "player-8", {"InvalidOperationError", "Profile account mismatch."}},
         {"v1_with_intent.json", "player-8", {"InvalidOperationError", "Profile account mismatch."}},
@@ -119,11 +124,13 @@ TEST(PlayerProfileParse, RefusesBrokenTexts)
         EXPECT_EQ(RaisedBy([&] { static_cast<void>(PlayerProfile::Parse(FixtureText(c.fixture), c.owner)); }),
             c.raised);
     }
-    const auto repeated = RaisedBy(
-        [] { static_cast<void>(PlayerProfile::Parse(FixtureText("broken_repeated_member.json"), kFixtureOwner)); });
+    const auto repeated = RaisedBy([] {
+        static_cast<void>(PlayerProfile::Parse(FixtureText("broken_repeated_member.json"), kFixtureOwner));
+    });
     ASSERT_TRUE(repeated.has_value());
     EXPECT_EQ(repeated->kind, "JsonSyntaxError");
-    EXPECT_EQ(RaisedBy([] { static_cast<void>(PlayerProfile::Parse("", kFixtureOwner)); })->kind, "JsonSyntaxError");
+    EXPECT_EQ(RaisedBy([] { static_cast<void>(PlayerProfile::Parse("", kFixtureOwner)); })->kind,
+        "JsonSyntaxError");
 }
 
 TEST(PlayerProfileParse, ChecksAnOldDocumentUnderItsOwnVersionFirst)
@@ -132,12 +139,14 @@ TEST(PlayerProfileParse, ChecksAnOldDocumentUnderItsOwnVersionFirst)
     // otherwise overwrite them.
     Json v1 = Fixture("v1_with_intent.json");
     v1["purchaseIntents"]["c1d2"]["state"] = "GRANTED";
-    EXPECT_EQ(RaisedBy([&] { static_cast<void>(PlayerProfile::Parse(platform::WriteCompact(v1), kFixtureOwner)); }),
+    EXPECT_EQ(
+        RaisedBy([&] { static_cast<void>(PlayerProfile::Parse(platform::WriteCompact(v1), kFixtureOwner)); }),
         Format("Incomplete or unknown profile fields."));
     // A version-1 document with an "iap:" key cannot be upgraded into a consistent ledger.
     v1 = Fixture("v1_with_intent.json");
     v1["appliedTransactions"].push_back("iap:T-9");
-    EXPECT_EQ(RaisedBy([&] { static_cast<void>(PlayerProfile::Parse(platform::WriteCompact(v1), kFixtureOwner)); }),
+    EXPECT_EQ(
+        RaisedBy([&] { static_cast<void>(PlayerProfile::Parse(platform::WriteCompact(v1), kFixtureOwner)); }),
         Format("Payment ledger lacks its receipt."));
 }
 
@@ -145,17 +154,22 @@ TEST(PlayerProfileEncode, ValidatesAgainstItsOwnOwner)
 {
     Json profile = PlayerProfile::Create("owner-1");
     profile["integers"]["Lives"] = 6;
-    EXPECT_EQ(RaisedBy([&] { static_cast<void>(PlayerProfile::Encode(profile)); }), Format("Invalid progress or lives."));
+    EXPECT_EQ(RaisedBy([&] { static_cast<void>(PlayerProfile::Encode(profile)); }),
+        Format("Invalid progress or lives."));
     profile = PlayerProfile::Create("owner-1");
     profile.erase("ownerId");
-    EXPECT_EQ(RaisedBy([&] { static_cast<void>(PlayerProfile::Encode(profile)); }), Format("String required."));
+    EXPECT_EQ(
+        RaisedBy([&] { static_cast<void>(PlayerProfile::Encode(profile)); }), Format("String required."));
 }
 
 TEST(PlayerProfileEncode, EscapesStringsAsStandardJson)
 {
     Json profile = PlayerProfile::Create("o\"w\\n\xc3\xa9r");
     const std::string text = PlayerProfile::Encode(profile);
-    EXPECT_NE(text.find(R"("ownerId":"o\"w\\n)" "\xc3\xa9" R"(r")"), std::string::npos);
+    EXPECT_NE(text.find(R"("ownerId":"o\"w\\n)"
+                        "\xc3\xa9"
+                        R"(r")"),
+        std::string::npos);
     EXPECT_TRUE(platform::DeepEqual(PlayerProfile::Parse(text, "o\"w\\n\xc3\xa9r"), profile));
 }
 
@@ -182,7 +196,8 @@ TEST(PlayerProfileHasPersistableData, TellsProgressFromAnEmptyProfile)
     EXPECT_TRUE(PlayerProfile::HasPersistableData(encoded(withRedemption)));
     EXPECT_TRUE(PlayerProfile::HasPersistableData(FixtureText("v1_with_intent.json")));
 
-    EXPECT_EQ(RaisedBy([] { static_cast<void>(PlayerProfile::HasPersistableData(R"({"hasProgress":true})")); }),
+    EXPECT_EQ(
+        RaisedBy([] { static_cast<void>(PlayerProfile::HasPersistableData(R"({"hasProgress":true})")); }),
         Format("String required."));
     EXPECT_EQ(RaisedBy([] { static_cast<void>(PlayerProfile::HasPersistableData("{}{}")); }),
         Format("Trailing JSON content."));
@@ -191,11 +206,11 @@ TEST(PlayerProfileHasPersistableData, TellsProgressFromAnEmptyProfile)
 TEST(PlayerProfileIsIntegerKey, MatchesTheFixedKeysAndTheCollectiblePattern)
 {
     const std::regex pattern{std::string(PlayerProfile::DynamicKey)};
-    const std::vector<std::string> keys{"FirstOpen", "Level", "InfiniteLivesMinutes", "Stamp0_7", "Stamp12_345",
-        "StampState3", "StampProgress3", "IsStampClaim1", "GotReward2", "Stamp0", "Stamp_1", "Stamp1_",
-        "Stamp1__2", "Stamp1_2x", "StampState", "StampState-1", "StampState+1", "stampstate1", "GotReward",
-        "GotReward1a", " GotReward1", "Coins", "coin", "StampProgress\xd9\xa3", "Stamp1_2_3", "IsStampClaim01",
-        "XStampState1", ""};
+    const std::vector<std::string> keys{"FirstOpen", "Level", "InfiniteLivesMinutes", "Stamp0_7",
+        "Stamp12_345", "StampState3", "StampProgress3", "IsStampClaim1", "GotReward2", "Stamp0", "Stamp_1",
+        "Stamp1_", "Stamp1__2", "Stamp1_2x", "StampState", "StampState-1", "StampState+1", "stampstate1",
+        "GotReward", "GotReward1a", " GotReward1", "Coins", "coin", "StampProgress\xd9\xa3", "Stamp1_2_3",
+        "IsStampClaim01", "XStampState1", ""};
     for (const std::string& key : keys) {
         SCOPED_TRACE(key);
         bool fixed = false;

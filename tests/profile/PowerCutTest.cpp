@@ -69,10 +69,14 @@ std::optional<std::int64_t> RevisionIn(SimulatedFileSystem& fs, const std::strin
 const char* ModeName(PowerCutMode mode)
 {
     switch (mode) {
-    case PowerCutMode::Keep: return "keep";
-    case PowerCutMode::Drop: return "drop";
-    case PowerCutMode::Tear: return "tear";
-    case PowerCutMode::Reorder: return "reorder";
+    case PowerCutMode::Keep:
+        return "keep";
+    case PowerCutMode::Drop:
+        return "drop";
+    case PowerCutMode::Tear:
+        return "tear";
+    case PowerCutMode::Reorder:
+        return "reorder";
     }
     return "?";
 }

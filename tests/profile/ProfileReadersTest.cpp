@@ -121,7 +121,8 @@ TEST(StoreCatalogInteger, ReadsValuesBuiltInCodeAsUnsigned)
     const Json small = std::uint64_t{7};
     const Json large = std::uint64_t{1} << 40;
     EXPECT_EQ(StoreCatalog::Integer(&small), 7);
-    EXPECT_EQ(RaisedBy([&] { static_cast<void>(StoreCatalog::Integer(&large)); }), Format("Integer out of range."));
+    EXPECT_EQ(
+        RaisedBy([&] { static_cast<void>(StoreCatalog::Integer(&large)); }), Format("Integer out of range."));
 }
 
 TEST(PlayerProfileNonNegativeLong, AcceptsZeroToInt64Max)
@@ -147,7 +148,8 @@ TEST(PlayerProfileNonNegativeLong, AcceptsZeroToInt64Max)
         if (c.accepted) {
             EXPECT_EQ(PlayerProfile::NonNegativeLong(token), *c.accepted);
         } else {
-            EXPECT_EQ(RaisedBy([&] { static_cast<void>(PlayerProfile::NonNegativeLong(token)); }), Format(c.message));
+            EXPECT_EQ(RaisedBy([&] { static_cast<void>(PlayerProfile::NonNegativeLong(token)); }),
+                Format(c.message));
         }
     }
 }
@@ -235,9 +237,15 @@ TEST(PlayerProfileIdentity, FollowsTheIdentifierRule)
         {"own\ter", false, "tab inside"},
         {"own\ner", false, "line feed inside"},
         {std::string("own\0er", 6), false, "NUL inside"},
-        {"own\x7f" "er", false, "DEL inside"},
-        {"own\xc2\x85" "er", false, "C1 control inside"},
-        {"own\xff" "er", false, "ill-formed UTF-8"},
+        {"own\x7f"
+         "er",
+            false, "DEL inside"},
+        {"own\xc2\x85"
+         "er",
+            false, "C1 control inside"},
+        {"own\xff"
+         "er",
+            false, "ill-formed UTF-8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -265,7 +273,8 @@ TEST(PlayerProfileFields, RequiresExactlyTheNamedMembers)
         SCOPED_TRACE(c.json);
         const Json value = Read(c.json);
         const auto raised = RaisedBy([&] { PlayerProfile::Fields(value, {"a", "b"}); });
-        EXPECT_EQ(raised, c.accepted ? std::nullopt : std::optional(Format("Incomplete or unknown profile fields.")));
+        EXPECT_EQ(raised,
+            c.accepted ? std::nullopt : std::optional(Format("Incomplete or unknown profile fields.")));
     }
     EXPECT_EQ(RaisedBy([] { PlayerProfile::Fields(Json::array(), {}); }),
         Format("Incomplete or unknown profile fields."));

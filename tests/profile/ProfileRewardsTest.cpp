@@ -95,7 +95,8 @@ TEST(PlayerProfileGrant, ValidatesTheRewardFirst)
         Format("Unsupported reward item."));
     EXPECT_TRUE(platform::DeepEqual(profile, before));
     profile.erase("integers");
-    EXPECT_EQ(RaisedBy([&] { PlayerProfile::Grant(profile, Json::parse(R"({"1":5})")); }), Format("Object required."));
+    EXPECT_EQ(RaisedBy([&] { PlayerProfile::Grant(profile, Json::parse(R"({"1":5})")); }),
+        Format("Object required."));
 }
 
 } // namespace

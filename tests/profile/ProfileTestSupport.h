@@ -35,8 +35,7 @@ inline Raised Format(std::string message)
 }
 
 // What call raised, or nullopt when it returned normally.
-template <typename Call>
-std::optional<Raised> RaisedBy(Call&& call)
+template <typename Call> std::optional<Raised> RaisedBy(Call&& call)
 {
     try {
         std::forward<Call>(call)();

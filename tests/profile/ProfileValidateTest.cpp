@@ -84,9 +84,12 @@ void RunRows(const std::vector<Row>& rows)
 
 TEST(PlayerProfileValidate, AcceptsTheFixtures)
 {
-    EXPECT_EQ(RaisedBy([] { PlayerProfile::Validate(Fixture("v3_with_receipts.json"), kFixtureOwner); }), std::nullopt);
-    EXPECT_EQ(RaisedBy([] { PlayerProfile::Validate(Fixture("v2_profile.json"), kFixtureOwner); }), std::nullopt);
-    EXPECT_EQ(RaisedBy([] { PlayerProfile::Validate(Fixture("v1_with_intent.json"), kFixtureOwner); }), std::nullopt);
+    EXPECT_EQ(RaisedBy([] { PlayerProfile::Validate(Fixture("v3_with_receipts.json"), kFixtureOwner); }),
+        std::nullopt);
+    EXPECT_EQ(
+        RaisedBy([] { PlayerProfile::Validate(Fixture("v2_profile.json"), kFixtureOwner); }), std::nullopt);
+    EXPECT_EQ(RaisedBy([] { PlayerProfile::Validate(Fixture("v1_with_intent.json"), kFixtureOwner); }),
+        std::nullopt);
 }
 
 TEST(PlayerProfileValidate, VersionOwnerAndTopLevelMembers)
@@ -99,13 +102,16 @@ TEST(PlayerProfileValidate, VersionOwnerAndTopLevelMembers)
         {"schemaVersion 3.0", SetRaw("/schemaVersion", "3.0"), Format("Integer required.")},
         {"schemaVersion text", Set("/schemaVersion", "3"), Format("Integer required.")},
         {"schemaVersion missing", Erase("", "schemaVersion"), Format("Integer required.")},
-        {"version 2 with redeemReceipts", Set("/schemaVersion", 2), Format("Incomplete or unknown profile fields.")},
+        {"version 2 with redeemReceipts", Set("/schemaVersion", 2),
+            Format("Incomplete or unknown profile fields.")},
         {"unknown top-level member", Set("/extra", 1), Format("Incomplete or unknown profile fields.")},
         {"member missing", Erase("", "legacyMigrated"), Format("Incomplete or unknown profile fields.")},
         {"member renamed", Both(Erase("", "legacyMigrated"), Set("/LegacyMigrated", false)),
             Format("Incomplete or unknown profile fields.")},
-        {"other owner", Set("/ownerId", "player-8"), Raised{"InvalidOperationError", "Profile account mismatch."}},
-        {"owner in other case", Set("/ownerId", "Player-7"), Raised{"InvalidOperationError", "Profile account mismatch."}},
+        {"other owner", Set("/ownerId", "player-8"),
+            Raised{"InvalidOperationError", "Profile account mismatch."}},
+        {"owner in other case", Set("/ownerId", "Player-7"),
+            Raised{"InvalidOperationError", "Profile account mismatch."}},
         {"owner not a string", Set("/ownerId", 7), Format("String required.")},
         {"fields before owner", Both(Set("/ownerId", "player-8"), Set("/extra", 1)),
             Format("Incomplete or unknown profile fields.")},
@@ -117,7 +123,8 @@ TEST(PlayerProfileValidate, VersionOwnerAndTopLevelMembers)
     });
     const Json doc = Fixture("v3_with_receipts.json");
     EXPECT_EQ(RaisedBy([&] { PlayerProfile::Validate(doc, "player-7\t"); }), Format("Invalid identifier."));
-    EXPECT_EQ(RaisedBy([] { PlayerProfile::Validate(Json::array(), kFixtureOwner); }), Format("Integer required."));
+    EXPECT_EQ(
+        RaisedBy([] { PlayerProfile::Validate(Json::array(), kFixtureOwner); }), Format("Integer required."));
 }
 
 TEST(PlayerProfileValidate, Counters)
@@ -130,11 +137,13 @@ TEST(PlayerProfileValidate, Counters)
         {"Coin 2147483648", Set("/integers/Coin", 2147483648LL), Format("Integer out of range.")},
         {"Coin 2147483647", Set("/integers/Coin", 2147483647), std::nullopt},
         {"fixed key missing", Erase("/integers", "Heart"), Format("Integer required.")},
-        {"fixed keys in any order", [](Json& doc) {
-             const Json heart = doc["integers"]["Heart"];
-             doc["integers"].erase("Heart");
-             doc["integers"]["Heart"] = heart;
-         }, std::nullopt},
+        {"fixed keys in any order",
+            [](Json& doc) {
+                const Json heart = doc["integers"]["Heart"];
+                doc["integers"].erase("Heart");
+                doc["integers"]["Heart"] = heart;
+            },
+            std::nullopt},
         {"Stamp0 unknown", Set("/integers/Stamp0", 0), Format("Unknown profile field.")},
         {"lower-case key", Set("/integers/coin", 0), Format("Unknown profile field.")},
         {"StampProgress3 8", Set("/integers/StampProgress3", 8), std::nullopt},
@@ -169,7 +178,8 @@ TEST(PlayerProfileValidate, Timestamps)
             Format("Incomplete or unknown profile fields.")},
         {"extra timestamp", Set("/timestamps/Other", "0"), Format("Incomplete or unknown profile fields.")},
         {"last tick", Set("/timestamps/LivesRecoveryTime", "3155378975999999999"), std::nullopt},
-        {"past last tick", Set("/timestamps/LivesRecoveryTime", "3155378976000000000"), Format("Invalid timestamp.")},
+        {"past last tick", Set("/timestamps/LivesRecoveryTime", "3155378976000000000"),
+            Format("Invalid timestamp.")},
         {"empty", Set("/timestamps/InfiniteLivesStartTime", ""), Format("Invalid timestamp.")},
         {"signed", Set("/timestamps/InfiniteLivesStartTime", "+5"), Format("Invalid timestamp.")},
         {"leading space", Set("/timestamps/InfiniteLivesStartTime", " 5"), Format("Invalid timestamp.")},
@@ -187,16 +197,21 @@ TEST(PlayerProfileValidate, PendingRewardsAndLedger)
         {"pending entry not an object", Set("/pendingRewards/spin:12", 5), Format("Object required.")},
         {"pending entry extra member", Set("/pendingRewards/spin:12/note", "x"),
             Format("Incomplete or unknown profile fields.")},
-        {"pending empty reward", Set("/pendingRewards/spin:12/rewards", Json::object()), Format("Empty reward.")},
+        {"pending empty reward", Set("/pendingRewards/spin:12/rewards", Json::object()),
+            Format("Empty reward.")},
         {"pending zero reward", Set("/pendingRewards/spin:12/rewards/1", 0), Format("Non-positive reward.")},
-        {"pending unknown item", Set("/pendingRewards/spin:12/rewards/104", 1), Format("Unsupported reward item.")},
-        {"pending rewards not an object", Set("/pendingRewards/spin:12/rewards", "50"), Format("Object required.")},
-        {"ledger not an array", Set("/appliedTransactions", Json::object()), Format("Missing transaction ledger.")},
+        {"pending unknown item", Set("/pendingRewards/spin:12/rewards/104", 1),
+            Format("Unsupported reward item.")},
+        {"pending rewards not an object", Set("/pendingRewards/spin:12/rewards", "50"),
+            Format("Object required.")},
+        {"ledger not an array", Set("/appliedTransactions", Json::object()),
+            Format("Missing transaction ledger.")},
         {"ledger element not a string", Push("/appliedTransactions", 5), Format("String required.")},
         {"ledger element blank", Push("/appliedTransactions", " "), Format("Invalid identifier.")},
         {"ledger duplicate", Push("/appliedTransactions", "level:1"), Format("Duplicate transaction key.")},
         {"ledger keys compared exactly", Push("/appliedTransactions", "Level:1"), std::nullopt},
-        {"pending and applied", Push("/appliedTransactions", "spin:12"), Format("Reward is both pending and applied.")},
+        {"pending and applied", Push("/appliedTransactions", "spin:12"),
+            Format("Reward is both pending and applied.")},
     });
 }
 
@@ -206,26 +221,36 @@ TEST(PlayerProfileValidate, PurchaseIntents)
         {"intents not an object", Set("/purchaseIntents", Json::array()), Format("Object required.")},
         {"intent id blank", Set("/purchaseIntents/ ", Json::object()), Format("Invalid identifier.")},
         {"intent not an object", Set(kOpenIntent, "x"), Format("Object required.")},
-        {"intent member missing", Erase(kOpenIntent, "createdAtUtcTicks"), Format("Incomplete or unknown profile fields.")},
-        {"intent extra member", Set(kOpenIntent + "/note", 1), Format("Incomplete or unknown profile fields.")},
-        {"intent of another owner", Set(kOpenIntent + "/ownerId", "player-8"), Format("Purchase owner mismatch.")},
+        {"intent member missing", Erase(kOpenIntent, "createdAtUtcTicks"),
+            Format("Incomplete or unknown profile fields.")},
+        {"intent extra member", Set(kOpenIntent + "/note", 1),
+            Format("Incomplete or unknown profile fields.")},
+        {"intent of another owner", Set(kOpenIntent + "/ownerId", "player-8"),
+            Format("Purchase owner mismatch.")},
         {"intent owner not a string", Set(kOpenIntent + "/ownerId", 1), Format("String required.")},
         {"unknown state", Set(kOpenIntent + "/state", "pending"), Format("Unknown purchase state.")},
         {"state not a string", Set(kOpenIntent + "/state", 1), Format("String required.")},
         {"key not a string", Set(kOpenIntent + "/transactionKey", nullptr), Format("String required.")},
-        {"key on an open intent", Set(kOpenIntent + "/transactionKey", "T-2"), Format("Uncommitted transaction binding.")},
-        {"granted with blank key", Set(kGrantedIntent + "/transactionKey", ""), Format("Invalid identifier.")},
-        {"every open state", [](Json& doc) {
-             for (const char* state : {"RECORDED", "STARTED", "PENDING", "CANCELED", "FAILED"}) {
-                 doc[At(kOpenIntent + "/state")] = state;
-                 PlayerProfile::Validate(doc, kFixtureOwner);
-             }
-         }, std::nullopt},
+        {"key on an open intent", Set(kOpenIntent + "/transactionKey", "T-2"),
+            Format("Uncommitted transaction binding.")},
+        {"granted with blank key", Set(kGrantedIntent + "/transactionKey", ""),
+            Format("Invalid identifier.")},
+        {"every open state",
+            [](Json& doc) {
+                for (const char* state : {"RECORDED", "STARTED", "PENDING", "CANCELED", "FAILED"}) {
+                    doc[At(kOpenIntent + "/state")] = state;
+                    PlayerProfile::Validate(doc, kFixtureOwner);
+                }
+            },
+            std::nullopt},
         {"product id blank", Set(kOpenIntent + "/productId", ""), Format("Invalid identifier.")},
-        {"catalog revision negative", Set(kOpenIntent + "/catalogRevision", -1), Format("Integer out of range.")},
-        {"created at not digits", Set(kOpenIntent + "/createdAtUtcTicks", "now"), Format("Invalid timestamp.")},
+        {"catalog revision negative", Set(kOpenIntent + "/catalogRevision", -1),
+            Format("Integer out of range.")},
+        {"created at not digits", Set(kOpenIntent + "/createdAtUtcTicks", "now"),
+            Format("Invalid timestamp.")},
         {"intent rewards empty", Set(kOpenIntent + "/rewards", Json::object()), Format("Empty reward.")},
-        {"intent rewards not an object", Set(kOpenIntent + "/rewards", Json::array()), Format("Object required.")},
+        {"intent rewards not an object", Set(kOpenIntent + "/rewards", Json::array()),
+            Format("Object required.")},
     });
 }
 
@@ -234,27 +259,36 @@ TEST(PlayerProfileValidate, PurchaseReceipts)
     RunRows({
         {"receipts not an object", Set("/purchaseReceipts", Json::array()), Format("Object required.")},
         {"receipt not an object", Set(kReceipt, 1), Format("Object required.")},
-        {"receipt member missing", Erase(kReceipt, "rewards"), Format("Incomplete or unknown profile fields.")},
+        {"receipt member missing", Erase(kReceipt, "rewards"),
+            Format("Incomplete or unknown profile fields.")},
         {"receipt client id blank", Set(kReceipt + "/clientPurchaseId", " "), Format("Invalid identifier.")},
-        {"receipt without intent", Set(kReceipt + "/clientPurchaseId", "missing"), Format("Object required.")},
-        {"receipt of another owner", Set(kReceipt + "/ownerId", "player-8"), Format("Inconsistent purchase receipt.")},
-        {"receipt of another product", Set(kReceipt + "/productId", "coins_big"), Format("Inconsistent purchase receipt.")},
-        {"receipt for an open intent", Set(kReceipt + "/clientPurchaseId", "0f0e0d0c0b0a09080706050403020100"),
+        {"receipt without intent", Set(kReceipt + "/clientPurchaseId", "missing"),
+            Format("Object required.")},
+        {"receipt of another owner", Set(kReceipt + "/ownerId", "player-8"),
             Format("Inconsistent purchase receipt.")},
-        {"receipt key differs from intent", [](Json& doc) {
-             doc["purchaseReceipts"]["GPA.2222"] = doc["purchaseReceipts"]["GPA.1111"];
-             doc["purchaseReceipts"].erase("GPA.1111");
-             doc["appliedTransactions"][2] = "iap:GPA.2222";
-         }, Format("Inconsistent purchase receipt.")},
+        {"receipt of another product", Set(kReceipt + "/productId", "coins_big"),
+            Format("Inconsistent purchase receipt.")},
+        {"receipt for an open intent",
+            Set(kReceipt + "/clientPurchaseId", "0f0e0d0c0b0a09080706050403020100"),
+            Format("Inconsistent purchase receipt.")},
+        {"receipt key differs from intent",
+            [](Json& doc) {
+                doc["purchaseReceipts"]["GPA.2222"] = doc["purchaseReceipts"]["GPA.1111"];
+                doc["purchaseReceipts"].erase("GPA.1111");
+                doc["appliedTransactions"][2] = "iap:GPA.2222";
+            },
+            Format("Inconsistent purchase receipt.")},
         {"receipt not applied", [](Json& doc) { doc["appliedTransactions"].erase(2); },
             Format("Inconsistent purchase receipt.")},
         {"receipt rewards empty", Set(kReceipt + "/rewards", Json::object()), Format("Empty reward.")},
         {"applied payment without receipt", Push("/appliedTransactions", "iap:GPA.3333"),
             Format("Payment ledger lacks its receipt.")},
-        {"granted intent without receipt", [](Json& doc) {
-             doc[At(kOpenIntent + "/state")] = "GRANTED";
-             doc[At(kOpenIntent + "/transactionKey")] = "GPA.4444";
-         }, Format("Missing granted purchase receipt.")},
+        {"granted intent without receipt",
+            [](Json& doc) {
+                doc[At(kOpenIntent + "/state")] = "GRANTED";
+                doc[At(kOpenIntent + "/transactionKey")] = "GPA.4444";
+            },
+            Format("Missing granted purchase receipt.")},
     });
 }
 
@@ -263,16 +297,21 @@ TEST(PlayerProfileValidate, RedeemReceiptsOfTheCurrentVersion)
     RunRows({
         {"receipts not an object", Set("/redeemReceipts", Json::array()), Format("Object required.")},
         {"receipt not an object", Set(kGrantedRedeem, "x"), Format("Object required.")},
-        {"receipt member missing", Erase(kGrantedRedeem, "codeHash"), Format("Incomplete or unknown profile fields.")},
-        {"receipt of another owner", Set(kGrantedRedeem + "/ownerId", "player-8"), Format("Invalid redemption ownership.")},
+        {"receipt member missing", Erase(kGrantedRedeem, "codeHash"),
+            Format("Incomplete or unknown profile fields.")},
+        {"receipt of another owner", Set(kGrantedRedeem + "/ownerId", "player-8"),
+            Format("Invalid redemption ownership.")},
         {"payload of another key", Set(kGrantedRedeem + "/payload/transactionKey", "redeem:OTHER"),
             Format("Invalid redemption ownership.")},
-        {"payload untrusted", Set(kGrantedRedeem + "/payload/ok", "true"), Format("Untrusted redemption result.")},
+        {"payload untrusted", Set(kGrantedRedeem + "/payload/ok", "true"),
+            Format("Untrusted redemption result.")},
         {"payload not an object", Set(kGrantedRedeem + "/payload", "{}"), Format("Object required.")},
         {"code hash blank", Set(kGrantedRedeem + "/codeHash", ""), Format("Invalid identifier.")},
         {"session id blank", Set(kGrantedRedeem + "/sessionId", " x"), Format("Invalid identifier.")},
-        {"received at invalid", Set(kGrantedRedeem + "/receivedAtUtcTicks", "-1"), Format("Invalid timestamp.")},
-        {"granted without rewards", Set(kGrantedRedeem + "/rewards", Json::object()), Format("Empty reward.")},
+        {"received at invalid", Set(kGrantedRedeem + "/receivedAtUtcTicks", "-1"),
+            Format("Invalid timestamp.")},
+        {"granted without rewards", Set(kGrantedRedeem + "/rewards", Json::object()),
+            Format("Empty reward.")},
         {"granted not applied", [](Json& doc) { doc["appliedTransactions"].erase(3); },
             Format("Redemption ledger missing.")},
         {"received already applied", Push("/appliedTransactions", "redeem:SPRING-2"),
@@ -297,8 +336,10 @@ TEST(PlayerProfileValidate, IndexesABigLedger)
         const std::string n = std::to_string(i);
         const char* comma = i == 0 ? "" : ",";
         applied += std::string(comma) + "\"level:" + n + "\",\"iap:T" + n + "\"";
-        intents += std::string(comma) + "\"c" + n + R"(":{"productId":"p","catalogRevision":1,"ownerId":"owner-1",)"
-            + R"("state":"GRANTED","transactionKey":"T)" + n + R"(","createdAtUtcTicks":"0","rewards":{"1":5}})";
+        intents += std::string(comma) + "\"c" + n
+            + R"(":{"productId":"p","catalogRevision":1,"ownerId":"owner-1",)"
+            + R"("state":"GRANTED","transactionKey":"T)" + n
+            + R"(","createdAtUtcTicks":"0","rewards":{"1":5}})";
         receipts += std::string(comma) + "\"T" + n + R"(":{"ownerId":"owner-1","clientPurchaseId":"c)" + n
             + R"(","productId":"p","rewards":{"1":5}})";
     }
@@ -322,12 +363,16 @@ TEST(PlayerProfileValidate, IndexesABigLedger)
     };
     const std::vector<Case> cases{
         {"last key repeated", Push("/appliedTransactions", "level:0"), Format("Duplicate transaction key.")},
-        {"last receipt's key not applied", [](Json& doc) { doc["appliedTransactions"].erase(2 * kCount - 1); },
+        {"last receipt's key not applied",
+            [](Json& doc) { doc["appliedTransactions"].erase(2 * kCount - 1); },
             Format("Inconsistent purchase receipt.")},
-        {"a receipt gone", Erase("/purchaseReceipts", "T" + last), Format("Payment ledger lacks its receipt.")},
-        {"a receipt points at a missing intent", Set("/purchaseReceipts/T" + last + "/clientPurchaseId", "c" + std::to_string(kCount)),
+        {"a receipt gone", Erase("/purchaseReceipts", "T" + last),
+            Format("Payment ledger lacks its receipt.")},
+        {"a receipt points at a missing intent",
+            Set("/purchaseReceipts/T" + last + "/clientPurchaseId", "c" + std::to_string(kCount)),
             Format("Object required.")},
-        {"pending reward already applied", Set("/pendingRewards/level:" + last, Json::parse(R"({"rewards":{"1":1}})")),
+        {"pending reward already applied",
+            Set("/pendingRewards/level:" + last, Json::parse(R"({"rewards":{"1":1}})")),
             Format("Reward is both pending and applied.")},
     };
     for (const Case& c : cases) {

@@ -118,10 +118,12 @@ TEST_F(PurchaseLedgerTest, BonusAddsToTheIntentsRewards)
         std::vector<std::string> warnings;
     } cases[] = {
         {"text", Json(R"({"1":20})"), ParseJson(R"({"1": 520})"), {}},
-        {"items", ParseJson(R"({"items":[{"item_id":101,"item_count":2}]})"), ParseJson(R"({"1": 500, "101": 2})"), {}},
+        {"items", ParseJson(R"({"items":[{"item_id":101,"item_count":2}]})"),
+            ParseJson(R"({"1": 500, "101": 2})"), {}},
         {"ambiguous", ParseJson(R"({"rewards":{},"items":{}})"), ParseJson(R"({"1": 500})"),
             {"bonus_ambiguous_container_skipped"}},
-        {"unknown item", ParseJson(R"({"999": 5, "102": 1})"), ParseJson(R"({"1": 500, "102": 1})"), {"bonus_item_skipped"}},
+        {"unknown item", ParseJson(R"({"999": 5, "102": 1})"), ParseJson(R"({"1": 500, "102": 1})"),
+            {"bonus_item_skipped"}},
         {"not json", Json("not json"), ParseJson(R"({"1": 500})"), {"bonus_json_skipped"}},
         {"null", Json(nullptr), ParseJson(R"({"1": 500})"), {}},
     };

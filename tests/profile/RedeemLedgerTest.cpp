@@ -30,7 +30,8 @@ constexpr std::int64_t kNow = 638712345678901234;
 
 Json Result(const std::string& key = "redeem:WELCOME", const Json& reward = ParseJson(R"({"1": 100})"))
 {
-    Json result = ParseJson(R"({"ok":true,"source":"redeem","authorityMode":"DIRECT_GAMECENTER","campaign":"x"})");
+    Json result
+        = ParseJson(R"({"ok":true,"source":"redeem","authorityMode":"DIRECT_GAMECENTER","campaign":"x"})");
     result["transactionKey"] = key;
     result["rewardJson"] = reward;
     return result;
@@ -38,7 +39,10 @@ Json Result(const std::string& key = "redeem:WELCOME", const Json& reward = Pars
 
 class RedeemLedgerTest : public ::testing::Test {
 protected:
-    bool Receive(const Json& result) { return RedeemLedger::Receive(store, result, "session-1", "hash-1", kNow); }
+    bool Receive(const Json& result)
+    {
+        return RedeemLedger::Receive(store, result, "session-1", "hash-1", kNow);
+    }
 
     std::shared_ptr<MemoryFiles> files = std::make_shared<MemoryFiles>();
     AccountProfileStore store{kDirectory, kOwner, MemoryStorageOn(files)};
@@ -134,7 +138,8 @@ TEST_F(RedeemLedgerTest, UntrustedOrMalformedResultsAreNotStored)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(RaisedBy([&] { RedeemLedger::Receive(store, c.result, c.session, c.codeHash, kNow); }), c.raised);
+        EXPECT_EQ(
+            RaisedBy([&] { RedeemLedger::Receive(store, c.result, c.session, c.codeHash, kNow); }), c.raised);
     }
     EXPECT_EQ(files->commits, 0);
 }

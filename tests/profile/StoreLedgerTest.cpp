@@ -73,7 +73,8 @@ TEST_F(LedgerTest, GrantOnceRunsTheClaimMarkInTheSameChange)
 
     // A mark that breaks a rule refuses the whole grant.
     EXPECT_EQ(RaisedBy([&] {
-        store.GrantOnce("stamp:3", ParseJson(R"({"1": 1})"), [](Json& working) { working["integers"]["IsStampClaim3"] = 2; });
+        store.GrantOnce("stamp:3", ParseJson(R"({"1": 1})"),
+            [](Json& working) { working["integers"]["IsStampClaim3"] = 2; });
     }),
         Format("Invalid collectible state."));
     EXPECT_FALSE(store.WasApplied("stamp:3"));
@@ -116,7 +117,8 @@ TEST_F(LedgerTest, PreparedRewardIsClaimedExactlyOnce)
         [](Json& working) { working["integers"]["Star"] = working["integers"]["Star"].get<int>() - 20; }));
     Json document = store.Snapshot();
     EXPECT_EQ(Counter(document, "Star"), 10);
-    EXPECT_EQ(document["pendingRewards"], ParseJson(R"({"chest:00112233445566778899aabbccddeeff": {"rewards": {"1": 40}}})"));
+    EXPECT_EQ(document["pendingRewards"],
+        ParseJson(R"({"chest:00112233445566778899aabbccddeeff": {"rewards": {"1": 40}}})"));
 
     EXPECT_TRUE(store.ClaimReward("chest:00112233445566778899aabbccddeeff"));
     document = store.Snapshot();
@@ -192,7 +194,8 @@ TEST_F(LedgerTest, ExchangeCoinsPaysAndReceivesInOneChange)
 
 TEST_F(LedgerTest, RecordPurchaseIntentWritesTheIntentInItsOrder)
 {
-    const StoreOffer offer{.ProductId = "coins_small", .PriceUsd = "0.99", .Rewards = {{"1", 500}, {"101", 2}}};
+    const StoreOffer offer{
+        .ProductId = "coins_small", .PriceUsd = "0.99", .Rewards = {{"1", 500}, {"101", 2}}};
     store.RecordPurchaseIntent("0123456789abcdef0123456789abcdef", offer, 7, 638712345678901234);
     EXPECT_EQ(platform::WriteCompact(store.Snapshot()["purchaseIntents"]),
         R"({"0123456789abcdef0123456789abcdef":{"productId":"coins_small","catalogRevision":7,"ownerId":"player-1",)"
@@ -217,7 +220,8 @@ TEST_F(LedgerTest, RecordPurchaseIntentRefusesBadIdsAndBadOffers)
         {"empty id", "", good, Format("Invalid purchase identity.")},
         {"blank product", "a1", StoreOffer{.ProductId = " ", .PriceUsd = "1", .Rewards = {{"1", 5}}},
             Format("Invalid identifier.")},
-        {"no rewards", "a2", StoreOffer{.ProductId = "p", .PriceUsd = "1", .Rewards = {}}, Format("Empty reward.")},
+        {"no rewards", "a2", StoreOffer{.ProductId = "p", .PriceUsd = "1", .Rewards = {}},
+            Format("Empty reward.")},
         {"unknown item", "a3", StoreOffer{.ProductId = "p", .PriceUsd = "1", .Rewards = {{"7", 5}}},
             Format("Unsupported reward item.")},
     };

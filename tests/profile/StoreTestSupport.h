@@ -34,7 +34,10 @@ struct MemoryFiles {
 
 class MemoryStorage final : public IProfileStorage {
 public:
-    explicit MemoryStorage(std::shared_ptr<MemoryFiles> files) : state(std::move(files)) {}
+    explicit MemoryStorage(std::shared_ptr<MemoryFiles> files)
+        : state(std::move(files))
+    {
+    }
 
     bool Exists(const std::string& path) override
     {

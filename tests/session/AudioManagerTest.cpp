@@ -17,7 +17,7 @@ namespace {
 int CountPlayed(const platform::NullAudioDevice& audio, std::string_view prefix)
 {
     return static_cast<int>(std::count_if(audio.History().begin(), audio.History().end(),
-                                           [prefix](const auto& played) { return played.clip.starts_with(prefix); }));
+        [prefix](const auto& played) { return played.clip.starts_with(prefix); }));
 }
 
 TEST(AudioManagerTest, FirstStartTurnsEverythingOnAndStoresIt)

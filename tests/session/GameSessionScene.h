@@ -59,8 +59,10 @@ protected:
     void SetUp() override
     {
         TarvoIntegration::PlayerData::ResetStatics();
-        GameManager::SetStartupHook([this](GameManager& gm) { LocalAccount::Start(gm, data.path, "tester"); });
-        GameScene::SetDecorator([this](platform::Engine& built, GameManager& gm, platform::Node&, platform::UiRect*) {
+        GameManager::SetStartupHook(
+            [this](GameManager& gm) { LocalAccount::Start(gm, data.path, "tester"); });
+        GameScene::SetDecorator([this](platform::Engine& built, GameManager& gm, platform::Node&,
+                                    platform::UiRect*) {
             stars = &built.CreateNode("Stars").AddComponent<StarRootDouble>();
             gm.starRoot = stars;
             gm.starRootOwner = platform::Ref<platform::Component>(static_cast<platform::Component*>(stars));
@@ -74,14 +76,14 @@ protected:
         views.dialog = [this](std::string_view title, std::string_view message) {
             dialogs.push_back(std::string(title) + " / " + std::string(message));
         };
-        for (auto* hooks : {&views.storeView, &views.rwRankView, &views.rewardAchievementView, &views.unlockStampView,
-                            &views.rewardVictoryView, &views.luckyWheelView}) {
-            const std::string name = hooks == &views.storeView              ? "store"
-                                     : hooks == &views.rwRankView            ? "rank"
-                                     : hooks == &views.rewardAchievementView ? "achievement"
-                                     : hooks == &views.unlockStampView       ? "stamp"
-                                     : hooks == &views.rewardVictoryView     ? "victory"
-                                                                             : "wheel";
+        for (auto* hooks : {&views.storeView, &views.rwRankView, &views.rewardAchievementView,
+                 &views.unlockStampView, &views.rewardVictoryView, &views.luckyWheelView}) {
+            const std::string name = hooks == &views.storeView ? "store"
+                : hooks == &views.rwRankView                   ? "rank"
+                : hooks == &views.rewardAchievementView        ? "achievement"
+                : hooks == &views.unlockStampView              ? "stamp"
+                : hooks == &views.rewardVictoryView            ? "victory"
+                                                               : "wheel";
             hooks->showView = [this, name] { shown.push_back(name); };
         }
     }
@@ -142,7 +144,10 @@ protected:
             },
             false, true));
     }
-    [[nodiscard]] static std::int32_t Counter(const char* key) { return TarvoIntegration::PlayerData::GetInt(key, -1); }
+    [[nodiscard]] static std::int32_t Counter(const char* key)
+    {
+        return TarvoIntegration::PlayerData::GetInt(key, -1);
+    }
 
     // From the home view into the profile's current level, curtain gone.
     void PlayFromHome()

@@ -273,7 +273,8 @@ TEST_F(GameSession, APendingRewardIsOfferedAtHomeUnlessALevelStartsFirst)
     PlayFromHome();
     ASSERT_TRUE(PlayerData::Prepare("rank:1", platform::Json::parse(R"({"1": 50})"), [](platform::Json&) {}));
     std::string offered;
-    manager->uiManager->rewardAchievementView.initPending = [&offered](const std::string& key) { offered = key; };
+    manager->uiManager->rewardAchievementView.initPending
+        = [&offered](const std::string& key) { offered = key; };
     manager->BackToHome();
     Seconds(0.35);
     EXPECT_EQ(offered, "rank:1");
@@ -297,9 +298,8 @@ TEST_F(GameSession, ALevelThatCannotBeBuiltGoesHomeWithADialog)
 TEST_F(GameSession, StampDropsDependOnTheLevel)
 {
     std::vector<std::pair<int, int>> drops;
-    manager->uiManager->unlockStampView.initStamp = [&drops](std::int32_t package, std::int32_t item) {
-        drops.emplace_back(package, item);
-    };
+    manager->uiManager->unlockStampView.initStamp
+        = [&drops](std::int32_t package, std::int32_t item) { drops.emplace_back(package, item); };
     for (const auto& [level, packages] : std::vector<std::pair<int, int>>{{4, 0}, {7, 1}, {12, 2}, {25, 3}}) {
         drops.clear();
         manager->currentLevel = level;
@@ -347,7 +347,7 @@ TEST_F(GameSession, EachBoosterOpensOneLevelAfterTheLast)
         S hint, shuffle, freeze;
     };
     for (const Row& row : {Row{1, S::LOCK, S::LOCK, S::LOCK}, Row{2, S::AVAILABLE, S::LOCK, S::LOCK},
-                           Row{3, S::AVAILABLE, S::AVAILABLE, S::LOCK}, Row{4, S::AVAILABLE, S::AVAILABLE, S::AVAILABLE}}) {
+             Row{3, S::AVAILABLE, S::AVAILABLE, S::LOCK}, Row{4, S::AVAILABLE, S::AVAILABLE, S::AVAILABLE}}) {
         manager->currentLevel = row.level;
         View().RefreshBoostValue();
         EXPECT_EQ(View().hintItem->currentState, row.hint) << row.level;
@@ -395,7 +395,8 @@ TEST_F(GameSession, APendingRewardIsNotOfferedAfterTheAccountChanged)
 {
     ASSERT_TRUE(PlayerData::Prepare("rank:1", platform::Json::parse(R"({"1": 50})"), [](platform::Json&) {}));
     std::string offered;
-    manager->uiManager->rewardAchievementView.initPending = [&offered](const std::string& key) { offered = key; };
+    manager->uiManager->rewardAchievementView.initPending
+        = [&offered](const std::string& key) { offered = key; };
     PlayFromHome();
     manager->BackToHome();
     PlayerData::Suspend();

@@ -22,10 +22,12 @@ protected:
     {
         FacadeFixture::SetUp();
         engine.GetClock().SetWallClock(clock);
-        store->Update([](Json& working) {
-            ProfileFields::SetInteger(working, "Lives", 3);
-            ProfileFields::SetTimestamp(working, "LivesRecoveryTime", kStart - 20 * kTicksPerMinute);
-        }, true);
+        store->Update(
+            [](Json& working) {
+                ProfileFields::SetInteger(working, "Lives", 3);
+                ProfileFields::SetTimestamp(working, "LivesRecoveryTime", kStart - 20 * kTicksPerMinute);
+            },
+            true);
         lives = &engine.CreateNode("Lives").AddComponent<tarvo::LivesComponent>();
         lives->Lives().OnLivesChanged.Subscribe([this] { ++refreshes; });
     }

@@ -37,8 +37,8 @@ TEST(SessionGraphics, AButtonRedrawsInTheColourItIsGivenLater)
     engine.GetDisplay().SetSize(720, 1280);
     platform::UiSystem ui{engine};
     platform::UiCanvas& canvas = Theme::Canvas(engine, "Canvas", Theme::GameOrder);
-    platform::UiButton& button = Theme::Button(engine, canvas.GetNode(), "Toggle", Theme::Center, {0, 0}, {120, 120},
-                                               Theme::ButtonQuiet, "ON");
+    platform::UiButton& button = Theme::Button(
+        engine, canvas.GetNode(), "Toggle", Theme::Center, {0, 0}, {120, 120}, Theme::ButtonQuiet, "ON");
     engine.Frame(1.0 / 60.0);
     EXPECT_TRUE(DrawnIn(engine, Theme::ButtonQuiet));
 
@@ -55,8 +55,8 @@ TEST(SessionGraphics, IconsFitTheirPlaceAndHaveNoFoldedTriangles)
     platform::Engine engine;
     platform::UiCanvas& canvas = Theme::Canvas(engine, "Canvas", Theme::GameOrder);
     // A wide place: the shape keeps to the square of its height.
-    IconGraphic& icon = Theme::Icon(engine, canvas.GetNode(), "Icon", Theme::Center, {0, 0}, {90, 60}, IconShape::Coin,
-                                    Theme::Coin);
+    IconGraphic& icon = Theme::Icon(
+        engine, canvas.GetNode(), "Icon", Theme::Center, {0, 0}, {90, 60}, IconShape::Coin, Theme::Coin);
     EXPECT_FALSE(icon.TapTarget());
     for (const IconShape shape : {IconShape::Coin, IconShape::Star, IconShape::Heart}) {
         SCOPED_TRACE(static_cast<int>(shape));

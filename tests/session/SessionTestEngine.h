@@ -18,7 +18,8 @@ public:
     ScratchDir()
     {
         std::random_device seed;
-        path = std::filesystem::temp_directory_path() / ("tarvo-session-" + std::to_string(seed()) + std::to_string(seed()));
+        path = std::filesystem::temp_directory_path()
+            / ("tarvo-session-" + std::to_string(seed()) + std::to_string(seed()));
         std::filesystem::create_directories(path);
     }
     ~ScratchDir()
@@ -35,7 +36,7 @@ public:
 struct SessionTestEngine {
     explicit SessionTestEngine(const std::filesystem::path& data)
         : engine(std::make_unique<platform::Engine>(platform::EngineOptions{
-              .renderer = nullptr, .audio = &audio, .assetsRoot = TARVO_ASSETS_DIR, .dataPath = data}))
+            .renderer = nullptr, .audio = &audio, .assetsRoot = TARVO_ASSETS_DIR, .dataPath = data}))
     {
     }
 

@@ -22,11 +22,13 @@ protected:
     }
     glm::vec2 WareAt(const ShelfController& shelf, std::size_t column) const
     {
-        return Screen(shelf.shelfSlotList[0].waresInRowSlot[column]->GetTransform().Position() + glm::vec3(0, 0.4f, 0));
+        return Screen(
+            shelf.shelfSlotList[0].waresInRowSlot[column]->GetTransform().Position() + glm::vec3(0, 0.4f, 0));
     }
     glm::vec2 PlaceAt(const ShelfController& shelf, std::size_t column) const
     {
-        return Screen(shelf.shelfSlotList[0].warePointList[column]->GetTransform().Position() + glm::vec3(0, 0.6f, 0));
+        return Screen(
+            shelf.shelfSlotList[0].warePointList[column]->GetTransform().Position() + glm::vec3(0, 0.6f, 0));
     }
     void Drag(glm::vec2 from, glm::vec2 to)
     {
@@ -67,7 +69,8 @@ TEST_F(TutorialPlay, TwoDragsClearTheFirstLevelAndSettleIt)
     Seconds(0.5);
     EXPECT_EQ(View().currentCollectWares, 6);
     EXPECT_EQ(manager->currentState, State::LEVEL_CLEAR);
-    EXPECT_EQ(stars->spawned, std::vector<std::int32_t>{2}) << "the second clear of the combo flies two stars";
+    EXPECT_EQ(stars->spawned, std::vector<std::int32_t>{2})
+        << "the second clear of the combo flies two stars";
     Seconds(3.0);
     EXPECT_TRUE(manager->uiManager->winView->isShow);
     EXPECT_EQ(Counter("Level"), 2);

@@ -102,8 +102,8 @@ int RunChild(const std::string& dir, int readyFd)
 
     const Json coin = Json::parse(R"({"1": 1})");
     for (;;) {
-        const std::int64_t number =
-            PlayerProfile::NonNegativeLong(PlayerProfile::Member(store->Snapshot(), "revision")) + 1;
+        const std::int64_t number
+            = PlayerProfile::NonNegativeLong(PlayerProfile::Member(store->Snapshot(), "revision")) + 1;
         const std::string key = kKeyPrefix + std::to_string(number);
         if (!store->GrantOnce(key, coin)) {
             std::cerr << "child: key already applied: " << key << '\n';
@@ -184,7 +184,8 @@ bool CheckAfterKill(const std::string& dir, Tally& tally)
         // being written and is now on disk, so it counts as committed from here on.
         std::ofstream(SideLogPath(dir), std::ios::binary | std::ios::app) << kKeyPrefix << revision << '\n';
     } else if (revision != lastNoted) {
-        std::cerr << "kill " << tally.kills << ": revision " << revision << " after last noted " << lastNoted << '\n';
+        std::cerr << "kill " << tally.kills << ": revision " << revision << " after last noted " << lastNoted
+                  << '\n';
         ++tally.corrupt;
     }
 
@@ -199,7 +200,8 @@ bool CheckAfterKill(const std::string& dir, Tally& tally)
     }
     const std::int64_t coins = document["integers"]["Coin"].get<std::int64_t>();
     if (coins != kStartCoins + static_cast<std::int64_t>(applied.size())) {
-        std::cerr << "kill " << tally.kills << ": " << coins << " coins for " << applied.size() << " grants\n";
+        std::cerr << "kill " << tally.kills << ": " << coins << " coins for " << applied.size()
+                  << " grants\n";
         ++tally.doubled;
     }
     int missing = 0;
@@ -256,7 +258,8 @@ int RunParent(const std::string& dir, int kills, std::uint64_t seed)
             // The write end must survive the exec.
             const int fd = ::dup(ready[1]);
             const std::string fdText = std::to_string(fd);
-            const char* args[] = {self.c_str(), "--child", "--dir", dir.c_str(), "--ready-fd", fdText.c_str(), nullptr};
+            const char* args[]
+                = {self.c_str(), "--child", "--dir", dir.c_str(), "--ready-fd", fdText.c_str(), nullptr};
             ::execv(self.c_str(), const_cast<char* const*>(args));
             ::_exit(127);
         }
@@ -274,7 +277,8 @@ int RunParent(const std::string& dir, int kills, std::uint64_t seed)
         ::waitpid(child, &status, 0);
         ++tally.kills;
         if (!(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) {
-            std::cerr << "kill " << tally.kills << ": the child stopped by itself (status " << status << ")\n";
+            std::cerr << "kill " << tally.kills << ": the child stopped by itself (status " << status
+                      << ")\n";
             ++tally.corrupt;
         }
         if (!CheckAfterKill(dir, tally)) {

@@ -190,8 +190,10 @@ void Row(std::string_view name, const std::string& value)
 std::string Summary(const Inspection& inspection)
 {
     const Json& document = *inspection.document;
-    std::string text = "owner " + inspection.owner + ", schema " + std::to_string(PlayerProfile::SchemaVersion);
-    if (!inspection.storedVersion.empty() && inspection.storedVersion != std::to_string(PlayerProfile::SchemaVersion)) {
+    std::string text
+        = "owner " + inspection.owner + ", schema " + std::to_string(PlayerProfile::SchemaVersion);
+    if (!inspection.storedVersion.empty()
+        && inspection.storedVersion != std::to_string(PlayerProfile::SchemaVersion)) {
         text += " (stored as " + inspection.storedVersion + ")";
     }
     text += ", revision " + std::to_string(document["revision"].get<std::int64_t>());
@@ -260,15 +262,17 @@ int Show(const std::string& path)
         std::cout << ", the last " << kAppliedShown;
     }
     std::cout << '\n';
-    for (std::size_t i = applied.size() > kAppliedShown ? applied.size() - kAppliedShown : 0; i < applied.size(); ++i) {
+    for (std::size_t i = applied.size() > kAppliedShown ? applied.size() - kAppliedShown : 0;
+         i < applied.size(); ++i) {
         std::cout << "  " << applied[i].get<std::string>() << '\n';
     }
 
     std::cout << "Purchases (" << MemberCount(document, "purchaseIntents") << ")\n";
     for (const auto& [id, intent] : document["purchaseIntents"].items()) {
         std::cout << "  " << id << '\n';
-        Row("  product", intent["productId"].get<std::string>() + " (catalog revision "
-            + std::to_string(intent["catalogRevision"].get<std::int64_t>()) + ")");
+        Row("  product",
+            intent["productId"].get<std::string>() + " (catalog revision "
+                + std::to_string(intent["catalogRevision"].get<std::int64_t>()) + ")");
         std::string state = intent["state"].get<std::string>();
         if (!intent["transactionKey"].get<std::string>().empty()) {
             state += " as " + intent["transactionKey"].get<std::string>();
@@ -279,8 +283,9 @@ int Show(const std::string& path)
     }
     std::cout << "Purchase receipts (" << MemberCount(document, "purchaseReceipts") << ")\n";
     for (const auto& [key, receipt] : document["purchaseReceipts"].items()) {
-        Row(key, receipt["productId"].get<std::string>() + ": " + Rewards(receipt["rewards"]) + " (purchase "
-            + receipt["clientPurchaseId"].get<std::string>() + ")");
+        Row(key,
+            receipt["productId"].get<std::string>() + ": " + Rewards(receipt["rewards"]) + " (purchase "
+                + receipt["clientPurchaseId"].get<std::string>() + ")");
     }
 
     std::cout << "Redemptions (" << MemberCount(document, "redeemReceipts") << ")\n";
@@ -303,9 +308,13 @@ int main(int argc, char** argv)
     app.require_subcommand(1);
     std::string file;
     CLI::App* check = app.add_subcommand("check", "verify the envelope and the document; exit 1 when broken");
-    check->add_option("FILE", file, "profile file (<hash>.json or its .bak)")->required()->check(CLI::ExistingFile);
+    check->add_option("FILE", file, "profile file (<hash>.json or its .bak)")
+        ->required()
+        ->check(CLI::ExistingFile);
     CLI::App* show = app.add_subcommand("show", "print counters, pending rewards, purchases and redemptions");
-    show->add_option("FILE", file, "profile file (<hash>.json or its .bak)")->required()->check(CLI::ExistingFile);
+    show->add_option("FILE", file, "profile file (<hash>.json or its .bak)")
+        ->required()
+        ->check(CLI::ExistingFile);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {

@@ -54,7 +54,8 @@ private:
     float time = 0.0f;
 };
 
-Node& Shape(Engine& engine, Node& parent, const std::string& name, platform::Mesh mesh, glm::vec3 position, Color color)
+Node& Shape(Engine& engine, Node& parent, const std::string& name, platform::Mesh mesh, glm::vec3 position,
+    Color color)
 {
     Node& node = engine.CreateNode(name, &parent);
     node.GetTransform().SetLocalPosition(position);
@@ -62,7 +63,8 @@ Node& Shape(Engine& engine, Node& parent, const std::string& name, platform::Mes
     return node;
 }
 
-platform::UiRect& Place(Engine& engine, Node& parent, const std::string& name, glm::vec2 anchorMin, glm::vec2 anchorMax)
+platform::UiRect& Place(
+    Engine& engine, Node& parent, const std::string& name, glm::vec2 anchorMin, glm::vec2 anchorMax)
 {
     Node& node = engine.CreateNode(name, &parent);
     platform::UiRect& rect = platform::UiRect::On(node);
@@ -71,8 +73,8 @@ platform::UiRect& Place(Engine& engine, Node& parent, const std::string& name, g
     return rect;
 }
 
-platform::UiLabel& Label(Engine& engine, Node& parent, const std::string& name, glm::vec2 anchorMin, glm::vec2 anchorMax,
-    const std::string& text, float size, platform::FontFace face, Color color)
+platform::UiLabel& Label(Engine& engine, Node& parent, const std::string& name, glm::vec2 anchorMin,
+    glm::vec2 anchorMax, const std::string& text, float size, platform::FontFace face, Color color)
 {
     platform::UiRect& rect = Place(engine, parent, name, anchorMin, anchorMax);
     auto& label = rect.GetNode().AddComponent<platform::UiLabel>();
@@ -112,7 +114,8 @@ void BuildShelf(Engine& engine, DemoMotion& motion)
     motion.spinning.push_back(&Shape(engine, shelf, "Cone", platform::Mesh::Cone(0.3f, 0.75f),
         {1.1f, 0.375f, 0.1f}, Color{0.35f, 0.75f, 0.4f, 1}));
     // A faded copy in front shows the see-through pass.
-    Shape(engine, shelf, "Ghost", platform::Mesh::Sphere(0.22f), {0.0f, 1.05f, 0.3f}, Color{1.0f, 1.0f, 1.0f, 0.45f});
+    Shape(engine, shelf, "Ghost", platform::Mesh::Sphere(0.22f), {0.0f, 1.05f, 0.3f},
+        Color{1.0f, 1.0f, 1.0f, 0.45f});
 
     Node& sparks = engine.CreateNode("Sparks", &shelf);
     sparks.GetTransform().SetLocalPosition({0.37f, 0.7f, 0.2f});
@@ -136,15 +139,15 @@ void BuildInterface(Engine& engine, DemoMotion& motion)
     canvasNode.AddComponent<platform::UiScaler>();
 
     const Color white{1, 1, 1, 1};
-    platform::UiRect& header = Place(engine, canvasNode, "Header", {DemoLayout::headerLeft, DemoLayout::headerBottom},
-        {DemoLayout::headerRight, DemoLayout::headerTop});
+    platform::UiRect& header = Place(engine, canvasNode, "Header",
+        {DemoLayout::headerLeft, DemoLayout::headerBottom}, {DemoLayout::headerRight, DemoLayout::headerTop});
     auto& box = header.GetNode().AddComponent<RoundedBoxGraphic>();
     box.SetColor(Color{DemoLayout::headerRed, DemoLayout::headerGreen, DemoLayout::headerBlue, 1});
     box.SetRadius(22.0f);
     Label(engine, header.GetNode(), "Title", {0.05f, 0.5f}, {0.95f, 0.95f}, "Tarvo shelf sort", 58.0f,
         platform::FontFace::Bold, white);
-    Label(engine, header.GetNode(), "Subtitle", {0.05f, 0.22f}, {0.95f, 0.5f}, "Three of a kind clear the row", 30.0f,
-        platform::FontFace::Regular, Color{0.85f, 0.92f, 1.0f, 1});
+    Label(engine, header.GetNode(), "Subtitle", {0.05f, 0.22f}, {0.95f, 0.5f},
+        "Three of a kind clear the row", 30.0f, platform::FontFace::Regular, Color{0.85f, 0.92f, 1.0f, 1});
     Label(engine, header.GetNode(), "Note", {0.05f, 0.04f}, {0.95f, 0.22f}, "desktop front end demo", 20.0f,
         platform::FontFace::Regular, Color{0.7f, 0.8f, 0.9f, 1});
 
@@ -168,8 +171,8 @@ void BuildInterface(Engine& engine, DemoMotion& motion)
     platform::UiRect& buttonRect = Place(engine, canvasNode, "Button", {0.2f, 0.05f}, {0.8f, 0.12f});
     auto& face = buttonRect.GetNode().AddComponent<RoundedBoxGraphic>();
     face.SetRadius(30.0f);
-    static constexpr std::array<Color, 4> palette{
-        Color{0.2f, 0.6f, 0.35f, 1}, Color{0.85f, 0.45f, 0.2f, 1}, Color{0.55f, 0.3f, 0.75f, 1}, Color{0.2f, 0.5f, 0.8f, 1}};
+    static constexpr std::array<Color, 4> palette{Color{0.2f, 0.6f, 0.35f, 1}, Color{0.85f, 0.45f, 0.2f, 1},
+        Color{0.55f, 0.3f, 0.75f, 1}, Color{0.2f, 0.5f, 0.8f, 1}};
     face.SetColor(palette[0]);
     auto& button = buttonRect.GetNode().AddComponent<platform::UiButton>();
     auto& caption = Label(engine, buttonRect.GetNode(), "Caption", {0, 0}, {1, 1}, "Tap me", 38.0f,

@@ -24,7 +24,8 @@ struct GameFlags {
     // The game's flags as --help lists them, under the front end's own.
     [[nodiscard]] static std::string HelpText();
 
-    [[nodiscard]] static bool Extract(std::vector<std::string>& arguments, GameFlags& flags, std::string& error);
+    [[nodiscard]] static bool Extract(
+        std::vector<std::string>& arguments, GameFlags& flags, std::string& error);
 };
 
 } // namespace tarvo

@@ -46,26 +46,28 @@ int main(int argc, char** argv)
     }
 
     TarvoIntegration::PlayerData::ResetStatics();
-    return platform::DesktopApp::Main(static_cast<int>(rest.size()), rest.data(), [&flags](platform::Engine& engine) {
-        if (flags.demo) {
-            return tarvo::RegisterDemoScene(engine);
-        }
-        const std::filesystem::path data = engine.GetApp().DataPath();
-        const std::string account = flags.account;
-        tarvo::GameManager::SetStartupHook(
-            [data, account](tarvo::GameManager& manager) { tarvo::LocalAccount::Start(manager, data, account); });
-        tarvo::GameScene::SetDecorator([&flags](platform::Engine& built, tarvo::GameManager& manager,
-                                                platform::Node& gameCanvas, platform::UiRect* starTarget) {
-            tarvo::FlyingStarRoot::Attach(built, manager, gameCanvas, starTarget);
-            tarvo::FeedbackBinding::Attach(built, manager);
-            if (flags.autoplay || flags.play) {
-                tarvo::AutoPlay::Options options;
-                options.levels = flags.autoplay ? flags.levels : 0;
-                options.report = [](const std::string& line) { std::cout << line << std::endl; };
-                built.CreateNode("AutoPlay").AddComponent<tarvo::AutoPlay>(options);
+    return platform::DesktopApp::Main(
+        static_cast<int>(rest.size()), rest.data(), [&flags](platform::Engine& engine) {
+            if (flags.demo) {
+                return tarvo::RegisterDemoScene(engine);
             }
+            const std::filesystem::path data = engine.GetApp().DataPath();
+            const std::string account = flags.account;
+            tarvo::GameManager::SetStartupHook([data, account](tarvo::GameManager& manager) {
+                tarvo::LocalAccount::Start(manager, data, account);
+            });
+            tarvo::GameScene::SetDecorator([&flags](platform::Engine& built, tarvo::GameManager& manager,
+                                               platform::Node& gameCanvas, platform::UiRect* starTarget) {
+                tarvo::FlyingStarRoot::Attach(built, manager, gameCanvas, starTarget);
+                tarvo::FeedbackBinding::Attach(built, manager);
+                if (flags.autoplay || flags.play) {
+                    tarvo::AutoPlay::Options options;
+                    options.levels = flags.autoplay ? flags.levels : 0;
+                    options.report = [](const std::string& line) { std::cout << line << std::endl; };
+                    built.CreateNode("AutoPlay").AddComponent<tarvo::AutoPlay>(options);
+                }
+            });
+            tarvo::GameScene::Register(engine);
+            return std::string(tarvo::GameScene::Name);
         });
-        tarvo::GameScene::Register(engine);
-        return std::string(tarvo::GameScene::Name);
-    });
 }

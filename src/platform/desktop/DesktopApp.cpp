@@ -52,7 +52,10 @@ struct DesktopApp::Parts {
     }
 };
 
-DesktopApp::DesktopApp(DesktopOptions appOptions) : options(std::move(appOptions)) {}
+DesktopApp::DesktopApp(DesktopOptions appOptions)
+    : options(std::move(appOptions))
+{
+}
 
 DesktopApp::~DesktopApp() = default;
 
@@ -151,7 +154,8 @@ void DesktopApp::Start(const SceneSetup& setup)
 
     const std::string startScene = setup(engine);
     engine.LoadScene(startScene);
-    Log::Info("Started scene {} at {}x{}", startScene, engine.GetDisplay().Width(), engine.GetDisplay().Height());
+    Log::Info(
+        "Started scene {} at {}x{}", startScene, engine.GetDisplay().Width(), engine.GetDisplay().Height());
 }
 
 void DesktopApp::ApplyWindowSize()
@@ -172,19 +176,30 @@ bool DesktopApp::PumpEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
-        case SDL_QUIT: parts->quit = true; break;
-        case SDL_APP_WILLENTERBACKGROUND: engine.SetAppPaused(true); break;
-        case SDL_APP_DIDENTERFOREGROUND: engine.SetAppPaused(false); break;
+        case SDL_QUIT:
+            parts->quit = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            engine.SetAppPaused(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            engine.SetAppPaused(false);
+            break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED: ApplyWindowSize(); break;
-            case SDL_WINDOWEVENT_MINIMIZED: engine.SetAppPaused(true); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                ApplyWindowSize();
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                engine.SetAppPaused(true);
+                break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
                 engine.SetAppPaused(false);
                 ApplyWindowSize();
                 break;
-            default: break;
+            default:
+                break;
             }
             break;
         default:
@@ -224,7 +239,8 @@ void DesktopApp::Pace(double frameStartSeconds) const
         return;
     }
     const double budget = 1.0 / (target > 0 ? target : 60);
-    const double now = static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    const double now = static_cast<double>(SDL_GetPerformanceCounter())
+        / static_cast<double>(SDL_GetPerformanceFrequency());
     const double left = budget - (now - frameStartSeconds);
     if (left > 0.001) {
         std::this_thread::sleep_for(std::chrono::duration<double>(left));
@@ -235,9 +251,9 @@ void DesktopApp::Loop()
 {
     Engine& engine = *parts->engine;
     while (true) {
-        const double frameStart = parts->window
-            ? static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency())
-            : 0.0;
+        const double frameStart = parts->window ? static_cast<double>(SDL_GetPerformanceCounter())
+                / static_cast<double>(SDL_GetPerformanceFrequency())
+                                                : 0.0;
         if (!PumpEvents()) {
             break;
         }

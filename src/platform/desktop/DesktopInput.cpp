@@ -32,28 +32,34 @@ std::optional<InputEvent> DesktopInput::Translate(const SDL_Event& event)
             return std::nullopt;
         }
         finger = event.tfinger.fingerId;
-        return InputEvent::Pointer(InputEvent::Kind::PointerDown, layout.NormalizedToDisplay({event.tfinger.x, event.tfinger.y}));
+        return InputEvent::Pointer(
+            InputEvent::Kind::PointerDown, layout.NormalizedToDisplay({event.tfinger.x, event.tfinger.y}));
     case SDL_FINGERMOTION:
         if (!finger || *finger != event.tfinger.fingerId) {
             return std::nullopt;
         }
-        return InputEvent::Pointer(InputEvent::Kind::PointerMove, layout.NormalizedToDisplay({event.tfinger.x, event.tfinger.y}));
+        return InputEvent::Pointer(
+            InputEvent::Kind::PointerMove, layout.NormalizedToDisplay({event.tfinger.x, event.tfinger.y}));
     case SDL_FINGERUP:
         if (!finger || *finger != event.tfinger.fingerId) {
             return std::nullopt;
         }
         finger.reset();
-        return InputEvent::Pointer(InputEvent::Kind::PointerUp, layout.NormalizedToDisplay({event.tfinger.x, event.tfinger.y}));
+        return InputEvent::Pointer(
+            InputEvent::Kind::PointerUp, layout.NormalizedToDisplay({event.tfinger.x, event.tfinger.y}));
     case SDL_KEYDOWN:
         if (event.key.repeat != 0) {
             return std::nullopt;
         }
         switch (event.key.keysym.sym) {
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return InputEvent::KeyDown(Key::Return);
+        case SDLK_KP_ENTER:
+            return InputEvent::KeyDown(Key::Return);
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return InputEvent::KeyDown(Key::Escape);
-        default: return std::nullopt;
+        case SDLK_AC_BACK:
+            return InputEvent::KeyDown(Key::Escape);
+        default:
+            return std::nullopt;
         }
     case SDL_TEXTINPUT: {
         InputEvent text = InputEvent::Text(event.text.text);
@@ -62,7 +68,8 @@ std::optional<InputEvent> DesktopInput::Translate(const SDL_Event& event)
         }
         return text;
     }
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 

@@ -61,7 +61,8 @@ void DesktopOptionsParser::SetHelpFooter(std::string footer)
     HelpFooter() = std::move(footer);
 }
 
-DesktopOptionsResult DesktopOptionsParser::Parse(const std::vector<std::string>& arguments, const std::string& programName)
+DesktopOptionsResult DesktopOptionsParser::Parse(
+    const std::vector<std::string>& arguments, const std::string& programName)
 {
     DesktopOptions options;
     CLI::App app{"Tarvo shelf sort: sort the wares, three of a kind clear.", programName};
@@ -77,25 +78,31 @@ DesktopOptionsResult DesktopOptionsParser::Parse(const std::vector<std::string>&
     std::uint64_t frames = 0;
     std::uint64_t seed = 0;
 
-    auto* headlessFlag = app.add_flag("--headless", headless, "No window, renderer or sound; frames run as fast as they go");
-    auto* offscreenFlag = app.add_flag("--offscreen", offscreen, "Render without a display (screenshots on servers)");
+    auto* headlessFlag
+        = app.add_flag("--headless", headless, "No window, renderer or sound; frames run as fast as they go");
+    auto* offscreenFlag
+        = app.add_flag("--offscreen", offscreen, "Render without a display (screenshots on servers)");
     headlessFlag->excludes(offscreenFlag);
-    auto* framesOption = app.add_option("--frames", frames, "Quit after N frames")
-                             ->check(CLI::Validator(
-                                 [](std::string& text) {
-                                     std::uint64_t count = 0;
-                                     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-                                     const bool whole = error == std::errc() && end == text.data() + text.size();
-                                     return whole && count >= 1 ? std::string()
-                                                                : "'" + text + "' is not a number of frames (1 or more)";
-                                 },
-                                 "N"));
-    auto* screenshotOption = app.add_option("--screenshot", screenshot, "Write the last frame to FILE as a PNG");
+    auto* framesOption
+        = app.add_option("--frames", frames, "Quit after N frames")
+              ->check(CLI::Validator(
+                  [](std::string& text) {
+                      std::uint64_t count = 0;
+                      const auto [end, error]
+                          = std::from_chars(text.data(), text.data() + text.size(), count);
+                      const bool whole = error == std::errc() && end == text.data() + text.size();
+                      return whole && count >= 1 ? std::string()
+                                                 : "'" + text + "' is not a number of frames (1 or more)";
+                  },
+                  "N"));
+    auto* screenshotOption
+        = app.add_option("--screenshot", screenshot, "Write the last frame to FILE as a PNG");
     screenshotOption->excludes(headlessFlag);
     auto* sizeOption = app.add_option("--size", size, "Window and display size as WxH (default 720x1280)")
                            ->check(CLI::Validator(
                                [](std::string& text) {
-                                   return ParseSize(text) ? std::string() : "'" + text + "' is not a size such as 720x1280";
+                                   return ParseSize(text) ? std::string()
+                                                          : "'" + text + "' is not a size such as 720x1280";
                                },
                                "WxH"));
     auto* dataOption = app.add_option("--data-dir", dataDir, "Where the profiles and preferences are kept");

@@ -15,17 +15,17 @@
 namespace platform {
 
 enum class RunMode {
-    Windowed,  // a window on the desktop
+    Windowed, // a window on the desktop
     Offscreen, // the real renderer with no display (SDL's offscreen driver)
-    Headless,  // no renderer, no sound: frames as fast as they go
+    Headless, // no renderer, no sound: frames as fast as they go
 };
 
 struct DesktopOptions {
     RunMode mode = RunMode::Windowed;
-    std::optional<std::uint64_t> frames;        // quit after this many frames
+    std::optional<std::uint64_t> frames; // quit after this many frames
     std::optional<std::filesystem::path> screenshot; // PNG of the last frame
     glm::ivec2 size{720, 1280};
-    std::filesystem::path dataDir;   // empty: the platform default
+    std::filesystem::path dataDir; // empty: the platform default
     std::filesystem::path assetsDir; // empty: found next to the program or in the working directory
     std::optional<std::uint64_t> seed;
 };
@@ -39,8 +39,8 @@ struct DesktopOptionsResult {
 
 class DesktopOptionsParser {
 public:
-    [[nodiscard]] static DesktopOptionsResult Parse(const std::vector<std::string>& arguments,
-        const std::string& programName = "tarvo");
+    [[nodiscard]] static DesktopOptionsResult Parse(
+        const std::vector<std::string>& arguments, const std::string& programName = "tarvo");
     [[nodiscard]] static DesktopOptionsResult Parse(int argc, const char* const* argv);
     // Text shown under the flags in --help: the game's own flags, which it reads itself.
     static void SetHelpFooter(std::string footer);

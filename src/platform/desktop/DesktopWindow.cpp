@@ -25,12 +25,14 @@ glm::ivec2 DesktopWindow::FitToDesktop(glm::ivec2 logical, glm::ivec2 usable)
     if (logical.x <= 0 || logical.y <= 0 || usable.x <= 0 || usable.y <= 0) {
         return glm::max(logical, glm::ivec2(1));
     }
-    const double scale = std::min({1.0, static_cast<double>(usable.x) / logical.x, static_cast<double>(usable.y) / logical.y});
+    const double scale = std::min(
+        {1.0, static_cast<double>(usable.x) / logical.x, static_cast<double>(usable.y) / logical.y});
     return {std::max(1, static_cast<int>(std::floor(logical.x * scale))),
         std::max(1, static_cast<int>(std::floor(logical.y * scale)))};
 }
 
-DesktopWindow::DesktopWindow(const WindowSettings& settings) : mode(settings.mode)
+DesktopWindow::DesktopWindow(const WindowSettings& settings)
+    : mode(settings.mode)
 {
     if (mode == WindowMode::Offscreen) {
         // The offscreen driver needs no display server; overriding also beats a stray
@@ -65,7 +67,8 @@ DesktopWindow::DesktopWindow(const WindowSettings& settings) : mode(settings.mod
             size = FitToDesktop(size, {usable.w, std::max(1, usable.h - 40)});
         }
     }
-    window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+    window = SDL_CreateWindow(
+        settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
     if (window == nullptr) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         Fail("The window could not be created (video driver " + videoDriver + ")");
@@ -85,8 +88,8 @@ DesktopWindow::DesktopWindow(const WindowSettings& settings) : mode(settings.mod
         SDL_GL_DeleteContext(context);
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw InvalidOperationError("The OpenGL context is version " + std::to_string(major) + "." + std::to_string(minor)
-            + "; the game needs 3.3 core");
+        throw InvalidOperationError("The OpenGL context is version " + std::to_string(major) + "."
+            + std::to_string(minor) + "; the game needs 3.3 core");
     }
     const auto* version = glGetString(GL_VERSION);
     const auto* rendererName = glGetString(GL_RENDERER);

@@ -8,7 +8,10 @@
 
 namespace platform {
 
-GlFrameTarget::GlFrameTarget(int sampleCount) : samples(std::max(0, sampleCount)) {}
+GlFrameTarget::GlFrameTarget(int sampleCount)
+    : samples(std::max(0, sampleCount))
+{
+}
 
 GlFrameTarget::~GlFrameTarget()
 {
@@ -44,7 +47,8 @@ void GlFrameTarget::Begin(int newWidth, int newHeight)
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, useSamples, GL_RGBA8, newWidth, newHeight);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, useSamples, GL_DEPTH_COMPONENT24, newWidth, newHeight);
+        glRenderbufferStorageMultisample(
+            GL_RENDERBUFFER, useSamples, GL_DEPTH_COMPONENT24, newWidth, newHeight);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             Release();
@@ -85,8 +89,8 @@ void GlFrameTarget::Present(const ViewportLayout& layout)
     glClear(GL_COLOR_BUFFER_BIT);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFramebuffer);
     // Sizes match unless the window changed since this frame was laid out; then it is scaled.
-    glBlitFramebuffer(0, 0, width, height, box.x, box.y, box.x + box.width, box.y + box.height, GL_COLOR_BUFFER_BIT,
-        box.width == width && box.height == height ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, width, height, box.x, box.y, box.x + box.width, box.y + box.height,
+        GL_COLOR_BUFFER_BIT, box.width == width && box.height == height ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -52,15 +52,17 @@ void GlMeshCache::Upload(const Mesh& mesh, Entry& entry)
     interleaved.reserve(positions.size() * 6);
     for (std::size_t i = 0; i < positions.size(); ++i) {
         const glm::vec3 normal = i < normals.size() ? normals[i] : glm::vec3(0.0f, 1.0f, 0.0f);
-        interleaved.insert(interleaved.end(), {positions[i].x, positions[i].y, positions[i].z, normal.x, normal.y, normal.z});
+        interleaved.insert(interleaved.end(),
+            {positions[i].x, positions[i].y, positions[i].z, normal.x, normal.y, normal.z});
     }
     glBindVertexArray(entry.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, entry.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
+        interleaved.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, entry.indexBuffer);
     const auto& indices = mesh.Indices();
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
-        GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+        indices.data(), GL_STATIC_DRAW);
     constexpr std::size_t stride = 6 * sizeof(float);
     FloatAttribute(0, 3, stride, 0);
     FloatAttribute(1, 3, stride, 3 * sizeof(float));

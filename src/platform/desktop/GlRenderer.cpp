@@ -23,7 +23,8 @@ GlyphAtlas::GlyphSource SharedFontGlyphs()
 } // namespace
 
 GlRenderer::GlRenderer(GlRendererSettings rendererSettings)
-    : settings(std::move(rendererSettings)), layout(ViewportLayout::Fit({720, 1280}, {720, 1280}))
+    : settings(std::move(rendererSettings))
+    , layout(ViewportLayout::Fit({720, 1280}, {720, 1280}))
 {
     textures = std::make_unique<GlTextureCache>(settings.pictures);
     target = std::make_unique<GlFrameTarget>(settings.samples);

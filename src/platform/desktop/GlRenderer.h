@@ -20,8 +20,8 @@ class GlUiPass;
 
 struct GlRendererSettings {
     GlTextureCache::PictureLoader pictures; // sprites by asset path
-    GlyphAtlas::GlyphSource glyphs;         // coverage for text; defaults to the shared font library
-    int samples = 4;                        // multisampling of the frame target
+    GlyphAtlas::GlyphSource glyphs; // coverage for text; defaults to the shared font library
+    int samples = 4; // multisampling of the frame target
 };
 
 class GlRenderer final : public Renderer {

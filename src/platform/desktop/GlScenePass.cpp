@@ -104,13 +104,43 @@ glm::vec3 ToVec3(const Color& color)
 } // namespace
 
 GlScenePass::GlScenePass(GlTextureCache& textureCache)
-    : textures(textureCache), litShader("lit", litVertex, litFragment), spriteShader("sprite", spriteVertex, spriteFragment),
-      particleShader("particle", particleVertex, particleFragment)
+    : textures(textureCache)
+    , litShader("lit", litVertex, litFragment)
+    , spriteShader("sprite", spriteVertex, spriteFragment)
+    , particleShader("particle", particleVertex, particleFragment)
 {
     // The sprite quad: unit size in the XY plane, centred, facing +z; v runs down the picture.
     const float quad[] = {
-        -0.5f, -0.5f, 0.0f, 0.0f, 1.0f, 0.5f, -0.5f, 0.0f, 1.0f, 1.0f, 0.5f, 0.5f, 0.0f, 1.0f, 0.0f,
-        -0.5f, -0.5f, 0.0f, 0.0f, 1.0f, 0.5f, 0.5f, 0.0f, 1.0f, 0.0f, -0.5f, 0.5f, 0.0f, 0.0f, 0.0f,
+        -0.5f,
+        -0.5f,
+        0.0f,
+        0.0f,
+        1.0f,
+        0.5f,
+        -0.5f,
+        0.0f,
+        1.0f,
+        1.0f,
+        0.5f,
+        0.5f,
+        0.0f,
+        1.0f,
+        0.0f,
+        -0.5f,
+        -0.5f,
+        0.0f,
+        0.0f,
+        1.0f,
+        0.5f,
+        0.5f,
+        0.0f,
+        1.0f,
+        0.0f,
+        -0.5f,
+        0.5f,
+        0.0f,
+        0.0f,
+        0.0f,
     };
     glGenVertexArrays(1, &quadArray);
     glGenBuffers(1, &quadBuffer);
@@ -254,17 +284,19 @@ void GlScenePass::DrawParticles(const FrameDrawList& frame)
     for (const ParticleDraw& particle : frame.particles) {
         const float half = particle.size * 0.5f;
         for (const auto& corner : corners) {
-            const glm::vec3 position = particle.position + right * (corner[0] * half) + up * (corner[1] * half);
-            particleVertices.insert(particleVertices.end(), {position.x, position.y, position.z, particle.color.r,
-                particle.color.g, particle.color.b, particle.color.a, corner[0], corner[1]});
+            const glm::vec3 position
+                = particle.position + right * (corner[0] * half) + up * (corner[1] * half);
+            particleVertices.insert(particleVertices.end(),
+                {position.x, position.y, position.z, particle.color.r, particle.color.g, particle.color.b,
+                    particle.color.a, corner[0], corner[1]});
         }
     }
     particleShader.Use();
     particleShader.Set("uViewProjection", frame.projection * frame.view);
     glBindVertexArray(particleArray);
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices.size() * sizeof(float)), particleVertices.data(),
-        GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices.size() * sizeof(float)),
+        particleVertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(frame.particles.size() * 6));
 }
 

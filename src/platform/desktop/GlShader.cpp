@@ -41,8 +41,8 @@ GLuint Compile(std::string_view name, GLenum stage, std::string_view source)
     if (ok != GL_TRUE) {
         const std::string log = ShaderLog(shader);
         glDeleteShader(shader);
-        throw InvalidOperationError("Shader " + std::string(name) + (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)")
-            + " did not compile: " + log);
+        throw InvalidOperationError("Shader " + std::string(name)
+            + (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") + " did not compile: " + log);
     }
     return shader;
 }

@@ -8,7 +8,8 @@
 
 namespace platform {
 
-GlTextureCache::GlTextureCache(PictureLoader pictureLoader) : loader(std::move(pictureLoader))
+GlTextureCache::GlTextureCache(PictureLoader pictureLoader)
+    : loader(std::move(pictureLoader))
 {
     white = Upload(RgbaImage{1, 1, {255, 255, 255, 255}});
 }
@@ -29,7 +30,8 @@ unsigned GlTextureCache::Upload(const RgbaImage& image)
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+        image.pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -50,7 +52,8 @@ unsigned GlTextureCache::Get(const std::string& path)
         Log::Warning("Picture {} could not be loaded: {}", path, error.what());
     }
     const bool usable = picture && picture->width > 0 && picture->height > 0
-        && picture->pixels.size() == static_cast<std::size_t>(picture->width) * static_cast<std::size_t>(picture->height) * 4;
+        && picture->pixels.size()
+            == static_cast<std::size_t>(picture->width) * static_cast<std::size_t>(picture->height) * 4;
     if (!usable) {
         Log::Warning("Picture {} is missing; drawing its colour only", path);
         textures.emplace(path, white);

@@ -68,7 +68,9 @@ void AppendGlyphQuad(float left, float top, const AtlasGlyph& glyph, const Color
 } // namespace
 
 GlUiPass::GlUiPass(GlTextureCache& textureCache, GlyphAtlas::GlyphSource glyphs)
-    : textures(textureCache), atlas(std::move(glyphs)), shader("ui", uiVertex, uiFragment)
+    : textures(textureCache)
+    , atlas(std::move(glyphs))
+    , shader("ui", uiVertex, uiFragment)
 {
     glGenVertexArrays(1, &vertexArray);
     glGenBuffers(1, &vertexBuffer);
@@ -107,13 +109,15 @@ void GlUiPass::OpenBatch(UiBatch::Mode mode, unsigned texture, const std::option
         }
     }
     CloseBatch();
-    batches.push_back(UiBatch{mode, texture, scissor, static_cast<std::uint32_t>(geometry.indices.size()), 0});
+    batches.push_back(
+        UiBatch{mode, texture, scissor, static_cast<std::uint32_t>(geometry.indices.size()), 0});
 }
 
 void GlUiPass::CloseBatch()
 {
     if (!batches.empty()) {
-        batches.back().indexCount = static_cast<std::uint32_t>(geometry.indices.size()) - batches.back().firstIndex;
+        batches.back().indexCount
+            = static_cast<std::uint32_t>(geometry.indices.size()) - batches.back().firstIndex;
     }
 }
 
@@ -203,8 +207,8 @@ void GlUiPass::UploadAtlas()
     } else {
         const int top = atlas.DirtyTop();
         const auto offset = static_cast<std::size_t>(top) * static_cast<std::size_t>(atlas.Width());
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, atlas.Width(), atlas.DirtyBottom() - top, GL_RED, GL_UNSIGNED_BYTE,
-            atlas.Pixels().data() + offset);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, atlas.Width(), atlas.DirtyBottom() - top, GL_RED,
+            GL_UNSIGNED_BYTE, atlas.Pixels().data() + offset);
     }
     atlas.MarkClean();
 }
@@ -229,7 +233,8 @@ void GlUiPass::Draw(const std::vector<UiDrawCommand>& commands, int width, int h
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     shader.Use();
     shader.Set("uScreenSize", glm::vec2(static_cast<float>(width), static_cast<float>(height)));
-    shader.Set("uAtlasSize", glm::vec2(static_cast<float>(atlas.Width()), static_cast<float>(atlas.Height())));
+    shader.Set(
+        "uAtlasSize", glm::vec2(static_cast<float>(atlas.Width()), static_cast<float>(atlas.Height())));
     shader.Set("uTexture", 0);
     glActiveTexture(GL_TEXTURE0);
 
@@ -237,8 +242,9 @@ void GlUiPass::Draw(const std::vector<UiDrawCommand>& commands, int width, int h
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry.vertices.size() * sizeof(UiVertex)),
         geometry.vertices.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry.indices.size() * sizeof(std::uint32_t)),
-        geometry.indices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+        static_cast<GLsizeiptr>(geometry.indices.size() * sizeof(std::uint32_t)), geometry.indices.data(),
+        GL_STREAM_DRAW);
 
     int mode = -1;
     for (const UiBatch& batch : batches) {

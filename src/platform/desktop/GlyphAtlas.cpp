@@ -15,9 +15,12 @@ std::size_t GlyphAtlas::KeyHash::operator()(const Key& key) const noexcept
 }
 
 GlyphAtlas::GlyphAtlas(GlyphSource glyphSource, int pageWidth, int firstHeight, int largestHeight)
-    : source(std::move(glyphSource)), width(std::max(pageWidth, 16)), initialHeight(std::max(firstHeight, 16)),
-      maxHeight(std::max(largestHeight, std::max(firstHeight, 16))), height(initialHeight),
-      pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0)
+    : source(std::move(glyphSource))
+    , width(std::max(pageWidth, 16))
+    , initialHeight(std::max(firstHeight, 16))
+    , maxHeight(std::max(largestHeight, std::max(firstHeight, 16)))
+    , height(initialHeight)
+    , pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0)
 {
     MarkDirty(0, height);
 }
@@ -46,7 +49,8 @@ std::optional<AtlasGlyph> GlyphAtlas::Pack(const GlyphBitmap& bitmap)
 {
     AtlasGlyph glyph{0, 0, bitmap.width, bitmap.height, bitmap.bearingX, bitmap.bearingY, bitmap.advance};
     const bool blank = bitmap.width <= 0 || bitmap.height <= 0
-        || bitmap.alpha.size() < static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height);
+        || bitmap.alpha.size()
+            < static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height);
     if (blank) {
         glyph.width = 0;
         glyph.height = 0;
@@ -56,9 +60,11 @@ std::optional<AtlasGlyph> GlyphAtlas::Pack(const GlyphBitmap& bitmap)
         return std::nullopt;
     }
     for (int row = 0; row < bitmap.height; ++row) {
-        const auto from = bitmap.alpha.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(bitmap.width);
+        const auto from
+            = bitmap.alpha.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(bitmap.width);
         const auto target = pixels.data()
-            + static_cast<std::size_t>(glyph.y + row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(glyph.x);
+            + static_cast<std::size_t>(glyph.y + row) * static_cast<std::size_t>(width)
+            + static_cast<std::size_t>(glyph.x);
         std::memcpy(target, from, static_cast<std::size_t>(bitmap.width));
     }
     MarkDirty(glyph.y, glyph.y + glyph.height);

@@ -18,7 +18,7 @@
 namespace platform {
 
 struct AtlasGlyph {
-    int x = 0, y = 0;          // top-left in the page, pixels
+    int x = 0, y = 0; // top-left in the page, pixels
     int width = 0, height = 0; // 0 for blank glyphs (space)
     int bearingX = 0, bearingY = 0;
     int advance = 0;

@@ -15,7 +15,9 @@ void PngWriter::Write(const std::filesystem::path& file, const RgbaImage& image)
     if (image.width <= 0 || image.height <= 0 || image.pixels.size() != expected) {
         throw IoError("No picture to write to " + file.string());
     }
-    if (stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4) == 0) {
+    if (stbi_write_png(
+            file.string().c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4)
+        == 0) {
         throw IoError("Could not write the picture " + file.string());
     }
 }

@@ -38,7 +38,8 @@ int MixerVolume(float volume)
 
 } // namespace
 
-SdlAudioDevice::SdlAudioDevice(std::filesystem::path assetsRoot) : assets(std::move(assetsRoot))
+SdlAudioDevice::SdlAudioDevice(std::filesystem::path assetsRoot)
+    : assets(std::move(assetsRoot))
 {
     if (!OpenMixer()) {
         Log::Warning("No sound device ({}); playing on the silent dummy driver", SDL_GetError());

@@ -15,10 +15,10 @@ enum class ToneShape { Sine, Square, Triangle, Noise };
 struct ToneNote {
     ToneShape shape = ToneShape::Sine;
     float startHz = 440.0f;
-    float endHz = 440.0f;  // a sweep when it differs from startHz
+    float endHz = 440.0f; // a sweep when it differs from startHz
     float startSeconds = 0.0f;
     float seconds = 0.1f;
-    float volume = 0.5f;   // 0..1 of full scale
+    float volume = 0.5f; // 0..1 of full scale
 };
 
 struct ToneClip {

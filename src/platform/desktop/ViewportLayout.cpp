@@ -35,12 +35,14 @@ glm::vec2 ViewportLayout::WindowToDisplay(glm::vec2 windowPoint) const noexcept
 
 glm::vec2 ViewportLayout::NormalizedToDisplay(glm::vec2 normalized) const noexcept
 {
-    return normalized * glm::vec2(drawable) - glm::vec2(static_cast<float>(viewport.x), static_cast<float>(viewport.y));
+    return normalized * glm::vec2(drawable)
+        - glm::vec2(static_cast<float>(viewport.x), static_cast<float>(viewport.y));
 }
 
 bool ViewportLayout::Contains(glm::vec2 displayPoint) const noexcept
 {
-    return displayPoint.x >= 0.0f && displayPoint.y >= 0.0f && displayPoint.x < static_cast<float>(viewport.width)
+    return displayPoint.x >= 0.0f && displayPoint.y >= 0.0f
+        && displayPoint.x < static_cast<float>(viewport.width)
         && displayPoint.y < static_cast<float>(viewport.height);
 }
 

@@ -23,8 +23,8 @@ public:
     static constexpr float defaultMaxAspect = 0.75f;
 
     // windowSize: the window in points; drawableSize: its framebuffer in pixels.
-    [[nodiscard]] static ViewportLayout Fit(glm::ivec2 windowSize, glm::ivec2 drawableSize,
-        float maxAspect = defaultMaxAspect);
+    [[nodiscard]] static ViewportLayout Fit(
+        glm::ivec2 windowSize, glm::ivec2 drawableSize, float maxAspect = defaultMaxAspect);
 
     // The game's picture inside the framebuffer, top-left origin, pixels.
     [[nodiscard]] PixelBox Viewport() const noexcept { return viewport; }

@@ -4,7 +4,10 @@
 
 namespace platform {
 
-Clock::Clock() : wall(&SystemClock()) {}
+Clock::Clock()
+    : wall(&SystemClock())
+{
+}
 
 void Clock::SetTimeScale(float scale) noexcept
 {

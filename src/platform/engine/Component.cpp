@@ -8,7 +8,10 @@
 
 namespace platform {
 
-Component::Component() : life(std::make_shared<Liveness>()) {}
+Component::Component()
+    : life(std::make_shared<Liveness>())
+{
+}
 
 Component::~Component()
 {

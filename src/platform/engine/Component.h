@@ -31,8 +31,7 @@ class Component;
 namespace detail {
 // The component as a T, or null. The exact type is matched by its id; a base type that is not
 // final is also found through its derived types (one dynamic_cast, only for a miss).
-template <class T>
-T* ComponentAs(Component* component) noexcept;
+template <class T> T* ComponentAs(Component* component) noexcept;
 } // namespace detail
 
 class Component {
@@ -63,14 +62,14 @@ public:
     [[nodiscard]] const std::shared_ptr<Liveness>& LifeToken() const noexcept { return life; }
 
 protected:
-    virtual void OnCreate() {}
-    virtual void OnActivate() {}
-    virtual void OnStart() {}
-    virtual void Tick(float /*dt*/) {}
-    virtual void LateTick(float /*dt*/) {}
-    virtual void OnAppPause(bool /*paused*/) {}
-    virtual void OnDeactivate() {}
-    virtual void OnRemove() {}
+    virtual void OnCreate() { }
+    virtual void OnActivate() { }
+    virtual void OnStart() { }
+    virtual void Tick(float /*dt*/) { }
+    virtual void LateTick(float /*dt*/) { }
+    virtual void OnAppPause(bool /*paused*/) { }
+    virtual void OnDeactivate() { }
+    virtual void OnRemove() { }
 
 private:
     friend class Node;
@@ -86,8 +85,7 @@ private:
 };
 
 namespace detail {
-template <class T>
-T* ComponentAs(Component* component) noexcept
+template <class T> T* ComponentAs(Component* component) noexcept
 {
     if (component == nullptr || component->IsRemoving()) {
         return nullptr;

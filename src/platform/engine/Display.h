@@ -27,7 +27,8 @@ public:
     // The whole screen unless a safe area was set.
     [[nodiscard]] ScreenRect SafeArea() const noexcept
     {
-        return safeArea.value_or(ScreenRect{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)});
+        return safeArea.value_or(
+            ScreenRect{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)});
     }
     void SetSafeArea(ScreenRect area) noexcept { safeArea = area; }
     void ClearSafeArea() noexcept { safeArea.reset(); }

@@ -16,8 +16,7 @@ namespace platform {
 
 namespace {
 
-template <class Callback>
-void Guard(std::string_view context, Callback&& callback) noexcept
+template <class Callback> void Guard(std::string_view context, Callback&& callback) noexcept
 {
     (void)Guarded(context, std::forward<Callback>(callback));
 }
@@ -29,7 +28,8 @@ void GuardHook(std::string_view hook, const Component& component, Callback&& cal
     try {
         std::forward<Callback>(callback)();
     } catch (const std::exception& error) {
-        Log::Error("{} failed on \"{}\": {}: {}", hook, component.GetNode().Name(), ErrorTypeName(error), error.what());
+        Log::Error("{} failed on \"{}\": {}: {}", hook, component.GetNode().Name(), ErrorTypeName(error),
+            error.what());
     } catch (...) {
         Log::Error("{} failed on \"{}\": unknown exception", hook, component.GetNode().Name());
     }
@@ -45,8 +45,9 @@ Engine* Engine::Current() noexcept
 }
 
 Engine::Engine(const EngineOptions& options)
-    : nullRenderer(std::make_unique<NullRenderer>()), nullAudio(std::make_unique<NullAudioDevice>()),
-      assets(options.assetsRoot.empty() ? std::filesystem::path("assets") : options.assetsRoot)
+    : nullRenderer(std::make_unique<NullRenderer>())
+    , nullAudio(std::make_unique<NullAudioDevice>())
+    , assets(options.assetsRoot.empty() ? std::filesystem::path("assets") : options.assetsRoot)
 {
     renderer = options.renderer != nullptr ? options.renderer : nullRenderer.get();
     audio = options.audio != nullptr ? options.audio : nullAudio.get();
@@ -102,8 +103,7 @@ Node& Engine::CreateFromTemplate(std::string_view path, Node* parent)
     return builder.Build(*description, label, stem, parent);
 }
 
-Node& Engine::CreateFromDescription(const Json& description, std::string_view fileLabel,
-                                    Node* parent)
+Node& Engine::CreateFromDescription(const Json& description, std::string_view fileLabel, Node* parent)
 {
     TemplateBuilder builder(*this, registry);
     return builder.Build(description, fileLabel, "Node", parent);
@@ -333,7 +333,8 @@ void Engine::RunRemovals()
     if (singleComponents) {
         for (const auto& node : nodes) {
             if (node->life->alive) {
-                std::erase_if(node->components, [](const auto& component) { return !component->life->alive; });
+                std::erase_if(
+                    node->components, [](const auto& component) { return !component->life->alive; });
             }
         }
     }
@@ -384,8 +385,8 @@ void Engine::DoLoadScene(const std::string& name)
 Camera* Engine::MainCamera() const
 {
     for (Component* component : components) {
-        if (component->GetTypeId() == TypeIdOf<Camera>() && component->IsActive() &&
-            static_cast<Camera*>(component)->IsMain()) {
+        if (component->GetTypeId() == TypeIdOf<Camera>() && component->IsActive()
+            && static_cast<Camera*>(component)->IsMain()) {
             return static_cast<Camera*>(component);
         }
     }

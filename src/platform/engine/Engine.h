@@ -83,8 +83,7 @@ public:
     // frame). Scene set-up in tests uses it.
     void FlushRemovals();
 
-    template <class T>
-    [[nodiscard]] T* FindComponent(bool includeInactive = false) const
+    template <class T> [[nodiscard]] T* FindComponent(bool includeInactive = false) const
     {
         for (Component* component : components) {
             if (Visible(*component, includeInactive)) {
@@ -95,8 +94,7 @@ public:
         }
         return nullptr;
     }
-    template <class T>
-    [[nodiscard]] std::vector<T*> FindComponents(bool includeInactive = false) const
+    template <class T> [[nodiscard]] std::vector<T*> FindComponents(bool includeInactive = false) const
     {
         std::vector<T*> found;
         for (Component* component : components) {
@@ -112,8 +110,7 @@ public:
     // Templates: a new node tree from the template at path (Assets), under parent.
     Node& CreateFromTemplate(std::string_view path, Node* parent = nullptr);
     // The same from a description in hand; fileLabel names it in errors.
-    Node& CreateFromDescription(const Json& description, std::string_view fileLabel,
-                                Node* parent = nullptr);
+    Node& CreateFromDescription(const Json& description, std::string_view fileLabel, Node* parent = nullptr);
 
     // Scenes: a scene is a function that builds nodes (from code and templates).
     void RegisterScene(std::string name, std::function<void(Engine&)> build);

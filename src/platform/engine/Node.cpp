@@ -8,7 +8,10 @@
 namespace platform {
 
 Node::Node(Engine& owner, std::string nodeName)
-    : engine(&owner), name(std::move(nodeName)), transform(*this), life(std::make_shared<Liveness>())
+    : engine(&owner)
+    , name(std::move(nodeName))
+    , transform(*this)
+    , life(std::make_shared<Liveness>())
 {
 }
 

@@ -50,8 +50,7 @@ public:
     [[nodiscard]] Node* FindChild(std::string_view path) const;
 
     // Components
-    template <class T, class... Args>
-    T& AddComponent(Args&&... args)
+    template <class T, class... Args> T& AddComponent(Args&&... args)
     {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& added = *component;
@@ -61,8 +60,7 @@ public:
     // Adds a component made elsewhere (the template builder); typeId names its concrete type.
     Component& Attach(std::unique_ptr<Component> component, TypeId typeId);
 
-    template <class T>
-    [[nodiscard]] T* GetComponent() const noexcept
+    template <class T> [[nodiscard]] T* GetComponent() const noexcept
     {
         for (const auto& component : components) {
             if (T* found = detail::ComponentAs<T>(component.get())) {
@@ -71,8 +69,7 @@ public:
         }
         return nullptr;
     }
-    template <class T>
-    [[nodiscard]] std::vector<T*> GetComponents() const
+    template <class T> [[nodiscard]] std::vector<T*> GetComponents() const
     {
         std::vector<T*> found;
         for (const auto& component : components) {
@@ -83,8 +80,7 @@ public:
         return found;
     }
     // This node first, then its subtree depth-first; inactive nodes only when asked.
-    template <class T>
-    [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const
+    template <class T> [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const
     {
         T* found = nullptr;
         VisitTree(includeInactive, [&found](const Node& visited) {
@@ -128,8 +124,7 @@ private:
     friend class Engine;
     friend class Transform;
 
-    template <class Visit>
-    bool VisitTree(bool includeInactive, Visit&& visit) const
+    template <class Visit> bool VisitTree(bool includeInactive, Visit&& visit) const
     {
         if (!includeInactive && !activeInTree) {
             return true;

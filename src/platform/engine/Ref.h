@@ -16,17 +16,25 @@ struct Liveness {
     bool alive = true;
 };
 
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
-    Ref(std::nullptr_t) {}
-    Ref(T* target) : object(target), life(target != nullptr ? target->LifeToken() : nullptr) {}
-    Ref(T& target) : object(&target), life(target.LifeToken()) {}
+    Ref(std::nullptr_t) { }
+    Ref(T* target)
+        : object(target)
+        , life(target != nullptr ? target->LifeToken() : nullptr)
+    {
+    }
+    Ref(T& target)
+        : object(&target)
+        , life(target.LifeToken())
+    {
+    }
 
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : object(other.Get()), life(other.Get() != nullptr ? other.Token() : nullptr)
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : object(other.Get())
+        , life(other.Get() != nullptr ? other.Token() : nullptr)
     {
     }
 

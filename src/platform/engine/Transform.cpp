@@ -31,8 +31,8 @@ float SafeDivide(float value, float by) noexcept
 glm::quat Transform::EulerToQuat(glm::vec3 degrees)
 {
     const glm::vec3 r = glm::radians(degrees);
-    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
-           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0))
+        * glm::angleAxis(r.z, glm::vec3(0, 0, 1));
 }
 
 glm::vec3 Transform::QuatToEuler(glm::quat rotation)
@@ -106,7 +106,8 @@ std::uint64_t Transform::WorldVersion() const
 
 glm::mat4 Transform::LocalMatrix() const
 {
-    return glm::scale(glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation), localScale);
+    return glm::scale(
+        glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation), localScale);
 }
 
 glm::vec3 Transform::Position() const
@@ -276,7 +277,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld)
         SetRotation(worldRotation);
         const glm::vec3 parentScale = parent != nullptr ? parent->LossyScale() : glm::vec3(1.0f);
         SetLocalScale({SafeDivide(worldScale.x, parentScale.x), SafeDivide(worldScale.y, parentScale.y),
-                       SafeDivide(worldScale.z, parentScale.z)});
+            SafeDivide(worldScale.z, parentScale.z)});
     }
     node->RefreshActive();
 }

@@ -19,7 +19,10 @@ class Node;
 
 class Transform {
 public:
-    explicit Transform(Node& owner) noexcept : node(&owner) {}
+    explicit Transform(Node& owner) noexcept
+        : node(&owner)
+    {
+    }
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 

@@ -10,14 +10,12 @@ namespace platform {
 using TypeId = const void*;
 
 namespace detail {
-template <class T>
-struct TypeTag {
+template <class T> struct TypeTag {
     static constexpr char tag = 0;
 };
 } // namespace detail
 
-template <class T>
-[[nodiscard]] constexpr TypeId TypeIdOf() noexcept
+template <class T> [[nodiscard]] constexpr TypeId TypeIdOf() noexcept
 {
     return &detail::TypeTag<T>::tag;
 }

@@ -49,7 +49,8 @@ platform::UiRect& UiFactory::Rect(std::string name, platform::Node& parent)
     return platform::UiRect::On(node);
 }
 
-platform::UiRect& UiFactory::Panel(std::string name, platform::Node& parent, float r, float g, float b, float a)
+platform::UiRect& UiFactory::Panel(
+    std::string name, platform::Node& parent, float r, float g, float b, float a)
 {
     platform::UiRect& rect = Rect(std::move(name), parent);
     auto& image = rect.GetNode().AddComponent<platform::UiImage>();
@@ -70,8 +71,8 @@ void UiFactory::Stretch(platform::UiRect& rect, float inset)
     rect.SetOffsets({inset, inset}, {-inset, -inset});
 }
 
-platform::UiLabel& UiFactory::Label(std::string name, platform::Node& parent, std::string_view text, float size,
-    float r, float g, float b, float a)
+platform::UiLabel& UiFactory::Label(std::string name, platform::Node& parent, std::string_view text,
+    float size, float r, float g, float b, float a)
 {
     platform::UiRect& rect = Rect(std::move(name), parent);
     auto& label = rect.GetNode().AddComponent<platform::UiLabel>();
@@ -87,8 +88,8 @@ platform::UiLabel& UiFactory::Label(std::string name, platform::Node& parent, st
     return label;
 }
 
-platform::UiButton& UiFactory::Button(std::string name, platform::Node& parent, std::string_view caption,
-    std::function<void()> clicked)
+platform::UiButton& UiFactory::Button(
+    std::string name, platform::Node& parent, std::string_view caption, std::function<void()> clicked)
 {
     platform::UiRect& rect = Panel(std::move(name), parent, 0.2f, 0.55f, 0.87f, 1.0f);
     auto& button = rect.GetNode().AddComponent<platform::UiButton>();

@@ -33,17 +33,18 @@ public:
     static platform::UiRect& Rect(std::string name, platform::Node& parent);
     // A rectangle with a solid image of that colour; the image catches taps, so a panel (even an
     // invisible one) stops taps from reaching what lies behind it.
-    static platform::UiRect& Panel(std::string name, platform::Node& parent, float r, float g, float b, float a);
+    static platform::UiRect& Panel(
+        std::string name, platform::Node& parent, float r, float g, float b, float a);
     // Anchors at those fractions of the parent, all offsets zero.
     static void Place(platform::UiRect& rect, float xMin, float yMin, float xMax, float yMax);
     // Over the whole parent, inset by inset units on every side.
     static void Stretch(platform::UiRect& rect, float inset);
     // Centred text that wraps horizontally and is cut vertically; catches no taps.
-    static platform::UiLabel& Label(std::string name, platform::Node& parent, std::string_view text, float size,
-        float r, float g, float b, float a);
+    static platform::UiLabel& Label(std::string name, platform::Node& parent, std::string_view text,
+        float size, float r, float g, float b, float a);
     // A blue panel whose tap runs clicked (when set), with a white caption "Label" of size 26.
-    static platform::UiButton& Button(std::string name, platform::Node& parent, std::string_view caption,
-        std::function<void()> clicked);
+    static platform::UiButton& Button(
+        std::string name, platform::Node& parent, std::string_view caption, std::function<void()> clicked);
 
     // The face Label uses now.
     [[nodiscard]] static platform::FontFace GameFont();

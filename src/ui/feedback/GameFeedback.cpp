@@ -239,7 +239,8 @@ void GameFeedback::FollowSafeArea()
     const platform::ScreenRect area = display.SafeArea();
     // The display measures from the top of the screen, anchors from the bottom.
     const float bottom = height - (area.y + area.height);
-    safeRoot->SetAnchors({area.x / width, bottom / height}, {(area.x + area.width) / width, (bottom + area.height) / height});
+    safeRoot->SetAnchors(
+        {area.x / width, bottom / height}, {(area.x + area.width) / width, (bottom + area.height) / height});
     safeRoot->SetOffsets({0, 0}, {0, 0});
 }
 
@@ -264,12 +265,14 @@ void GameFeedback::Add(std::optional<std::string> message, std::int64_t coins, c
     if (active && active->Key() == key) {
         target = &*active;
     } else {
-        const auto found = std::find_if(queue.begin(), queue.end(), [&key](const QueuedToast& w) { return w.Key() == key; });
+        const auto found = std::find_if(
+            queue.begin(), queue.end(), [&key](const QueuedToast& w) { return w.Key() == key; });
         if (found != queue.end()) {
             target = &*found;
         }
     }
-    if (target != nullptr && item.TouchedAt - target->TouchedAt <= static_cast<double>(item.Options.EffectiveMergeWindow())) {
+    if (target != nullptr
+        && item.TouchedAt - target->TouchedAt <= static_cast<double>(item.Options.EffectiveMergeWindow())) {
         target->Message = item.Message;
         target->Coins = SaturatingAdd(target->Coins, item.Coins);
         target->TouchedAt = item.TouchedAt;
@@ -288,7 +291,8 @@ void GameFeedback::Add(std::optional<std::string> message, std::int64_t coins, c
     if (item.Options.QueuePolicy == ToastQueuePolicy::DropIfBusy) {
         return;
     }
-    if (item.Options.QueuePolicy == ToastQueuePolicy::Replace && item.Options.Priority >= active->Options.Priority) {
+    if (item.Options.QueuePolicy == ToastQueuePolicy::Replace
+        && item.Options.Priority >= active->Options.Priority) {
         Begin(std::move(item));
         return;
     }

@@ -28,7 +28,8 @@ constexpr std::string_view kEllipsis = "\u2026";
 // surrogate pair is recognised.
 class Utf16Index {
 public:
-    explicit Utf16Index(std::string_view text) : source(text)
+    explicit Utf16Index(std::string_view text)
+        : source(text)
     {
         std::size_t offset = 0;
         while (offset < text.size()) {

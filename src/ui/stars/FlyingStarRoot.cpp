@@ -24,15 +24,17 @@ constexpr glm::vec2 kStarSize{44.0f, 44.0f};
 
 } // namespace
 
-FlyingStarRoot& FlyingStarRoot::Attach(platform::Engine& engine, GameManager& manager, platform::Node& canvas,
-                                       platform::UiRect* target)
+FlyingStarRoot& FlyingStarRoot::Attach(
+    platform::Engine& engine, GameManager& manager, platform::Node& canvas, platform::UiRect* target)
 {
     platform::UiRect& rect = Theme::Fill(engine, canvas, "FlyingStars");
     auto& root = rect.GetNode().AddComponent<FlyingStarRoot>();
     root.targetRoot = target;
     root.uiCanvas = canvas.GetComponent<platform::UiCanvas>();
     root.starTemplate = [&engine](platform::Node& parent) -> platform::Node& {
-        return Theme::Icon(engine, parent, "Star", Theme::Center, {0, 0}, kStarSize, IconShape::Star, Theme::Gold).GetNode();
+        return Theme::Icon(
+            engine, parent, "Star", Theme::Center, {0, 0}, kStarSize, IconShape::Star, Theme::Gold)
+            .GetNode();
     };
     manager.starRoot = &root;
     manager.starRootOwner = platform::Ref<platform::Component>(static_cast<platform::Component*>(&root));
@@ -89,8 +91,8 @@ glm::vec3 FlyingStarRoot::ScreenToLocal(glm::vec2 screen) const
     return {local.x, local.y, 0.0f};
 }
 
-glm::vec2 FlyingStarRoot::WorldToCanvasPosition(const platform::UiCanvas* /*canvas*/, const platform::UiRect* /*canvasRect*/,
-                                                const platform::Camera& camera, glm::vec3 position)
+glm::vec2 FlyingStarRoot::WorldToCanvasPosition(const platform::UiCanvas* /*canvas*/,
+    const platform::UiRect* /*canvasRect*/, const platform::Camera& camera, glm::vec3 position)
 {
     const glm::vec3 screen = camera.WorldToScreen(position);
     return {screen.x, screen.y};
@@ -154,13 +156,14 @@ void FlyingStarRoot::Fly(const platform::Ref<platform::Node>& star, float delay,
     const std::vector<glm::vec3> path = arcPoint;
     GetEngine()
         .GetTweens()
-        .Float(0.0f, 1.0f, kFlightSeconds,
-               [self, star, path](float share) {
-                   if (self && star) {
-                       self->SetLocal(*star, PointAlong(path, share));
-                   }
-               },
-               platform::TweenTarget::Of(*star))
+        .Float(
+            0.0f, 1.0f, kFlightSeconds,
+            [self, star, path](float share) {
+                if (self && star) {
+                    self->SetLocal(*star, PointAlong(path, share));
+                }
+            },
+            platform::TweenTarget::Of(*star))
         .SetDelay(delay)
         .SetEase(platform::Ease::Linear)
         .OnComplete(std::move(landed));

@@ -38,8 +38,8 @@ public:
     static constexpr int kArcSamples = 10;
 
     // Makes the effect on a node covering the in-level canvas and hands it to the game manager.
-    static FlyingStarRoot& Attach(platform::Engine& engine, GameManager& manager, platform::Node& canvas,
-                                  platform::UiRect* target);
+    static FlyingStarRoot& Attach(
+        platform::Engine& engine, GameManager& manager, platform::Node& canvas, platform::UiRect* target);
 
     // Builds one star image under a parent (the star template).
     std::function<platform::Node&(platform::Node& parent)> starTemplate;
@@ -59,8 +59,8 @@ public:
     [[nodiscard]] static glm::vec3 SampleParabola(glm::vec3 start, glm::vec3 end, float height, float t);
     [[nodiscard]] static glm::vec3 BetweenP(glm::vec3 start, glm::vec3 end, float percent);
     // The screen point of a world position seen by the camera (the canvas arguments are unused).
-    [[nodiscard]] static glm::vec2 WorldToCanvasPosition(const platform::UiCanvas* canvas, const platform::UiRect* canvasRect,
-                                                         const platform::Camera& camera, glm::vec3 position);
+    [[nodiscard]] static glm::vec2 WorldToCanvasPosition(const platform::UiCanvas* canvas,
+        const platform::UiRect* canvasRect, const platform::Camera& camera, glm::vec3 position);
     // A point at a share of the way along a polyline, by length.
     [[nodiscard]] static glm::vec3 PointAlong(const std::vector<glm::vec3>& points, float share);
 

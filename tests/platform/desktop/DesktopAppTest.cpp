@@ -18,8 +18,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -51,7 +51,9 @@ protected:
     void SetUp() override
     {
         scratch = fs::temp_directory_path()
-            / ("tarvo-desktop-app-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + std::to_string(::getpid()));
+            / ("tarvo-desktop-app-"
+                + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-"
+                + std::to_string(::getpid()));
         fs::remove_all(scratch);
         fs::create_directories(scratch);
     }
@@ -85,9 +87,8 @@ protected:
 
     std::size_t Ticks() const
     {
-        return static_cast<std::size_t>(std::count_if(log.begin(), log.end(), [](const std::string& line) {
-            return line.rfind("tick", 0) == 0;
-        }));
+        return static_cast<std::size_t>(std::count_if(
+            log.begin(), log.end(), [](const std::string& line) { return line.rfind("tick", 0) == 0; }));
     }
 
     fs::path scratch;

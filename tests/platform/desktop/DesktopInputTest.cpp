@@ -72,8 +72,7 @@ TEST(DesktopInput, MouseMapsToTheDisplayAtSeveralWindowSizes)
         glm::vec2 expected;
     };
     const Case cases[] = {
-        {{720, 1280}, {720, 1280}, {360, 640}, {360, 640}},
-        {{540, 960}, {540, 960}, {270, 480}, {270, 480}},
+        {{720, 1280}, {720, 1280}, {360, 640}, {360, 640}}, {{540, 960}, {540, 960}, {270, 480}, {270, 480}},
         {{360, 640}, {720, 1280}, {180, 320}, {360, 640}}, // two pixels a point
         {{1600, 900}, {1600, 900}, {800, 450}, {338, 450}}, // bars at the sides
     };
@@ -98,7 +97,8 @@ TEST(DesktopInput, OnlyTheLeftButtonAndRealMouseEventsArePointers)
 {
     DesktopInput input;
     EXPECT_FALSE(input.Translate(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT)));
-    EXPECT_FALSE(input.Translate(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)));
+    EXPECT_FALSE(
+        input.Translate(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)));
     EXPECT_FALSE(input.Translate(MouseMotion(10, 10, SDL_TOUCH_MOUSEID)));
     // A release with no press before it (the press happened outside the window) is not a tap.
     EXPECT_FALSE(input.Translate(MouseButton(SDL_MOUSEBUTTONUP, 10, 10)));
@@ -139,8 +139,9 @@ TEST(DesktopInput, KeysAndText)
         SDL_Keycode key;
         std::optional<Key> expected;
     };
-    const Case cases[] = {{SDLK_RETURN, Key::Return}, {SDLK_KP_ENTER, Key::Return}, {SDLK_ESCAPE, Key::Escape},
-        {SDLK_AC_BACK, Key::Escape}, {SDLK_a, std::nullopt}, {SDLK_SPACE, std::nullopt}};
+    const Case cases[]
+        = {{SDLK_RETURN, Key::Return}, {SDLK_KP_ENTER, Key::Return}, {SDLK_ESCAPE, Key::Escape},
+            {SDLK_AC_BACK, Key::Escape}, {SDLK_a, std::nullopt}, {SDLK_SPACE, std::nullopt}};
     for (const Case& c : cases) {
         const auto event = input.Translate(KeyPress(c.key));
         ASSERT_EQ(event.has_value(), c.expected.has_value()) << c.key;

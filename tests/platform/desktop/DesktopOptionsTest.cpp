@@ -19,8 +19,9 @@ TEST(DesktopOptions, DefaultsOpenAPortraitWindowWithNoLimit)
 
 TEST(DesktopOptions, EveryFlagIsRead)
 {
-    const auto result = DesktopOptionsParser::Parse({"--offscreen", "--frames", "30", "--screenshot", "/tmp/shot.png",
-        "--size", "540x960", "--data-dir", "/tmp/data", "--assets-dir", "/tmp/assets", "--seed", "12345678901"});
+    const auto result = DesktopOptionsParser::Parse(
+        {"--offscreen", "--frames", "30", "--screenshot", "/tmp/shot.png", "--size", "540x960", "--data-dir",
+            "/tmp/data", "--assets-dir", "/tmp/assets", "--seed", "12345678901"});
     ASSERT_TRUE(result.options) << result.errors;
     const DesktopOptions& options = *result.options;
     EXPECT_EQ(options.mode, RunMode::Offscreen);
@@ -74,7 +75,8 @@ TEST(DesktopOptions, HelpListsTheFlagsAndSucceeds)
     const auto result = DesktopOptionsParser::Parse({"--help"});
     EXPECT_FALSE(result.options);
     EXPECT_EQ(result.exitCode, 0);
-    for (const char* flag : {"--headless", "--offscreen", "--screenshot", "--frames", "--size", "--data-dir", "--seed"}) {
+    for (const char* flag :
+        {"--headless", "--offscreen", "--screenshot", "--frames", "--size", "--data-dir", "--seed"}) {
         EXPECT_NE(result.output.find(flag), std::string::npos) << flag;
     }
 }

@@ -1,8 +1,8 @@
 // Rendering checks on a real GL context through SDL's offscreen driver. When no context can be
 // made these tests fail at set-up: a renderer that silently skipped would hide a broken build.
 
-#include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/DesktopWindow.h"
 #include "platform/engine/render/Mesh.h"
 #include "platform/engine/render/RenderTypes.h"
 #include "platform/engine/ui/FontLibrary.h"
@@ -25,7 +25,8 @@ struct Rgb {
 Rgb PixelAt(const RgbaImage& image, int x, int y)
 {
     const std::uint32_t value = image.At(x, y);
-    return Rgb{static_cast<int>(value >> 24), static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF)};
+    return Rgb{static_cast<int>(value >> 24), static_cast<int>((value >> 16) & 0xFF),
+        static_cast<int>((value >> 8) & 0xFF)};
 }
 
 bool Near(Rgb actual, Rgb expected, int tolerance = 3)
@@ -59,7 +60,8 @@ protected:
     }
     static void Create()
     {
-        window = std::make_unique<DesktopWindow>(WindowSettings{"test", {width, height}, WindowMode::Offscreen, false});
+        window = std::make_unique<DesktopWindow>(
+            WindowSettings{"test", {width, height}, WindowMode::Offscreen, false});
         GlRendererSettings settings;
         settings.pictures = [](const std::string& path) -> std::optional<RgbaImage> {
             if (path == "test/red-green.png") {
@@ -73,7 +75,10 @@ protected:
         renderer = std::make_unique<GlRenderer>(std::move(settings));
         renderer->SetLayout(ViewportLayout::Fit({width, height}, {width, height}));
     }
-    void SetUp() override { ASSERT_TRUE(renderer) << "No GL renderer on the offscreen driver: " << setUpError; }
+    void SetUp() override
+    {
+        ASSERT_TRUE(renderer) << "No GL renderer on the offscreen driver: " << setUpError;
+    }
     static void TearDownTestSuite()
     {
         renderer.reset();
@@ -97,7 +102,8 @@ protected:
     {
         FrameDrawList frame = Blank();
         frame.view = glm::lookAt(glm::vec3(0, 0, 5), glm::vec3(0), glm::vec3(0, 1, 0));
-        frame.projection = glm::perspective(glm::radians(60.0f), static_cast<float>(width) / static_cast<float>(height), 0.1f, 100.0f);
+        frame.projection = glm::perspective(
+            glm::radians(60.0f), static_cast<float>(width) / static_cast<float>(height), 0.1f, 100.0f);
         frame.lightDirection = glm::vec3(0, 0, -1); // straight into the screen
         frame.lightColor = Color{1, 1, 1, 1};
         frame.ambient = Color{0.0f, 0.0f, 0.0f, 1.0f};
@@ -272,7 +278,8 @@ TEST_F(GlRendererTest, MeshesAreLitAndFadesBlendBackToFront)
 
     // Two faded boxes listed front first still blend far-then-near.
     FrameDrawList two = LookingAtOrigin();
-    two.meshes.push_back(MeshDraw{&box, glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 2)), Color{0, 0, 1, 0.5f}});
+    two.meshes.push_back(
+        MeshDraw{&box, glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 2)), Color{0, 0, 1, 0.5f}});
     two.meshes.push_back(MeshDraw{&box, glm::mat4(1.0f), Color{1, 0, 0, 0.5f}});
     image = Draw(two);
     EXPECT_TRUE(Near(PixelAt(image, 360, 640), {64, 0, 128}, 4)) << Describe(PixelAt(image, 360, 640));

@@ -41,15 +41,16 @@ protected:
     {
         const glm::ivec2 size = GetParam();
         // Made inside the test so a missing GL context fails it with the reason.
-        ASSERT_NO_THROW(window = std::make_unique<DesktopWindow>(
-                            WindowSettings{"ui test", size, WindowMode::Offscreen, false}));
+        ASSERT_NO_THROW(window
+            = std::make_unique<DesktopWindow>(WindowSettings{"ui test", size, WindowMode::Offscreen, false}));
         GlRendererSettings settings;
         settings.samples = 0;
         renderer = std::make_unique<GlRenderer>(std::move(settings));
         renderer->SetLayout(ViewportLayout::Fit(window->WindowSize(), window->DrawableSize()));
         EngineOptions options;
         options.renderer = renderer.get();
-        options.dataPath = std::filesystem::temp_directory_path() / ("tarvo-ui-placement-test-" + std::to_string(::getpid()));
+        options.dataPath = std::filesystem::temp_directory_path()
+            / ("tarvo-ui-placement-test-" + std::to_string(::getpid()));
         engine = std::make_unique<Engine>(options);
         ui = std::make_unique<UiSystem>(*engine);
         engine->GetDisplay().SetSize(size.x, size.y);
@@ -97,7 +98,8 @@ TEST_P(GlUiPlacementTest, AnchoredPanelSitsWhereItsAnchorsPutIt)
     const int right = size.x * 3 / 4;
     const int top = size.y / 4;
     const int bottom = size.y / 2;
-    EXPECT_TRUE(Close(image.At(left + 2, bottom - 3), panelColour)) << std::hex << image.At(left + 2, bottom - 3);
+    EXPECT_TRUE(Close(image.At(left + 2, bottom - 3), panelColour))
+        << std::hex << image.At(left + 2, bottom - 3);
     EXPECT_TRUE(Close(image.At((left + right) / 2, (top + bottom) / 2), panelColour));
     EXPECT_FALSE(Close(image.At(left - 3, (top + bottom) / 2), panelColour));
     EXPECT_FALSE(Close(image.At((left + right) / 2, top - 3), panelColour));
@@ -123,7 +125,8 @@ TEST_P(GlUiPlacementTest, AnchoredPanelSitsWhereItsAnchorsPutIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, GlUiPlacementTest,
-    testing::Values(glm::ivec2{720, 1280}, glm::ivec2{540, 960}, glm::ivec2{1080, 1920}, glm::ivec2{800, 1280}),
+    testing::Values(
+        glm::ivec2{720, 1280}, glm::ivec2{540, 960}, glm::ivec2{1080, 1920}, glm::ivec2{800, 1280}),
     [](const testing::TestParamInfo<glm::ivec2>& param) {
         return std::to_string(param.param.x) + "x" + std::to_string(param.param.y);
     });

@@ -52,10 +52,12 @@ TEST_F(SdlAudioDeviceTest, UnknownClipsStaySilent)
 
 TEST_F(SdlAudioDeviceTest, AnEndedClipDoesNotReportOnItsChannelsNextClip)
 {
-    device.Register("blip", ToneSynth::Render({"blip", {{ToneShape::Sine, 440, 440, 0.0f, 0.02f, 0.3f}}},
-                                device.SampleRate(), device.Channels()));
-    device.Register("long", ToneSynth::Render({"long", {{ToneShape::Sine, 440, 440, 0.0f, 2.0f, 0.3f}}},
-                                device.SampleRate(), device.Channels()));
+    device.Register("blip",
+        ToneSynth::Render({"blip", {{ToneShape::Sine, 440, 440, 0.0f, 0.02f, 0.3f}}}, device.SampleRate(),
+            device.Channels()));
+    device.Register("long",
+        ToneSynth::Render({"long", {{ToneShape::Sine, 440, 440, 0.0f, 2.0f, 0.3f}}}, device.SampleRate(),
+            device.Channels()));
     const int first = device.Play("blip", 1.0f, false);
     ASSERT_GT(first, 0);
     ASSERT_TRUE(PollUntil([&] { return !device.IsPlaying(first); }));
@@ -70,12 +72,14 @@ TEST_F(SdlAudioDeviceTest, AnEndedClipDoesNotReportOnItsChannelsNextClip)
 
 TEST_F(SdlAudioDeviceTest, ReplacingAPlayingClipStopsItFirst)
 {
-    device.Register("tone", ToneSynth::Render({"tone", {{ToneShape::Sine, 440, 440, 0.0f, 2.0f, 0.3f}}},
-                                device.SampleRate(), device.Channels()));
+    device.Register("tone",
+        ToneSynth::Render({"tone", {{ToneShape::Sine, 440, 440, 0.0f, 2.0f, 0.3f}}}, device.SampleRate(),
+            device.Channels()));
     const int channel = device.Play("tone", 1.0f, false);
     ASSERT_GT(channel, 0);
-    device.Register("tone", ToneSynth::Render({"tone", {{ToneShape::Square, 220, 220, 0.0f, 0.5f, 0.3f}}},
-                                device.SampleRate(), device.Channels()));
+    device.Register("tone",
+        ToneSynth::Render({"tone", {{ToneShape::Square, 220, 220, 0.0f, 0.5f, 0.3f}}}, device.SampleRate(),
+            device.Channels()));
     EXPECT_FALSE(device.IsPlaying(channel));
     EXPECT_GT(device.Play("tone", 1.0f, false), channel);
 }

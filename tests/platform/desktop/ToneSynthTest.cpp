@@ -11,7 +11,8 @@ namespace {
 
 TEST(ToneSynth, ClipLengthAndChannelsFollowTheNotes)
 {
-    const ToneClip clip{"two", {{ToneShape::Sine, 440, 440, 0.0f, 0.1f, 0.5f}, {ToneShape::Square, 220, 220, 0.15f, 0.1f, 0.5f}}};
+    const ToneClip clip{"two",
+        {{ToneShape::Sine, 440, 440, 0.0f, 0.1f, 0.5f}, {ToneShape::Square, 220, 220, 0.15f, 0.1f, 0.5f}}};
     const auto stereo = ToneSynth::Render(clip, 1000, 2);
     ASSERT_EQ(stereo.size(), 250u * 2);
     for (std::size_t i = 0; i < stereo.size(); i += 2) {
@@ -25,14 +26,17 @@ TEST(ToneSynth, ClipLengthAndChannelsFollowTheNotes)
 
 TEST(ToneSynth, LoudNotesClipInsteadOfWrapping)
 {
-    const ToneClip clip{"loud", {{ToneShape::Square, 100, 100, 0.0f, 0.2f, 1.0f}, {ToneShape::Square, 100, 100, 0.0f, 0.2f, 1.0f},
-                                    {ToneShape::Square, 100, 100, 0.0f, 0.2f, 1.0f}}};
+    const ToneClip clip{"loud",
+        {{ToneShape::Square, 100, 100, 0.0f, 0.2f, 1.0f}, {ToneShape::Square, 100, 100, 0.0f, 0.2f, 1.0f},
+            {ToneShape::Square, 100, 100, 0.0f, 0.2f, 1.0f}}};
     const auto samples = ToneSynth::Render(clip, 8000, 1);
     // Three in phase add up past full scale; wrapping would flip signs within a half cycle.
-    const auto first = std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s == 32767; });
+    const auto first
+        = std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s == 32767; });
     ASSERT_NE(first, samples.end());
     EXPECT_GT(*std::max_element(samples.begin(), samples.begin() + 40), 30000);
-    EXPECT_TRUE(std::all_of(samples.begin() + 1, samples.begin() + 40, [](std::int16_t s) { return s >= 0; }));
+    EXPECT_TRUE(
+        std::all_of(samples.begin() + 1, samples.begin() + 40, [](std::int16_t s) { return s >= 0; }));
 }
 
 TEST(ToneSynth, GameClipsHaveDistinctNamesAndSound)

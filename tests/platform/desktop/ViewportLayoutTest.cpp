@@ -83,7 +83,8 @@ TEST(ViewportLayout, ClipRectanglesBecomeScissorBoxesFromTheBottom)
         {{std::nanf(""), 10, 50, 50}, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.clip.x << "," << c.clip.y << " " << c.clip.width << "x" << c.clip.height);
+        SCOPED_TRACE(
+            testing::Message() << c.clip.x << "," << c.clip.y << " " << c.clip.width << "x" << c.clip.height);
         const PixelBox box = layout.ScissorFor(c.clip);
         EXPECT_EQ(box.width, c.expected.width);
         EXPECT_EQ(box.height, c.expected.height);

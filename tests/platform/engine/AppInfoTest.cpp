@@ -1,5 +1,5 @@
-#include "platform/LogCapture.h"
 #include "platform/engine/app/AppInfo.h"
+#include "platform/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,8 @@ namespace {
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(const char* variable, const char* value) : name(variable)
+    ScopedEnvironment(const char* variable, const char* value)
+        : name(variable)
     {
         if (const char* old = std::getenv(variable)) {
             previous = old;

@@ -26,13 +26,14 @@ std::string EncodePng(int width, int height, const std::vector<std::uint8_t>& rg
     std::string bytes;
     stbi_write_png_to_func(
         [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+            static_cast<std::string*>(context)->append(
+                static_cast<const char*>(data), static_cast<std::size_t>(size));
         },
         &bytes, width, height, 4, rgba.data(), width * 4);
     return bytes;
 }
 
-class Loader : public Component {};
+class Loader : public Component { };
 
 Task AwaitData(DataRequest request, DataRequest::Status* status, std::string* text)
 {
@@ -111,7 +112,8 @@ TEST_F(AssetsTest, DataIsReadOnAWorkerAndAwaitedByATask)
     std::string none;
     loader.StartTask(AwaitData(assets.ReadDataAsync("config/host.json", 10.0), &found, &text));
     loader.StartTask(AwaitData(assets.ReadDataAsync("config/absent.json", 10.0), &missing, &none));
-    for (int i = 0; i < 500 && (found == DataRequest::Status::Pending || missing == DataRequest::Status::Pending); ++i) {
+    for (int i = 0;
+         i < 500 && (found == DataRequest::Status::Pending || missing == DataRequest::Status::Pending); ++i) {
         engine.Step(0.016);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

@@ -42,7 +42,8 @@ TEST_F(CameraTest, WorldPointsLandOnTheScreenWithYDown)
 
 TEST_F(CameraTest, ScreenToWorldAndBackAgree)
 {
-    const glm::vec3 poses[][2] = {{{0, 0, 10}, {0, 0, 0}}, {{1, 8, 6}, {-35, 20, 0}}, {{-3, 2, 4}, {10, -80, 15}}};
+    const glm::vec3 poses[][2]
+        = {{{0, 0, 10}, {0, 0, 0}}, {{1, 8, 6}, {-35, 20, 0}}, {{-3, 2, 4}, {10, -80, 15}}};
     const glm::vec3 points[] = {{0, 0, 5}, {720, 1280, 7.5f}, {100, 900, 2}, {360, 0, 30}};
     for (const auto& pose : poses) {
         cameraNode.GetTransform().SetLocalPosition(pose[0]);

@@ -1,5 +1,5 @@
-#include "platform/LogCapture.h"
 #include "platform/engine/Engine.h"
+#include "platform/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -19,8 +19,8 @@ public:
     ScratchFolder()
     {
         std::random_device device;
-        path = std::filesystem::temp_directory_path() /
-               ("tarvo-engine-test-" + std::to_string(device()) + "-" + std::to_string(device()));
+        path = std::filesystem::temp_directory_path()
+            / ("tarvo-engine-test-" + std::to_string(device()) + "-" + std::to_string(device()));
         std::filesystem::create_directories(path);
     }
     ~ScratchFolder()
@@ -50,8 +50,9 @@ inline ::testing::AssertionResult Near(glm::vec3 actual, glm::vec3 expected, flo
     if (glm::all(glm::lessThanEqual(glm::abs(actual - expected), glm::vec3(tolerance)))) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not ("
-                                         << expected.x << ", " << expected.y << ", " << expected.z << ")";
+    return ::testing::AssertionFailure()
+        << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x << ", "
+        << expected.y << ", " << expected.z << ")";
 }
 
 } // namespace platform::testing

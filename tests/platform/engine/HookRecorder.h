@@ -12,7 +12,11 @@ namespace platform::testing {
 
 class HookRecorder : public Component {
 public:
-    HookRecorder(std::string label, std::vector<std::string>& sharedLog) : name(std::move(label)), log(&sharedLog) {}
+    HookRecorder(std::string label, std::vector<std::string>& sharedLog)
+        : name(std::move(label))
+        , log(&sharedLog)
+    {
+    }
 
     int ticks = 0;
     int lateTicks = 0;

@@ -13,14 +13,15 @@ namespace platform {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using testing::HookRecorder;
+using ::testing::IsEmpty;
 
 // Runs a callback in its first Tick (or every Tick), to change the scene mid-frame.
 class TickAction : public Component {
 public:
     explicit TickAction(std::function<void(TickAction&)> tickAction, bool everyFrame = false)
-        : action(std::move(tickAction)), repeat(everyFrame)
+        : action(std::move(tickAction))
+        , repeat(everyFrame)
     {
     }
 
@@ -141,13 +142,13 @@ TEST_F(NodeLifecycleTest, RemovingOneComponentKeepsItsNode)
 TEST_F(NodeLifecycleTest, ComponentsAddedDuringATickStartOnTheNextFrame)
 {
     Node& node = engine.CreateNode("spawner");
-    node.AddComponent<TickAction>([this](TickAction& self) {
-        self.GetNode().AddComponent<HookRecorder>("late", log);
-    });
+    node.AddComponent<TickAction>(
+        [this](TickAction& self) { self.GetNode().AddComponent<HookRecorder>("late", log); });
     engine.Step(0.016);
     EXPECT_THAT(log, ElementsAre("late:OnCreate", "late:OnActivate"));
     engine.Step(0.016);
-    EXPECT_THAT(log, ElementsAre("late:OnCreate", "late:OnActivate", "late:OnStart", "late:Tick", "late:LateTick"));
+    EXPECT_THAT(
+        log, ElementsAre("late:OnCreate", "late:OnActivate", "late:OnStart", "late:Tick", "late:LateTick"));
 }
 
 TEST_F(NodeLifecycleTest, TicksFollowTheOrderComponentsWereCreated)
@@ -229,8 +230,8 @@ TEST_F(NodeLifecycleTest, FindingComponentsSkipsInactiveNodesUnlessAsked)
     EXPECT_EQ(engine.FindComponent<HookRecorder>(), nullptr) << "a node being removed is no longer found";
 }
 
-class BaseView : public Component {};
-class HomeView final : public BaseView {};
+class BaseView : public Component { };
+class HomeView final : public BaseView { };
 
 TEST_F(NodeLifecycleTest, LookupsByABaseTypeFindDerivedComponents)
 {

@@ -36,7 +36,7 @@ public:
 TEST(MeshTest, BuildersMakeClosedValidGeometry)
 {
     const Mesh meshes[] = {Mesh::Box({2, 4, 6}), Mesh::Cylinder(0.5f, 2.0f, 12), Mesh::Cone(1.0f, 1.0f, 8),
-                           Mesh::Sphere(1.5f, 16, 8), Mesh::Capsule(0.5f, 3.0f, 16, 8)};
+        Mesh::Sphere(1.5f, 16, 8), Mesh::Capsule(0.5f, 3.0f, 16, 8)};
     const glm::vec3 extents[] = {{2, 4, 6}, {1, 2, 1}, {2, 1, 2}, {3, 3, 3}, {1, 3, 1}};
     std::set<std::uint64_t> ids;
     for (std::size_t m = 0; m < std::size(meshes); ++m) {
@@ -58,7 +58,8 @@ TEST(MeshTest, BuildersMakeClosedValidGeometry)
             const glm::vec3 c = mesh.Positions()[mesh.Indices()[i + 2]];
             const glm::vec3 facing = glm::cross(b - a, c - a);
             if (glm::length(facing) > 1e-6f) {
-                ASSERT_GT(glm::dot(facing, (a + b + c) / 3.0f), -1e-5f) << "mesh " << m << " triangle " << i / 3;
+                ASSERT_GT(glm::dot(facing, (a + b + c) / 3.0f), -1e-5f)
+                    << "mesh " << m << " triangle " << i / 3;
             }
         }
     }
@@ -75,8 +76,8 @@ TEST(MeshTest, CopiesAreNewMeshesAndChangesBumpTheVersion)
     EXPECT_GT(box.Version(), version);
     EXPECT_THROW(box.SetData({{0, 0, 0}}, {{0, 1, 0}}, {0, 0, 1}), ArgumentError);
 
-    const Mesh::Part parts[] = {{&copy, glm::mat4(1.0f)},
-                                {&copy, glm::translate(glm::mat4(1.0f), glm::vec3(3, 0, 0))}};
+    const Mesh::Part parts[]
+        = {{&copy, glm::mat4(1.0f)}, {&copy, glm::translate(glm::mat4(1.0f), glm::vec3(3, 0, 0))}};
     const Mesh joined = Mesh::Combine(parts);
     EXPECT_EQ(joined.Positions().size(), 2 * copy.Positions().size());
     EXPECT_TRUE(Near(joined.BoundsMax(), {3.5f, 0.5f, 0.5f}));

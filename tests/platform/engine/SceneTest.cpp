@@ -9,8 +9,8 @@
 namespace platform {
 namespace {
 
-using ::testing::UnorderedElementsAre;
 using testing::HookRecorder;
+using ::testing::UnorderedElementsAre;
 
 class Reloader : public Component {
 protected:
@@ -72,7 +72,8 @@ TEST_F(SceneTest, ReloadingRemovesEverythingButKeptNodes)
     EXPECT_THAT(Names(), UnorderedElementsAre("GameManager", "Dispatcher", "Board", "Row", "Hud"));
     EXPECT_EQ(engine.FindComponent<HookRecorder>(), &keptComponent);
     // The old row went, the new one arrived; the kept component saw nothing.
-    EXPECT_THAT(log, UnorderedElementsAre("row:OnDeactivate", "row:OnRemove", "row:OnCreate", "row:OnActivate"));
+    EXPECT_THAT(
+        log, UnorderedElementsAre("row:OnDeactivate", "row:OnRemove", "row:OnCreate", "row:OnActivate"));
 }
 
 TEST_F(SceneTest, ALoadAskedForDuringAFrameHappensAtItsEnd)

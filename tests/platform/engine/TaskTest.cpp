@@ -14,11 +14,15 @@ namespace {
 
 using ::testing::ElementsAre;
 
-class Owner : public Component {};
+class Owner : public Component { };
 
 // Counts how many of its kind are alive, so a test can see a stopped task's frame go.
 struct Probe {
-    explicit Probe(int* liveCount) : live(liveCount) { ++*live; }
+    explicit Probe(int* liveCount)
+        : live(liveCount)
+    {
+        ++*live;
+    }
     ~Probe() { --*live; }
     Probe(const Probe&) = delete;
     Probe& operator=(const Probe&) = delete;
@@ -213,7 +217,8 @@ TEST_F(TaskTest, ATaskCanAwaitOtherTasksAsSteps)
     StepTimes(2);
     EXPECT_THAT(log, ElementsAre("first begins", "first ends", "second begins"));
     StepTimes(1);
-    EXPECT_THAT(log, ElementsAre("first begins", "first ends", "second begins", "second ends", "sequence done"));
+    EXPECT_THAT(
+        log, ElementsAre("first begins", "first ends", "second begins", "second ends", "sequence done"));
 
     log.clear();
     owner.StartTask(Rethrowing(&log));

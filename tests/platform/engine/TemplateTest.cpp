@@ -117,8 +117,9 @@ TEST_F(TemplateTest, ATemplateBuildsANewTreeWithItsComponentsAndProperties)
     EXPECT_NEAR(body->GetColor().a, 128.0f / 255.0f, 1e-4f);
 
     // Every component was created before any was activated; the inactive slot waits.
-    EXPECT_THAT(log, ElementsAre("shelf:OnCreate", "slot0:OnCreate", "slot1:OnCreate", "shelf:OnActivate",
-                                 "slot0:OnActivate"));
+    EXPECT_THAT(log,
+        ElementsAre(
+            "shelf:OnCreate", "slot0:OnCreate", "slot1:OnCreate", "shelf:OnActivate", "slot0:OnActivate"));
 
     // A second copy is a new tree that shares the described mesh.
     Node& again = engine.CreateFromTemplate("Shelves/1/Scene1");
@@ -142,21 +143,23 @@ TEST_F(TemplateTest, MalformedTemplatesNameTheFileAndTheFault)
         {R"({"name": })", "Bad.json"},
         {R"({"name": "a", "name": "b"})", "Bad.json"},
         {R"([1, 2])", "Bad.json: a template must be a JSON object"},
-        {R"({"components": [{"type": "Teleporter"}]})", "Bad.json: components[0].type: unknown component type \"Teleporter\""},
+        {R"({"components": [{"type": "Teleporter"}]})",
+            "Bad.json: components[0].type: unknown component type \"Teleporter\""},
         {R"({"components": [{"size": [1, 1, 1]}]})", "components[0].type: a component needs its type name"},
         {R"({"children": [{"components": [{"type": "BoxShape", "size": "big"}]}]})",
-         "Bad.json: children[0].components[0].size: expected 3 numbers"},
+            "Bad.json: children[0].components[0].size: expected 3 numbers"},
         {R"({"children": [{}, {"components": [{"type": "Marker", "target": "Nowhere"}]}]})",
-         "children[1].components[0].target: no node \"Nowhere\" in this template"},
+            "children[1].components[0].target: no node \"Nowhere\" in this template"},
         {R"({"layer": "Clouds"})", "Bad.json: root: layer: expected a layer number 0 to 31 or a layer name"},
         {R"({"position": [1, 2]})", "root: position: expected 3 numbers"},
         {R"({"children": {"name": "x"}})", "root: children: expected a list"},
         {R"({"colour": "red"})", "root: unknown node field \"colour\""},
         {R"({"components": [{"type": "MeshVisual", "mesh": {"shape": "Teapot"}}]})",
-         "components[0].mesh.shape: unknown shape \"Teapot\""},
+            "components[0].mesh.shape: unknown shape \"Teapot\""},
         {R"({"components": [{"type": "MeshVisual", "mesh": {"shape": "Sphere", "segments": 100000}}]})",
-         "components[0].mesh.segments"},
-        {R"({"components": [{"type": "Marker", "row": 1.5, "target": ""}]})", "components[0].row: expected an integer"},
+            "components[0].mesh.segments"},
+        {R"({"components": [{"type": "Marker", "row": 1.5, "target": ""}]})",
+            "components[0].row: expected an integer"},
     };
     for (const Case& c : cases) {
         folder.Write("Bad.json", c.text);

@@ -29,7 +29,8 @@ TEST_F(TransformTest, WorldValuesFollowTheParentChain)
     EXPECT_TRUE(Near(child.GetTransform().LossyScale(), glm::vec3(2.0f)));
 
     parent.GetTransform().SetLocalPosition({0, 5, 0});
-    EXPECT_TRUE(Near(child.GetTransform().Position(), {0, 5, -2})) << "a parent's move reaches the cached child";
+    EXPECT_TRUE(Near(child.GetTransform().Position(), {0, 5, -2}))
+        << "a parent's move reaches the cached child";
 
     child.GetTransform().SetPosition({3, 3, 3});
     EXPECT_TRUE(Near(child.GetTransform().Position(), {3, 3, 3}));
@@ -88,7 +89,8 @@ TEST_F(TransformTest, EulerAnglesReadBackAsSetAndConvertBothWays)
     for (const glm::vec3& euler : cases) {
         const glm::quat rotation = Transform::EulerToQuat(euler);
         const glm::quat back = Transform::EulerToQuat(Transform::QuatToEuler(rotation));
-        EXPECT_NEAR(std::abs(glm::dot(rotation, back)), 1.0f, 1e-5f) << euler.x << " " << euler.y << " " << euler.z;
+        EXPECT_NEAR(std::abs(glm::dot(rotation, back)), 1.0f, 1e-5f)
+            << euler.x << " " << euler.y << " " << euler.z;
     }
     // Roll, then pitch, then yaw: pitching 90 turns the view (-z) up to +y and up (+y) to +z;
     // the yaw of 90 that follows turns +z on to +x and leaves +y alone.

@@ -26,13 +26,23 @@ TEST(EaseTest, CurvesPassThroughTheirKnownPoints)
         float expected;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.0f, 0.0f},      {Ease::Linear, 0.3f, 0.3f},        {Ease::Linear, 1.0f, 1.0f},
-        {Ease::InQuad, 0.5f, 0.25f},     {Ease::InQuad, 0.1f, 0.01f},       {Ease::InQuad, 1.0f, 1.0f},
-        {Ease::OutQuart, 0.5f, 0.9375f}, {Ease::OutQuart, 0.0f, 0.0f},      {Ease::OutQuart, 1.0f, 1.0f},
-        {Ease::InOutExpo, 0.0f, 0.0f},   {Ease::InOutExpo, 0.25f, 0.015625f}, {Ease::InOutExpo, 0.5f, 0.5f},
-        {Ease::InOutExpo, 0.75f, 0.984375f}, {Ease::InOutExpo, 1.0f, 1.0f},
+        {Ease::Linear, 0.0f, 0.0f},
+        {Ease::Linear, 0.3f, 0.3f},
+        {Ease::Linear, 1.0f, 1.0f},
+        {Ease::InQuad, 0.5f, 0.25f},
+        {Ease::InQuad, 0.1f, 0.01f},
+        {Ease::InQuad, 1.0f, 1.0f},
+        {Ease::OutQuart, 0.5f, 0.9375f},
+        {Ease::OutQuart, 0.0f, 0.0f},
+        {Ease::OutQuart, 1.0f, 1.0f},
+        {Ease::InOutExpo, 0.0f, 0.0f},
+        {Ease::InOutExpo, 0.25f, 0.015625f},
+        {Ease::InOutExpo, 0.5f, 0.5f},
+        {Ease::InOutExpo, 0.75f, 0.984375f},
+        {Ease::InOutExpo, 1.0f, 1.0f},
         // Progress outside 0..1 is held at the ends.
-        {Ease::InQuad, -1.0f, 0.0f},     {Ease::OutQuart, 2.0f, 1.0f},
+        {Ease::InQuad, -1.0f, 0.0f},
+        {Ease::OutQuart, 2.0f, 1.0f},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(EaseValue(c.ease, c.t), c.expected, 1e-6f) << static_cast<int>(c.ease) << " at " << c.t;
@@ -106,7 +116,8 @@ TEST_F(TweenTest, RotationsGoPastAFullTurn)
 
     tweens.LocalRotate(node, {0, 0, 0}, 1.0f).SetEase(Ease::Linear);
     StepTimes(1, 0.5);
-    EXPECT_TRUE(Near(node.GetTransform().LocalEuler(), {0, 0, 360})) << "back the long way, not the short one";
+    EXPECT_TRUE(Near(node.GetTransform().LocalEuler(), {0, 0, 360}))
+        << "back the long way, not the short one";
 }
 
 TEST_F(TweenTest, CompletionsFireInTheFrameOfArrivalInCreationOrder)
@@ -127,7 +138,9 @@ TEST_F(TweenTest, CompletionsFireInTheFrameOfArrivalInCreationOrder)
 TEST_F(TweenTest, KillAllStopsWithoutCompletingUnlessAsked)
 {
     int completions = 0;
-    tweens.LocalMove(node, {10, 0, 0}, 1.0f).SetEase(Ease::Linear).OnComplete([&completions] { ++completions; });
+    tweens.LocalMove(node, {10, 0, 0}, 1.0f).SetEase(Ease::Linear).OnComplete([&completions] {
+        ++completions;
+    });
     tweens.DelayedCall(0.5f, [&completions] { ++completions; });
     StepTimes(1);
     tweens.KillAll();
@@ -160,7 +173,8 @@ TEST_F(TweenTest, KillingOneTweenOrATargetsTweens)
 TEST_F(TweenTest, ATweenWhoseTargetWasRemovedEndsSilently)
 {
     bool completed = false;
-    const TweenHandle handle = tweens.LocalMoveX(node, 1.0f, 0.3f).OnComplete([&completed] { completed = true; });
+    const TweenHandle handle
+        = tweens.LocalMoveX(node, 1.0f, 0.3f).OnComplete([&completed] { completed = true; });
     StepTimes(1);
     node.Remove();
     StepTimes(5);
@@ -197,7 +211,8 @@ TEST_F(TweenTest, UnscaledTweensRunWhileTheGameIsStopped)
 TEST_F(TweenTest, ValueTweensReportEveryStep)
 {
     std::vector<float> values;
-    tweens.Float(100.0f, 0.0f, 0.4f, [&values](float value) { values.push_back(value); }).SetEase(Ease::Linear);
+    tweens.Float(100.0f, 0.0f, 0.4f, [&values](float value) { values.push_back(value); })
+        .SetEase(Ease::Linear);
     StepTimes(4);
     ASSERT_EQ(values.size(), 4u);
     EXPECT_NEAR(values[0], 75.0f, 1e-3f);
@@ -232,7 +247,9 @@ TEST_F(TweenTest, SpriteColourAndFade)
 TEST_F(TweenTest, LoopsReplayFromTheStart)
 {
     int completions = 0;
-    tweens.LocalMoveX(node, 1.0f, 0.2f).SetEase(Ease::Linear).SetLoops(2).OnComplete([&completions] { ++completions; });
+    tweens.LocalMoveX(node, 1.0f, 0.2f).SetEase(Ease::Linear).SetLoops(2).OnComplete([&completions] {
+        ++completions;
+    });
     StepTimes(3);
     EXPECT_TRUE(Near(Local(), {0.5f, 0, 0}));
     EXPECT_EQ(completions, 0);

@@ -69,7 +69,8 @@ TEST_F(UiFactoryScene, LabelsTakeTheGameFontOnceItExistsAndTheDefaultBefore)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         UiFactory::SetGameFont(c.source);
-        const platform::UiLabel& label = UiFactory::Label("Label", canvasNode, "Connecting...", 30, 1, 1, 1, 1);
+        const platform::UiLabel& label
+            = UiFactory::Label("Label", canvasNode, "Connecting...", 30, 1, 1, 1, 1);
         EXPECT_EQ(label.Face(), c.face);
     }
     EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "Game font lookup failed: Exception"));

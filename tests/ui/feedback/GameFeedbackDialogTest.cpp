@@ -72,7 +72,8 @@ TEST_F(FeedbackDialog, TheNewestDialogWinsAndTheReplacedOneNeverReports)
     GameFeedback::Dialog("Second", "two", [&] { closed.push_back("second"); });
     Advance(1.0 / 60);
     EXPECT_EQ(LiveModals(), 1);
-    EXPECT_EQ(Presenter().Modal()->FindChild("Card/Title")->GetComponent<platform::UiLabel>()->Text(), "Second");
+    EXPECT_EQ(
+        Presenter().Modal()->FindChild("Card/Title")->GetComponent<platform::UiLabel>()->Text(), "Second");
     Tap(Ok());
     EXPECT_EQ(closed, std::vector<std::string>{"second"});
 }
@@ -97,7 +98,9 @@ TEST_F(FeedbackDialog, ADialogWithoutACallbackClosesAndTapsBehindItAreStopped)
     int behind = 0;
     platform::Node& screen = engine.CreateNode("Screen");
     screen.AddComponent<platform::UiCanvas>();
-    auto& image = platform::UiRect::On(engine.CreateNode("Play", &screen)).GetNode().AddComponent<platform::UiImage>();
+    auto& image = platform::UiRect::On(engine.CreateNode("Play", &screen))
+                      .GetNode()
+                      .AddComponent<platform::UiImage>();
     auto& play = image.GetNode().AddComponent<platform::UiButton>();
     play.AddClickListener([&] { ++behind; });
     image.Rect().SetAnchors({0, 0}, {1, 1});
@@ -122,7 +125,8 @@ TEST_F(FeedbackDialog, ToastsDrawAboveTheDialog)
     std::size_t box = commands.size();
     for (std::size_t i = 0; i < commands.size(); ++i) {
         const platform::UiDrawCommand& command = commands[i];
-        if (command.kind == platform::UiDrawCommand::Kind::Quad && command.color.b == 1 && command.color.r > 0.9f) {
+        if (command.kind == platform::UiDrawCommand::Kind::Quad && command.color.b == 1
+            && command.color.r > 0.9f) {
             card = i;
         }
         if (command.kind == platform::UiDrawCommand::Kind::Mesh) {

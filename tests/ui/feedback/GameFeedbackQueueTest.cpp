@@ -30,7 +30,7 @@ ToastOptions With(ToastQueuePolicy policy, int priority)
     return options;
 }
 
-class ToastQueue : public FeedbackScene {};
+class ToastQueue : public FeedbackScene { };
 
 TEST_F(ToastQueue, CoinGainsCloseTogetherAddUpInOneToast)
 {
@@ -89,7 +89,8 @@ TEST_F(ToastQueue, PoliciesAndPrioritiesDecideWhatShowsAndWhatWaits)
 
     GameFeedback::Show("waits", With(ToastQueuePolicy::Replace, -1));
     EXPECT_EQ(ActiveDisplay(), "shown");
-    EXPECT_EQ(WaitingTexts(Presenter()), (std::vector<std::string>{"five a", "five b", "zero", "waits", "low"}));
+    EXPECT_EQ(
+        WaitingTexts(Presenter()), (std::vector<std::string>{"five a", "five b", "zero", "waits", "low"}));
 
     GameFeedback::Show("dropped", With(ToastQueuePolicy::DropIfBusy, 9));
     EXPECT_EQ(ActiveDisplay(), "shown");

@@ -44,10 +44,9 @@ protected:
             .renderer = nullptr, .audio = &audio, .assetsRoot = TARVO_ASSETS_DIR, .dataPath = data});
         ui = std::make_unique<platform::UiSystem>(*engine);
         GameManager::SetStartupHook([this](GameManager& gm) { LocalAccount::Start(gm, data, "stars"); });
-        GameScene::SetDecorator([this](platform::Engine& built, GameManager& gm, platform::Node& canvas,
-                                       platform::UiRect* target) {
-            stars = &FlyingStarRoot::Attach(built, gm, canvas, target);
-        });
+        GameScene::SetDecorator(
+            [this](platform::Engine& built, GameManager& gm, platform::Node& canvas,
+                platform::UiRect* target) { stars = &FlyingStarRoot::Attach(built, gm, canvas, target); });
         GameScene::Register(*engine);
         engine->LoadScene(GameScene::Name);
         Frames(2);

@@ -19,16 +19,16 @@ namespace {
 
 class PlainView final : public BaseView {
 public:
-    void InitView() override {}
+    void InitView() override { }
 
 protected:
-    void OnStart() override {}
-    void Tick(float) override {}
+    void OnStart() override { }
+    void Tick(float) override { }
 };
 
 class PlainPage final : public SliderNode {
 public:
-    void InitView() override {}
+    void InitView() override { }
 };
 
 class Views : public ::testing::Test {

@@ -8,7 +8,10 @@
 
 namespace platform {
 
-AppInfo::AppInfo() : dataPath(DefaultDataPath()) {}
+AppInfo::AppInfo()
+    : dataPath(DefaultDataPath())
+{
+}
 
 std::filesystem::path AppInfo::DefaultDataPath()
 {

@@ -29,7 +29,9 @@ bool IsPrefsObject(std::string_view text)
 
 } // namespace
 
-Prefs::Prefs(FileSystem& fileSystem, std::string prefsFile) : fs(&fileSystem), file(std::move(prefsFile))
+Prefs::Prefs(FileSystem& fileSystem, std::string prefsFile)
+    : fs(&fileSystem)
+    , file(std::move(prefsFile))
 {
     Load();
 }

@@ -42,7 +42,10 @@ std::string ReadFile(const std::filesystem::path& file, const std::string& label
 
 } // namespace
 
-Assets::Assets(std::filesystem::path assetsRoot) : root(std::move(assetsRoot)) {}
+Assets::Assets(std::filesystem::path assetsRoot)
+    : root(std::move(assetsRoot))
+{
+}
 
 void Assets::SetRoot(std::filesystem::path assetsRoot)
 {
@@ -69,11 +72,13 @@ std::filesystem::path Assets::Resolve(std::string_view path, std::string_view ex
 {
     const std::filesystem::path relative(Label(path, extension));
     if (path.empty() || relative.is_absolute() || relative.has_root_name() || relative.has_root_directory()) {
-        throw ArgumentError("An asset path must be relative to the assets folder: \"" + std::string(path) + "\".");
+        throw ArgumentError(
+            "An asset path must be relative to the assets folder: \"" + std::string(path) + "\".");
     }
     for (const auto& part : relative) {
         if (part == "..") {
-            throw ArgumentError("An asset path may not leave the assets folder: \"" + std::string(path) + "\".");
+            throw ArgumentError(
+                "An asset path may not leave the assets folder: \"" + std::string(path) + "\".");
         }
     }
     return root / relative;

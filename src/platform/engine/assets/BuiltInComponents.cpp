@@ -32,7 +32,8 @@ void RegisterBuiltInComponents(ComponentRegistry& registry)
         return renderer;
     });
     registry.Register<BoxShape>("BoxShape", [](const PropertyReader& p) {
-        auto box = std::make_unique<BoxShape>(p.Vec3("size", glm::vec3(1.0f)), p.Vec3("center", glm::vec3(0.0f)));
+        auto box
+            = std::make_unique<BoxShape>(p.Vec3("size", glm::vec3(1.0f)), p.Vec3("center", glm::vec3(0.0f)));
         box->SetEnabled(p.Bool("enabled", true));
         return box;
     });

@@ -41,8 +41,8 @@ Component& ComponentRegistry::Create(std::string_view typeName, const PropertyRe
     return properties.GetNode().Attach(std::move(component), found->second.typeId);
 }
 
-std::shared_ptr<const Mesh> ComponentRegistry::SharedMesh(const Json& description,
-                                                          const PropertyReader& where)
+std::shared_ptr<const Mesh> ComponentRegistry::SharedMesh(
+    const Json& description, const PropertyReader& where)
 {
     const std::string key = WriteCompact(description);
     if (const auto cached = meshes.find(key); cached != meshes.end()) {

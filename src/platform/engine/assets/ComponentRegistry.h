@@ -37,13 +37,11 @@ public:
         std::function<std::unique_ptr<T>(const PropertyReader&)> factory)
     {
         Add(std::move(typeName), TypeIdOf<T>(),
-            [make = std::move(factory)](const PropertyReader& properties) -> std::unique_ptr<Component> {
-                return make(properties);
-            });
+            [make = std::move(factory)](
+                const PropertyReader& properties) -> std::unique_ptr<Component> { return make(properties); });
     }
     // A type without properties.
-    template <class T>
-    void Register(std::string typeName) // NOLINT(performance-unnecessary-value-param)
+    template <class T> void Register(std::string typeName) // NOLINT(performance-unnecessary-value-param)
     {
         Add(std::move(typeName), TypeIdOf<T>(),
             [](const PropertyReader&) -> std::unique_ptr<Component> { return std::make_unique<T>(); });
@@ -55,8 +53,8 @@ public:
     Component& Create(std::string_view typeName, const PropertyReader& properties) const;
 
     // Meshes described in templates, shared between every node built from the same description.
-    [[nodiscard]] std::shared_ptr<const Mesh> SharedMesh(const Json& description,
-                                                         const PropertyReader& where);
+    [[nodiscard]] std::shared_ptr<const Mesh> SharedMesh(
+        const Json& description, const PropertyReader& where);
 
 private:
     struct Entry {

@@ -71,9 +71,9 @@ Mesh BuildMesh(const Json& description, const PropertyReader& where)
         const glm::vec3 position = reader.Vec3("position", glm::vec3(0.0f));
         const glm::vec3 rotation = reader.Vec3("rotation", glm::vec3(0.0f));
         const glm::vec3 scale = reader.Vec3("scale", glm::vec3(1.0f));
-        transforms.push_back(glm::scale(glm::translate(glm::mat4(1.0f), position) *
-                                            glm::mat4_cast(Transform::EulerToQuat(rotation)),
-                                        scale));
+        transforms.push_back(glm::scale(
+            glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(Transform::EulerToQuat(rotation)),
+            scale));
     }
     std::vector<Mesh::Part> pieces;
     for (std::size_t i = 0; i < built.size(); ++i) {

@@ -23,9 +23,10 @@ Picture DecodePicture(const std::string& bytes, std::string_view label)
     int height = 0;
     int channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                            static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+        static_cast<int>(bytes.size()), &width, &height, &channels, 4);
     if (pixels == nullptr) {
-        throw FormatError(std::string(label) + ": the picture could not be decoded (" + stbi_failure_reason() + ").");
+        throw FormatError(
+            std::string(label) + ": the picture could not be decoded (" + stbi_failure_reason() + ").");
     }
     Picture picture;
     picture.width = width;

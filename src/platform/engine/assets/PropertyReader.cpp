@@ -9,9 +9,13 @@
 
 namespace platform {
 
-PropertyReader::PropertyReader(const Json& values, std::string fileLabel, std::string where,
-                               Node& target, Node& templateRoot)
-    : properties(&values), file(std::move(fileLabel)), location(std::move(where)), node(&target), root(&templateRoot)
+PropertyReader::PropertyReader(
+    const Json& values, std::string fileLabel, std::string where, Node& target, Node& templateRoot)
+    : properties(&values)
+    , file(std::move(fileLabel))
+    , location(std::move(where))
+    , node(&target)
+    , root(&templateRoot)
 {
 }
 

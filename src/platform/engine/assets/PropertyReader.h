@@ -6,8 +6,8 @@
 
 #include "platform/engine/render/RenderTypes.h"
 
-#include <glm/glm.hpp>
 #include "platform/Json.h"
+#include <glm/glm.hpp>
 
 #include <string>
 #include <string_view>
@@ -18,8 +18,8 @@ class Node;
 
 class PropertyReader {
 public:
-    PropertyReader(const Json& properties, std::string file, std::string location, Node& node,
-                   Node& templateRoot);
+    PropertyReader(
+        const Json& properties, std::string file, std::string location, Node& node, Node& templateRoot);
 
     [[nodiscard]] bool Has(std::string_view key) const;
     [[nodiscard]] float Float(std::string_view key, float fallback) const;

@@ -13,8 +13,8 @@ namespace platform {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> NodeFields = {"name",  "active", "layer",      "position",
-                                                        "rotation", "scale", "components", "children"};
+constexpr std::array<std::string_view, 8> NodeFields
+    = {"name", "active", "layer", "position", "rotation", "scale", "components", "children"};
 
 bool IsNodeField(std::string_view key) noexcept
 {
@@ -38,8 +38,8 @@ void TemplateBuilder::Fail(const std::string& location, std::string_view fault) 
     throw FormatError(file + ": " + Here(location) + ": " + std::string(fault));
 }
 
-Node& TemplateBuilder::Build(const Json& description, std::string_view fileLabel,
-                             std::string_view defaultName, Node* parent)
+Node& TemplateBuilder::Build(
+    const Json& description, std::string_view fileLabel, std::string_view defaultName, Node* parent)
 {
     file = std::string(fileLabel);
     std::vector<PendingComponent> pending;
@@ -68,8 +68,8 @@ Node& TemplateBuilder::Build(const Json& description, std::string_view fileLabel
 }
 
 Node& TemplateBuilder::BuildNode(const Json& description, const std::string& location,
-                                 std::string_view defaultName, Node* parent, std::vector<PendingComponent>& pending,
-                                 bool& rootActive, Node*& root)
+    std::string_view defaultName, Node* parent, std::vector<PendingComponent>& pending, bool& rootActive,
+    Node*& root)
 {
     if (!description.is_object()) {
         Fail(location, "a node must be a JSON object");
@@ -156,8 +156,8 @@ Node& TemplateBuilder::BuildNode(const Json& description, const std::string& loc
             Fail(location, "children: expected a list");
         }
         for (std::size_t i = 0; i < found->size(); ++i) {
-            BuildNode((*found)[i], prefix + "children[" + std::to_string(i) + "]", "Node", &node, pending, rootActive,
-                      root);
+            BuildNode((*found)[i], prefix + "children[" + std::to_string(i) + "]", "Node", &node, pending,
+                rootActive, root);
         }
     }
     return node;

@@ -24,10 +24,14 @@ class Node;
 
 class TemplateBuilder {
 public:
-    TemplateBuilder(Engine& target, ComponentRegistry& types) noexcept : engine(&target), registry(&types) {}
+    TemplateBuilder(Engine& target, ComponentRegistry& types) noexcept
+        : engine(&target)
+        , registry(&types)
+    {
+    }
 
-    Node& Build(const Json& description, std::string_view fileLabel, std::string_view defaultName,
-                Node* parent);
+    Node& Build(
+        const Json& description, std::string_view fileLabel, std::string_view defaultName, Node* parent);
 
 private:
     struct PendingComponent {
@@ -37,7 +41,7 @@ private:
     };
 
     Node& BuildNode(const Json& description, const std::string& location, std::string_view defaultName,
-                    Node* parent, std::vector<PendingComponent>& pending, bool& rootActive, Node*& root);
+        Node* parent, std::vector<PendingComponent>& pending, bool& rootActive, Node*& root);
     [[noreturn]] void Fail(const std::string& location, std::string_view fault) const;
 
     Engine* engine;

@@ -29,7 +29,7 @@ public:
         return channel;
     }
     void Stop(int channel) override { looping.erase(channel); }
-    void SetVolume(int, float) override {}
+    void SetVolume(int, float) override { }
     [[nodiscard]] bool IsPlaying(int channel) const override { return looping.count(channel) != 0; }
 
     [[nodiscard]] const std::vector<Played>& History() const noexcept { return played; }

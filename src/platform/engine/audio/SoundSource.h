@@ -15,7 +15,9 @@ class SoundSource final : public Component {
 public:
     SoundSource() = default;
     explicit SoundSource(std::string clipName, float clipVolume = 1.0f, bool looping = false)
-        : clip(std::move(clipName)), volume(clipVolume), loop(looping)
+        : clip(std::move(clipName))
+        , volume(clipVolume)
+        , loop(looping)
     {
     }
 

@@ -13,7 +13,10 @@ class Input;
 
 class InputSimulator {
 public:
-    explicit InputSimulator(Input& target) noexcept : input(&target) {}
+    explicit InputSimulator(Input& target) noexcept
+        : input(&target)
+    {
+    }
 
     void PointerDown(glm::vec2 position);
     void PointerMove(glm::vec2 position);

@@ -15,8 +15,8 @@ enum class Key { Return, Escape };
 struct InputEvent {
     enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, Text } kind = Kind::PointerMove;
     glm::vec2 position{0.0f}; // pointer events: screen pixels, origin top-left, y down
-    Key key = Key::Return;    // KeyDown
-    std::string text;         // Text: UTF-8
+    Key key = Key::Return; // KeyDown
+    std::string text; // Text: UTF-8
 
     // The desktop front end and InputSimulator build their events through these, so both make
     // exactly the same ones.

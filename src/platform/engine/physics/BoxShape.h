@@ -15,7 +15,11 @@ namespace platform {
 class BoxShape final : public Component {
 public:
     BoxShape() = default;
-    explicit BoxShape(glm::vec3 boxSize, glm::vec3 boxCenter = glm::vec3(0.0f)) : center(boxCenter), size(boxSize) {}
+    explicit BoxShape(glm::vec3 boxSize, glm::vec3 boxCenter = glm::vec3(0.0f))
+        : center(boxCenter)
+        , size(boxSize)
+    {
+    }
 
     [[nodiscard]] glm::vec3 Center() const noexcept { return center; }
     void SetCenter(glm::vec3 localCenter) noexcept { center = localCenter; }

@@ -124,10 +124,10 @@ std::optional<RayHit> Physics::CastRay(const Ray& ray, float maxDistance, std::u
         localNormal[enterAxis] = direction[enterAxis] > 0.0f ? -1.0f : 1.0f;
         const glm::mat3 normalMatrix = glm::transpose(glm::mat3(toLocal));
         nearest = RayHit{.point = ray.origin + ray.direction * enter,
-                         .normal = glm::normalize(normalMatrix * localNormal),
-                         .distance = enter,
-                         .node = &node,
-                         .box = box};
+            .normal = glm::normalize(normalMatrix * localNormal),
+            .distance = enter,
+            .node = &node,
+            .box = box};
     }
     return nearest;
 }

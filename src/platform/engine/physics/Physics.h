@@ -34,8 +34,8 @@ public:
 
     // The nearest box hit within maxDistance along the ray, on a layer in the mask. A ray that
     // starts inside a box does not hit that box.
-    [[nodiscard]] std::optional<RayHit> CastRay(const Ray& ray, float maxDistance,
-                                                std::uint32_t layerMask = AllLayers) const;
+    [[nodiscard]] std::optional<RayHit> CastRay(
+        const Ray& ray, float maxDistance, std::uint32_t layerMask = AllLayers) const;
 
     void Add(BoxShape& box);
     void Remove(const BoxShape& box) noexcept;

@@ -18,7 +18,7 @@ struct RayHit {
     glm::vec3 point{0.0f};
     glm::vec3 normal{0.0f};
     float distance = 0.0f;
-    Node* node = nullptr;     // valid for the frame of the cast
+    Node* node = nullptr; // valid for the frame of the cast
     BoxShape* box = nullptr;
 };
 

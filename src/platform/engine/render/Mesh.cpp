@@ -28,7 +28,7 @@ struct ProfilePoint {
 };
 
 void Sweep(std::vector<ProfilePoint> const& profile, int segments, std::vector<glm::vec3>& positions,
-           std::vector<glm::vec3>& normals, std::vector<std::uint32_t>& indices)
+    std::vector<glm::vec3>& normals, std::vector<std::uint32_t>& indices)
 {
     const auto base = positions.size();
     const auto columns = static_cast<std::size_t>(segments) + 1;
@@ -38,7 +38,8 @@ void Sweep(std::vector<ProfilePoint> const& profile, int segments, std::vector<g
             const float c = std::cos(angle);
             const float sn = std::sin(angle);
             positions.emplace_back(point.radius * c, point.y, point.radius * sn);
-            normals.push_back(glm::normalize(glm::vec3(point.normal.x * c, point.normal.y, point.normal.x * sn)));
+            normals.push_back(
+                glm::normalize(glm::vec3(point.normal.x * c, point.normal.y, point.normal.x * sn)));
         }
     }
     for (std::size_t r = 0; r + 1 < profile.size(); ++r) {
@@ -46,13 +47,14 @@ void Sweep(std::vector<ProfilePoint> const& profile, int segments, std::vector<g
             const auto a = base + r * columns + s;
             const auto b = a + columns;
             // Counter-clockwise seen from outside.
-            indices.insert(indices.end(), {Index(a), Index(a + 1), Index(b), Index(a + 1), Index(b + 1), Index(b)});
+            indices.insert(
+                indices.end(), {Index(a), Index(a + 1), Index(b), Index(a + 1), Index(b + 1), Index(b)});
         }
     }
 }
 
 void Cap(float radius, float y, bool up, int segments, std::vector<glm::vec3>& positions,
-         std::vector<glm::vec3>& normals, std::vector<std::uint32_t>& indices)
+    std::vector<glm::vec3>& normals, std::vector<std::uint32_t>& indices)
 {
     const auto centre = positions.size();
     const glm::vec3 normal(0.0f, up ? 1.0f : -1.0f, 0.0f);
@@ -80,8 +82,8 @@ int AtLeast(int value, int minimum)
 
 // Appends steps + 1 profile points on a circle of the given radius centred at (0, centreY),
 // from polar angle fromPolar (0 is straight up) on through spanPolar.
-void AppendArc(std::vector<ProfilePoint>& profile, float radius, float centreY, float fromPolar, float spanPolar,
-               int steps)
+void AppendArc(std::vector<ProfilePoint>& profile, float radius, float centreY, float fromPolar,
+    float spanPolar, int steps)
 {
     for (int r = 0; r <= steps; ++r) {
         const float polar = fromPolar + spanPolar * static_cast<float>(r) / static_cast<float>(steps);
@@ -103,8 +105,7 @@ void FixPoleNormals(const std::vector<glm::vec3>& positions, std::vector<glm::ve
 
 // One corner of the bounding box: every position folded together with pick (per-axis min or
 // max); the origin for an empty mesh.
-template <class Pick>
-glm::vec3 Bound(const std::vector<glm::vec3>& positions, Pick pick) noexcept
+template <class Pick> glm::vec3 Bound(const std::vector<glm::vec3>& positions, Pick pick) noexcept
 {
     if (positions.empty()) {
         return glm::vec3(0.0f);
@@ -124,10 +125,13 @@ std::uint64_t Mesh::NextId() noexcept
     return ++counter;
 }
 
-Mesh::Mesh() : id(NextId()) {}
+Mesh::Mesh()
+    : id(NextId())
+{
+}
 
 Mesh::Mesh(std::vector<glm::vec3> newPositions, std::vector<glm::vec3> newNormals,
-           std::vector<std::uint32_t> newIndices)
+    std::vector<std::uint32_t> newIndices)
     : id(NextId())
 {
     SetData(std::move(newPositions), std::move(newNormals), std::move(newIndices));
@@ -135,7 +139,10 @@ Mesh::Mesh(std::vector<glm::vec3> newPositions, std::vector<glm::vec3> newNormal
 }
 
 Mesh::Mesh(const Mesh& other)
-    : id(NextId()), positions(other.positions), normals(other.normals), indices(other.indices)
+    : id(NextId())
+    , positions(other.positions)
+    , normals(other.normals)
+    , indices(other.indices)
 {
 }
 
@@ -151,8 +158,11 @@ Mesh& Mesh::operator=(const Mesh& other)
 }
 
 Mesh::Mesh(Mesh&& other) noexcept
-    : id(other.id), version(other.version), positions(std::move(other.positions)),
-      normals(std::move(other.normals)), indices(std::move(other.indices))
+    : id(other.id)
+    , version(other.version)
+    , positions(std::move(other.positions))
+    , normals(std::move(other.normals))
+    , indices(std::move(other.indices))
 {
     other.id = NextId();
     other.version = 1;
@@ -174,7 +184,7 @@ Mesh& Mesh::operator=(Mesh&& other) noexcept
 }
 
 void Mesh::SetData(std::vector<glm::vec3> newPositions, std::vector<glm::vec3> newNormals,
-                   std::vector<std::uint32_t> newIndices)
+    std::vector<std::uint32_t> newIndices)
 {
     if (newNormals.size() != newPositions.size()) {
         throw ArgumentError("A mesh needs one normal per position.");
@@ -211,9 +221,12 @@ Mesh Mesh::Box(glm::vec3 size)
     std::vector<std::uint32_t> indices;
     // Each face: normal n, and two axes u, v with u x v = n so the corners run counter-clockwise.
     const glm::vec3 faces[6][3] = {
-        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+        {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
     };
     for (const auto& face : faces) {
         const glm::vec3 n = face[0];

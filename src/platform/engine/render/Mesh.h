@@ -17,8 +17,8 @@ namespace platform {
 class Mesh {
 public:
     Mesh();
-    Mesh(std::vector<glm::vec3> positions, std::vector<glm::vec3> normals,
-         std::vector<std::uint32_t> indices);
+    Mesh(
+        std::vector<glm::vec3> positions, std::vector<glm::vec3> normals, std::vector<std::uint32_t> indices);
     // A copy is a new mesh with its own Id.
     Mesh(const Mesh& other);
     Mesh& operator=(const Mesh& other);
@@ -34,7 +34,7 @@ public:
     [[nodiscard]] const std::vector<std::uint32_t>& Indices() const noexcept { return indices; }
     // Replaces the data; normals must match positions and indices must point inside them.
     void SetData(std::vector<glm::vec3> newPositions, std::vector<glm::vec3> newNormals,
-                 std::vector<std::uint32_t> newIndices);
+        std::vector<std::uint32_t> newIndices);
     [[nodiscard]] glm::vec3 BoundsMin() const noexcept;
     [[nodiscard]] glm::vec3 BoundsMax() const noexcept;
 
@@ -44,8 +44,8 @@ public:
     [[nodiscard]] static Mesh Cone(float radius = 0.5f, float height = 1.0f, int segments = 24);
     [[nodiscard]] static Mesh Sphere(float radius = 0.5f, int segments = 24, int rings = 12);
     // height is the full height including both caps (at least 2 * radius).
-    [[nodiscard]] static Mesh Capsule(float radius = 0.5f, float height = 2.0f, int segments = 24,
-                                      int rings = 12);
+    [[nodiscard]] static Mesh Capsule(
+        float radius = 0.5f, float height = 2.0f, int segments = 24, int rings = 12);
 
     struct Part {
         const Mesh* mesh = nullptr;

@@ -13,7 +13,7 @@ Color MeshVisual::GetColor(std::string_view property) const
         return color;
     }
     const auto found = std::find_if(otherColors.begin(), otherColors.end(),
-                                    [property](const auto& entry) { return entry.first == property; });
+        [property](const auto& entry) { return entry.first == property; });
     return found != otherColors.end() ? found->second : Color{};
 }
 
@@ -24,7 +24,7 @@ void MeshVisual::SetColor(std::string_view property, Color tint)
         return;
     }
     const auto found = std::find_if(otherColors.begin(), otherColors.end(),
-                                    [property](const auto& entry) { return entry.first == property; });
+        [property](const auto& entry) { return entry.first == property; });
     if (found != otherColors.end()) {
         found->second = tint;
     } else {

@@ -23,7 +23,8 @@ public:
 
     MeshVisual() = default;
     explicit MeshVisual(std::shared_ptr<const Mesh> shape, Color tint = {})
-        : mesh(std::move(shape)), color(tint)
+        : mesh(std::move(shape))
+        , color(tint)
     {
     }
 

@@ -28,7 +28,7 @@ void ParticleBurst::Emit(int count)
 {
     const glm::vec3 origin = GetNode().GetTransform().Position();
     const glm::vec3 axis = glm::length(settings.direction) > 0.0f ? glm::normalize(settings.direction)
-                                                                   : glm::vec3(0.0f, 1.0f, 0.0f);
+                                                                  : glm::vec3(0.0f, 1.0f, 0.0f);
     // A rotation that takes +y to the spread's axis.
     const glm::quat toAxis = glm::rotation(glm::vec3(0.0f, 1.0f, 0.0f), axis);
     const float maxAngle = glm::radians(std::clamp(settings.spreadDegrees, 0.0f, 180.0f));

@@ -22,7 +22,7 @@ public:
         float minSpeed = 1.0f;
         float maxSpeed = 3.0f;
         glm::vec3 direction{0.0f, 1.0f, 0.0f}; // centre of the spread, world
-        float spreadDegrees = 180.0f;          // half-angle of the cone around direction
+        float spreadDegrees = 180.0f; // half-angle of the cone around direction
         glm::vec3 gravity{0.0f, -9.81f, 0.0f};
         float lifetime = 1.0f;
         float size = 0.1f;
@@ -38,7 +38,10 @@ public:
     };
 
     ParticleBurst() = default;
-    explicit ParticleBurst(Settings burst) : settings(burst) {}
+    explicit ParticleBurst(Settings burst)
+        : settings(burst)
+    {
+    }
 
     [[nodiscard]] Settings& GetSettings() noexcept { return settings; }
     void Emit(int count);

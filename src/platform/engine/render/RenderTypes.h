@@ -40,15 +40,15 @@ struct UiVertex {
 
 struct UiDrawCommand {
     enum class Kind { Quad, Text, Mesh } kind = Kind::Quad;
-    ScreenRect rect;     // Quad: the image rectangle; Text/Mesh: bounds
-    Color color;         // includes the accumulated opacity of OpacityGroups
-    std::string sprite;  // "" = solid colour; else a picture's asset path (Assets)
+    ScreenRect rect; // Quad: the image rectangle; Text/Mesh: bounds
+    Color color; // includes the accumulated opacity of OpacityGroups
+    std::string sprite; // "" = solid colour; else a picture's asset path (Assets)
     UiFill fill = UiFill::None;
     float fillAmount = 1.0f; // 0..1
-    int fillOrigin = 0;      // Horizontal: 0 left, 1 right; Radial360: 0 bottom, 1 right, 2 top, 3 left
+    int fillOrigin = 0; // Horizontal: 0 left, 1 right; Radial360: 0 bottom, 1 right, 2 top, 3 left
     bool fillClockwise = true;
     std::optional<ScreenRect> clip; // scroll views: draw only inside
-    int fontFace = 0;               // 0 regular (DejaVuSans), 1 bold (DejaVuSans-Bold)
+    int fontFace = 0; // 0 regular (DejaVuSans), 1 bold (DejaVuSans-Bold)
     int fontPixelSize = 0;
     std::vector<UiGlyph> glyphs; // Text: laid out by the UI system with the real font
     std::vector<UiVertex> vertices; // Mesh: triangles, screen pixels

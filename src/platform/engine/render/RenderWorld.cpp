@@ -57,13 +57,13 @@ void RenderWorld::BuildScene(FrameDrawList& frame, const Camera* camera) const
     for (const MeshVisual* renderer : meshes) {
         if (renderer->Enabled() && renderer->GetMesh() != nullptr && renderer->IsActive()) {
             frame.meshes.push_back(MeshDraw{renderer->GetMesh().get(),
-                                            renderer->GetNode().GetTransform().WorldMatrix(), renderer->GetColor()});
+                renderer->GetNode().GetTransform().WorldMatrix(), renderer->GetColor()});
         }
     }
     for (const SpriteVisual* renderer : sprites) {
         if (renderer->Enabled() && renderer->IsActive()) {
-            const glm::mat4 world = renderer->GetNode().GetTransform().WorldMatrix() *
-                                    glm::scale(glm::mat4(1.0f), glm::vec3(renderer->Size(), 1.0f));
+            const glm::mat4 world = renderer->GetNode().GetTransform().WorldMatrix()
+                * glm::scale(glm::mat4(1.0f), glm::vec3(renderer->Size(), 1.0f));
             frame.sprites.push_back(SpriteDraw{renderer->Sprite(), world, renderer->GetColor()});
         }
     }

@@ -16,7 +16,11 @@ namespace platform {
 class SpriteVisual final : public Component {
 public:
     SpriteVisual() = default;
-    explicit SpriteVisual(std::string picture, Color tint = {}) : sprite(std::move(picture)), color(tint) {}
+    explicit SpriteVisual(std::string picture, Color tint = {})
+        : sprite(std::move(picture))
+        , color(tint)
+    {
+    }
 
     [[nodiscard]] const std::string& Sprite() const noexcept { return sprite; }
     void SetSprite(std::string picture) { sprite = std::move(picture); }

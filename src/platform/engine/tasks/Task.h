@@ -28,7 +28,7 @@ public:
             auto next = finished.promise().continuation;
             return next ? next : std::noop_coroutine();
         }
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
     };
 
     struct promise_type {
@@ -38,12 +38,15 @@ public:
         Task get_return_object() noexcept { return Task(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() const noexcept { return {}; }
         FinalAwaiter final_suspend() const noexcept { return {}; }
-        void return_void() const noexcept {}
+        void return_void() const noexcept { }
         void unhandled_exception() noexcept { error = std::current_exception(); }
     };
 
     Task() = default;
-    Task(Task&& other) noexcept : handle(std::exchange(other.handle, {})) {}
+    Task(Task&& other) noexcept
+        : handle(std::exchange(other.handle, {}))
+    {
+    }
     Task& operator=(Task&& other) noexcept
     {
         if (this != &other) {
@@ -76,7 +79,10 @@ public:
     [[nodiscard]] Handle Release() noexcept { return std::exchange(handle, {}); }
 
 private:
-    explicit Task(Handle coroutine) noexcept : handle(coroutine) {}
+    explicit Task(Handle coroutine) noexcept
+        : handle(coroutine)
+    {
+    }
     void Destroy() noexcept
     {
         if (handle) {

@@ -1,9 +1,9 @@
 #include "platform/engine/tasks/TaskScheduler.h"
 
+#include "platform/Log.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Guarded.h"
-#include "platform/Log.h"
 
 #include <algorithm>
 
@@ -95,9 +95,8 @@ void TaskScheduler::Stop(detail::TaskRecord& record)
 
 std::size_t TaskScheduler::RunningCount() const noexcept
 {
-    return static_cast<std::size_t>(std::count_if(tasks.begin(), tasks.end(), [](const auto& record) {
-        return !record->finished && !record->stopRequested;
-    }));
+    return static_cast<std::size_t>(std::count_if(tasks.begin(), tasks.end(),
+        [](const auto& record) { return !record->finished && !record->stopRequested; }));
 }
 
 void TaskScheduler::Run()
@@ -130,8 +129,7 @@ bool TaskScheduler::Ready(detail::TaskRecord& record)
         return clock->RealTime() + TimeTolerance >= record.until;
     case detail::TaskWait::Frame:
         return clock->FrameCount() > record.frame;
-    case detail::TaskWait::Until:
-    {
+    case detail::TaskWait::Until: {
         bool ready = false;
         if (Guarded("Task failed", [&record, &ready] { ready = record.predicate(); })) {
             return ready;

@@ -44,7 +44,10 @@ struct TaskRecord {
 class TaskHandle {
 public:
     TaskHandle() = default;
-    explicit TaskHandle(std::weak_ptr<detail::TaskRecord> task) : record(std::move(task)) {}
+    explicit TaskHandle(std::weak_ptr<detail::TaskRecord> task)
+        : record(std::move(task))
+    {
+    }
 
     [[nodiscard]] bool IsRunning() const noexcept;
     void Stop();
@@ -55,7 +58,10 @@ private:
 
 class TaskScheduler {
 public:
-    explicit TaskScheduler(const Clock& frameClock) noexcept : clock(&frameClock) {}
+    explicit TaskScheduler(const Clock& frameClock) noexcept
+        : clock(&frameClock)
+    {
+    }
     ~TaskScheduler();
     TaskScheduler(const TaskScheduler&) = delete;
     TaskScheduler& operator=(const TaskScheduler&) = delete;

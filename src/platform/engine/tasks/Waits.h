@@ -30,7 +30,7 @@ struct TimeWait {
         record->wait = kind;
         record->until = (kind == TaskWait::GameTime ? clock.GameTime() : clock.RealTime()) + seconds;
     }
-    void await_resume() const noexcept {}
+    void await_resume() const noexcept { }
 };
 
 struct FrameWait {
@@ -43,7 +43,7 @@ struct FrameWait {
         record->wait = TaskWait::Frame;
         record->frame = record->scheduler->GetClock().FrameCount();
     }
-    void await_resume() const noexcept {}
+    void await_resume() const noexcept { }
 };
 
 struct ConditionWait {
@@ -58,7 +58,7 @@ struct ConditionWait {
         record->wait = TaskWait::Until;
         record->predicate = std::move(predicate);
     }
-    void await_resume() const noexcept {}
+    void await_resume() const noexcept { }
 };
 
 } // namespace detail

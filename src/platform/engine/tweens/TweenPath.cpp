@@ -10,8 +10,9 @@ glm::vec3 CatmullRom(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, flo
 {
     const float t2 = t * t;
     const float t3 = t2 * t;
-    return 0.5f * ((2.0f * p1) + (-p0 + p2) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
-                   (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t3);
+    return 0.5f
+        * ((2.0f * p1) + (-p0 + p2) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2
+            + (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t3);
 }
 
 } // namespace
@@ -31,8 +32,8 @@ TweenPath::TweenPath(const std::vector<glm::vec3>& points, PathMode mode, int re
             const glm::vec3 p0 = i == 0 ? 2.0f * points[0] - points[1] : points[i - 1];
             const glm::vec3 p3 = i + 1 == last ? 2.0f * points[last] - points[last - 1] : points[i + 2];
             for (int s = 1; s <= steps; ++s) {
-                samples.push_back(
-                    CatmullRom(p0, points[i], points[i + 1], p3, static_cast<float>(s) / static_cast<float>(steps)));
+                samples.push_back(CatmullRom(
+                    p0, points[i], points[i + 1], p3, static_cast<float>(s) / static_cast<float>(steps)));
             }
         }
     }

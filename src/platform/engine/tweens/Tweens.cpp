@@ -137,7 +137,8 @@ TweenHandle Tweens::Move(Node& node, glm::vec3 worldTarget, float duration)
     Transform* transform = &node.GetTransform();
     return NodeTween(node, duration, [transform, worldTarget]() -> std::function<void(float)> {
         const glm::vec3 start = transform->Position();
-        return [transform, start, worldTarget](float t) { transform->SetPosition(start + (worldTarget - start) * t); };
+        return [transform, start, worldTarget](
+                   float t) { transform->SetPosition(start + (worldTarget - start) * t); };
     });
 }
 
@@ -146,9 +147,8 @@ TweenHandle Tweens::LocalMove(Node& node, glm::vec3 localTarget, float duration)
     Transform* transform = &node.GetTransform();
     return NodeTween(node, duration, [transform, localTarget]() -> std::function<void(float)> {
         const glm::vec3 start = transform->LocalPosition();
-        return [transform, start, localTarget](float t) {
-            transform->SetLocalPosition(start + (localTarget - start) * t);
-        };
+        return [transform, start, localTarget](
+                   float t) { transform->SetLocalPosition(start + (localTarget - start) * t); };
     });
 }
 
@@ -165,20 +165,20 @@ glm::vec3 Axis(int axis, float offset) noexcept
 
 // The relative moves touch only their own axis, so two of them on different axes of the same
 // node run side by side without undoing each other.
-#define TARVO_AXIS_MOVE(Name, axisIndex, Getter, Setter)                                           \
-    TweenHandle Tweens::Name(Node& node, float offset, float duration)                             \
-    {                                                                                              \
-        Transform* transform = &node.GetTransform();                                               \
-        return NodeTween(node, duration, [transform, offset]() -> std::function<void(float)> {     \
-            const float start = transform->Getter()[axisIndex];                                    \
-            auto previous = std::make_shared<float>(0.0f);                                         \
-            return [transform, start, offset, previous](float t) {                                 \
-                (void)start;                                                                       \
-                const float moved = offset * t;                                                    \
-                transform->Setter(transform->Getter() + Axis(axisIndex, moved - *previous));       \
-                *previous = moved;                                                                 \
-            };                                                                                     \
-        });                                                                                        \
+#define TARVO_AXIS_MOVE(Name, axisIndex, Getter, Setter)                                                     \
+    TweenHandle Tweens::Name(Node& node, float offset, float duration)                                       \
+    {                                                                                                        \
+        Transform* transform = &node.GetTransform();                                                         \
+        return NodeTween(node, duration, [transform, offset]() -> std::function<void(float)> {               \
+            const float start = transform->Getter()[axisIndex];                                              \
+            auto previous = std::make_shared<float>(0.0f);                                                   \
+            return [transform, start, offset, previous](float t) {                                           \
+                (void)start;                                                                                 \
+                const float moved = offset * t;                                                              \
+                transform->Setter(transform->Getter() + Axis(axisIndex, moved - *previous));                 \
+                *previous = moved;                                                                           \
+            };                                                                                               \
+        });                                                                                                  \
     }
 
 TARVO_AXIS_MOVE(MoveX, 0, Position, SetPosition)
@@ -195,7 +195,8 @@ TweenHandle Tweens::Scale(Node& node, glm::vec3 localTarget, float duration)
     Transform* transform = &node.GetTransform();
     return NodeTween(node, duration, [transform, localTarget]() -> std::function<void(float)> {
         const glm::vec3 start = transform->LocalScale();
-        return [transform, start, localTarget](float t) { transform->SetLocalScale(start + (localTarget - start) * t); };
+        return [transform, start, localTarget](
+                   float t) { transform->SetLocalScale(start + (localTarget - start) * t); };
     });
 }
 
@@ -204,9 +205,8 @@ TweenHandle Tweens::Rotate(Node& node, glm::vec3 worldEulerTarget, float duratio
     Transform* transform = &node.GetTransform();
     return NodeTween(node, duration, [transform, worldEulerTarget]() -> std::function<void(float)> {
         const glm::vec3 start = transform->Euler();
-        return [transform, start, worldEulerTarget](float t) {
-            transform->SetEuler(start + (worldEulerTarget - start) * t);
-        };
+        return [transform, start, worldEulerTarget](
+                   float t) { transform->SetEuler(start + (worldEulerTarget - start) * t); };
     });
 }
 
@@ -215,9 +215,8 @@ TweenHandle Tweens::LocalRotate(Node& node, glm::vec3 localEulerTarget, float du
     Transform* transform = &node.GetTransform();
     return NodeTween(node, duration, [transform, localEulerTarget]() -> std::function<void(float)> {
         const glm::vec3 start = transform->LocalEuler();
-        return [transform, start, localEulerTarget](float t) {
-            transform->SetLocalEuler(start + (localEulerTarget - start) * t);
-        };
+        return [transform, start, localEulerTarget](
+                   float t) { transform->SetLocalEuler(start + (localEulerTarget - start) * t); };
     });
 }
 
@@ -226,30 +225,31 @@ TweenHandle Tweens::RotateBy(Node& node, glm::vec3 localEulerOffset, float durat
     Transform* transform = &node.GetTransform();
     return NodeTween(node, duration, [transform, localEulerOffset]() -> std::function<void(float)> {
         const glm::vec3 start = transform->LocalEuler();
-        return [transform, start, localEulerOffset](float t) { transform->SetLocalEuler(start + localEulerOffset * t); };
+        return [transform, start, localEulerOffset](
+                   float t) { transform->SetLocalEuler(start + localEulerOffset * t); };
     });
 }
 
-TweenHandle Tweens::Path(Node& node, std::vector<glm::vec3> points, float duration, PathMode mode, int resolution,
-                         bool local)
+TweenHandle Tweens::Path(
+    Node& node, std::vector<glm::vec3> points, float duration, PathMode mode, int resolution, bool local)
 {
     Transform* transform = &node.GetTransform();
     return NodeTween(node, duration,
-                     [transform, points = std::move(points), mode, resolution, local]() -> std::function<void(float)> {
-                         std::vector<glm::vec3> through;
-                         through.reserve(points.size() + 1);
-                         through.push_back(local ? transform->LocalPosition() : transform->Position());
-                         through.insert(through.end(), points.begin(), points.end());
-                         auto path = std::make_shared<TweenPath>(through, mode, resolution);
-                         return [transform, path, local](float t) {
-                             const glm::vec3 at = path->At(t);
-                             if (local) {
-                                 transform->SetLocalPosition(at);
-                             } else {
-                                 transform->SetPosition(at);
-                             }
-                         };
-                     });
+        [transform, points = std::move(points), mode, resolution, local]() -> std::function<void(float)> {
+            std::vector<glm::vec3> through;
+            through.reserve(points.size() + 1);
+            through.push_back(local ? transform->LocalPosition() : transform->Position());
+            through.insert(through.end(), points.begin(), points.end());
+            auto path = std::make_shared<TweenPath>(through, mode, resolution);
+            return [transform, path, local](float t) {
+                const glm::vec3 at = path->At(t);
+                if (local) {
+                    transform->SetLocalPosition(at);
+                } else {
+                    transform->SetPosition(at);
+                }
+            };
+        });
 }
 
 TweenHandle Tweens::ColorTo(SpriteVisual& sprite, Color target, float duration)
@@ -296,31 +296,33 @@ TweenHandle Tweens::Fade(MeshVisual& mesh, float alpha, float duration)
     });
 }
 
-TweenHandle Tweens::Float(float from, float to, float duration, std::function<void(float)> onValue, TweenTarget target)
+TweenHandle Tweens::Float(
+    float from, float to, float duration, std::function<void(float)> onValue, TweenTarget target)
 {
     return Add(std::move(target), duration,
-               [from, to, onValue = std::move(onValue)]() -> std::function<void(float)> {
-                   return [from, to, onValue](float t) {
-                       if (onValue) {
-                           onValue(from + (to - from) * t);
-                       }
-                   };
-               });
+        [from, to, onValue = std::move(onValue)]() -> std::function<void(float)> {
+            return [from, to, onValue](float t) {
+                if (onValue) {
+                    onValue(from + (to - from) * t);
+                }
+            };
+        });
 }
 
-TweenHandle Tweens::To(std::function<float()> get, std::function<void(float)> set, float to, float duration,
-                       TweenTarget target)
+TweenHandle Tweens::To(
+    std::function<float()> get, std::function<void(float)> set, float to, float duration, TweenTarget target)
 {
     return Add(std::move(target), duration,
-               [get = std::move(get), set = std::move(set), to]() -> std::function<void(float)> {
-                   const float from = get();
-                   return [from, to, set](float t) { set(from + (to - from) * t); };
-               });
+        [get = std::move(get), set = std::move(set), to]() -> std::function<void(float)> {
+            const float from = get();
+            return [from, to, set](float t) { set(from + (to - from) * t); };
+        });
 }
 
 TweenHandle Tweens::DelayedCall(float seconds, std::function<void()> call, bool unscaled, TweenTarget target)
 {
-    TweenHandle handle = Add(std::move(target), 0.0f, []() -> std::function<void(float)> { return [](float) {}; });
+    TweenHandle handle
+        = Add(std::move(target), 0.0f, []() -> std::function<void(float)> { return [](float) {}; });
     handle.SetDelay(seconds).SetUnscaled(unscaled).SetEase(Ease::Linear).OnComplete(std::move(call));
     return handle;
 }

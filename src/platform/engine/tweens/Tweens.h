@@ -55,8 +55,7 @@ struct TweenTarget {
     std::shared_ptr<const Liveness> life;
     const void* key = nullptr;
 
-    template <class T>
-    [[nodiscard]] static TweenTarget Of(const T& target)
+    template <class T> [[nodiscard]] static TweenTarget Of(const T& target)
     {
         return TweenTarget{target.LifeToken(), &target};
     }
@@ -67,7 +66,10 @@ struct TweenTarget {
 class TweenHandle {
 public:
     TweenHandle() = default;
-    explicit TweenHandle(std::weak_ptr<detail::TweenState> tween) : state(std::move(tween)) {}
+    explicit TweenHandle(std::weak_ptr<detail::TweenState> tween)
+        : state(std::move(tween))
+    {
+    }
 
     TweenHandle& SetEase(Ease ease);
     TweenHandle& SetDelay(float seconds);
@@ -114,7 +116,7 @@ public:
     // CatmullRom bends through the points, sampled resolution times per segment; the speed is
     // even along the whole path.
     TweenHandle Path(Node& node, std::vector<glm::vec3> points, float duration,
-                     PathMode mode = PathMode::CatmullRom, int resolution = 10, bool local = false);
+        PathMode mode = PathMode::CatmullRom, int resolution = 10, bool local = false);
 
     TweenHandle ColorTo(SpriteVisual& sprite, Color target, float duration);
     TweenHandle Fade(SpriteVisual& sprite, float alpha, float duration);
@@ -122,14 +124,14 @@ public:
     TweenHandle Fade(MeshVisual& renderer, float alpha, float duration);
 
     // A value from one number to another, handed to onValue at every step.
-    TweenHandle Float(float from, float to, float duration, std::function<void(float)> onValue,
-                      TweenTarget target = {});
+    TweenHandle Float(
+        float from, float to, float duration, std::function<void(float)> onValue, TweenTarget target = {});
     // A value read through get when the tween begins and written through set.
     TweenHandle To(std::function<float()> get, std::function<void(float)> set, float to, float duration,
-                   TweenTarget target = {});
+        TweenTarget target = {});
     // Calls back once the delay has passed.
-    TweenHandle DelayedCall(float seconds, std::function<void()> call, bool unscaled = false,
-                            TweenTarget target = {});
+    TweenHandle DelayedCall(
+        float seconds, std::function<void()> call, bool unscaled = false, TweenTarget target = {});
 
     void KillAll(bool complete = false);
     // Kills the tweens of one target (a node, a renderer, or any TweenTarget key).

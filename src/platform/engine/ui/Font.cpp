@@ -19,7 +19,9 @@ struct Font::Handle {
 };
 
 Font::Font(const std::string& path, FontFace faceValue, int pixelSizeValue)
-    : handle(std::make_unique<Handle>()), face(faceValue), pixelSize(pixelSizeValue)
+    : handle(std::make_unique<Handle>())
+    , face(faceValue)
+    , pixelSize(pixelSizeValue)
 {
     // At the default 72 dpi a point is a pixel, so the size asked for is the em height in pixels.
     handle->font = TTF_OpenFont(path.c_str(), pixelSize);
@@ -43,8 +45,8 @@ char32_t Font::Resolve(char32_t codepoint)
     if (found != resolved.end()) {
         return found->second;
     }
-    const char32_t result =
-        TTF_GlyphIsProvided32(handle->font, static_cast<Uint32>(codepoint)) != 0 ? codepoint : fallback;
+    const char32_t result
+        = TTF_GlyphIsProvided32(handle->font, static_cast<Uint32>(codepoint)) != 0 ? codepoint : fallback;
     resolved.emplace(codepoint, result);
     return result;
 }
@@ -60,8 +62,9 @@ int Font::Advance(char32_t codepoint)
     int minY = 0;
     int maxY = 0;
     int advance = 0;
-    if (TTF_GlyphMetrics32(handle->font, static_cast<Uint32>(Resolve(codepoint)), &minX, &maxX, &minY,
-            &maxY, &advance) != 0) {
+    if (TTF_GlyphMetrics32(
+            handle->font, static_cast<Uint32>(Resolve(codepoint)), &minX, &maxX, &minY, &maxY, &advance)
+        != 0) {
         advance = 0;
     }
     advances.emplace(codepoint, advance);
@@ -97,8 +100,8 @@ GlyphBitmap Font::Render(char32_t codepoint)
     const int originX = std::max(0, -minX);
     const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
     const auto at = [&](int x, int y) {
-        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->pitch) +
-            static_cast<std::size_t>(x)];
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->pitch)
+            + static_cast<std::size_t>(x)];
     };
     int left = surface->w;
     int right = -1;
@@ -119,7 +122,8 @@ GlyphBitmap Font::Render(char32_t codepoint)
         bitmap.height = bottom - top + 1;
         bitmap.bearingX = left - originX;
         bitmap.bearingY = ascent - top;
-        bitmap.alpha.reserve(static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height));
+        bitmap.alpha.reserve(
+            static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height));
         for (int y = top; y <= bottom; ++y) {
             for (int x = left; x <= right; ++x) {
                 bitmap.alpha.push_back(at(x, y));

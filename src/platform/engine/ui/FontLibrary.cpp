@@ -66,9 +66,9 @@ std::filesystem::path FontLibrary::FindFontFile(
     for (const auto& root : roots) {
         searched += (searched.empty() ? "" : ", ") + root.string();
     }
-    throw IoError("The font file \"" + std::string(fileName) + "\" was not found under " +
-        (searched.empty() ? std::string("no folder") : searched) +
-        "; the fonts-dejavu-core package installs it.");
+    throw IoError("The font file \"" + std::string(fileName) + "\" was not found under "
+        + (searched.empty() ? std::string("no folder") : searched)
+        + "; the fonts-dejavu-core package installs it.");
 }
 
 FontLibrary::FontLibrary(const std::vector<std::filesystem::path>& searchRoots)
@@ -91,7 +91,8 @@ std::pair<std::filesystem::path, std::filesystem::path> FontLibrary::FindFaces(
 }
 
 FontLibrary::FontLibrary(std::filesystem::path regularPath, std::filesystem::path boldPath)
-    : regular(std::move(regularPath)), bold(std::move(boldPath))
+    : regular(std::move(regularPath))
+    , bold(std::move(boldPath))
 {
     std::error_code error;
     for (const auto* path : {&regular, &bold}) {
@@ -142,8 +143,8 @@ TextSize FontLibrary::Measure(std::string_view text, const TextSettings& setting
     return {settings.wrapWidth > 0 ? MeasuredWidth(layout) : layout.width, layout.height};
 }
 
-TextLayout FontLibrary::Layout(
-    std::string_view text, FontFace face, int pixelSize, float wrapWidth, UiTextAlign align, float lineSpacing)
+TextLayout FontLibrary::Layout(std::string_view text, FontFace face, int pixelSize, float wrapWidth,
+    UiTextAlign align, float lineSpacing)
 {
     TextSettings settings;
     settings.face = face;

@@ -45,7 +45,8 @@ public:
     [[nodiscard]] Font& Get(FontFace face, int pixelSize);
 
     // Size of the text on unbounded lines (line feeds still break).
-    [[nodiscard]] TextSize Measure(std::string_view text, FontFace face, int pixelSize, float lineSpacing = 1.0f);
+    [[nodiscard]] TextSize Measure(
+        std::string_view text, FontFace face, int pixelSize, float lineSpacing = 1.0f);
     [[nodiscard]] TextSize Measure(std::string_view text, const TextSettings& settings);
     [[nodiscard]] TextLayout Layout(std::string_view text, FontFace face, int pixelSize, float wrapWidth = 0,
         UiTextAlign align = UiTextAlign::Left, float lineSpacing = 1.0f);

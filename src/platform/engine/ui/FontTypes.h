@@ -48,8 +48,8 @@ struct TextGlyph {
 struct TextLine {
     std::size_t firstGlyph = 0;
     std::size_t glyphCount = 0;
-    float width = 0;    // trailing spaces do not count
-    float offsetX = 0;  // where the alignment put the line's start
+    float width = 0; // trailing spaces do not count
+    float offsetX = 0; // where the alignment put the line's start
     float baseline = 0; // from the top of the block
 };
 
@@ -66,7 +66,7 @@ struct TextSettings {
 struct TextLayout {
     std::vector<TextGlyph> glyphs;
     std::vector<TextLine> lines;
-    float width = 0;  // the block: the wrap width when wrapping, else the widest line
+    float width = 0; // the block: the wrap width when wrapping, else the widest line
     float height = 0; // first line's full height plus one line step per further line
     float ascent = 0;
     float lineStep = 0;

@@ -46,9 +46,11 @@ void RegisterLayout(ComponentRegistry& registry)
 {
     registry.Register<UiRect>("UiRect", [](const PropertyReader& p) {
         auto rect = std::make_unique<UiRect>();
-        rect->SetAnchors(p.Vec2("lowerAnchor", rect->LowerAnchor()), p.Vec2("upperAnchor", rect->UpperAnchor()));
+        rect->SetAnchors(
+            p.Vec2("lowerAnchor", rect->LowerAnchor()), p.Vec2("upperAnchor", rect->UpperAnchor()));
         rect->SetPivot(p.Vec2("pivot", rect->Pivot()));
-        rect->SetOffsets(p.Vec2("lowerOffset", rect->LowerOffset()), p.Vec2("upperOffset", rect->UpperOffset()));
+        rect->SetOffsets(
+            p.Vec2("lowerOffset", rect->LowerOffset()), p.Vec2("upperOffset", rect->UpperOffset()));
         if (p.Has("extraSize")) {
             rect->SetExtraSize(p.Vec2("extraSize", {}));
         }

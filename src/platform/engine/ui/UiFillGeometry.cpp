@@ -81,8 +81,8 @@ void Radial(const ScreenRect& rect, float amount, int origin, bool clockwise, Co
 
 } // namespace
 
-void UiFillGeometry::Build(const ScreenRect& rect, UiFill fill, float amount, int origin, bool clockwise, Color color,
-    std::vector<UiVertex>& vertices, std::vector<std::uint32_t>& indices)
+void UiFillGeometry::Build(const ScreenRect& rect, UiFill fill, float amount, int origin, bool clockwise,
+    Color color, std::vector<UiVertex>& vertices, std::vector<std::uint32_t>& indices)
 {
     const float clamped = fill == UiFill::None ? 1.0f : std::min(amount, 1.0f);
     if (!(clamped > 0.0f)) {
@@ -108,8 +108,8 @@ void UiFillGeometry::Build(const ScreenRect& rect, UiFill fill, float amount, in
 void UiFillGeometry::Build(
     const UiDrawCommand& command, std::vector<UiVertex>& vertices, std::vector<std::uint32_t>& indices)
 {
-    Build(command.rect, command.fill, command.fillAmount, command.fillOrigin, command.fillClockwise, command.color,
-        vertices, indices);
+    Build(command.rect, command.fill, command.fillAmount, command.fillOrigin, command.fillClockwise,
+        command.color, vertices, indices);
 }
 
 float UiFillGeometry::CoveredFraction(

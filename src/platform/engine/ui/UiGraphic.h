@@ -17,9 +17,9 @@ namespace platform {
 class UiRect;
 
 struct UiDrawContext {
-    UiFrame frame;            // the graphic's rectangle, solved
-    float screenHeight = 0;   // to turn layout pixels into screen pixels
-    float opacity = 1;        // product of the opacity groups above
+    UiFrame frame; // the graphic's rectangle, solved
+    float screenHeight = 0; // to turn layout pixels into screen pixels
+    float opacity = 1; // product of the opacity groups above
     std::optional<ScreenRect> clip;
 };
 

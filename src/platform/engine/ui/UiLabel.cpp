@@ -12,8 +12,8 @@ namespace {
 
 bool SameSettings(const TextSettings& a, const TextSettings& b)
 {
-    return a.face == b.face && a.pixelSize == b.pixelSize && a.wrapWidth == b.wrapWidth && a.align == b.align &&
-        a.lineSpacing == b.lineSpacing && a.maxHeight == b.maxHeight && a.overflow == b.overflow;
+    return a.face == b.face && a.pixelSize == b.pixelSize && a.wrapWidth == b.wrapWidth && a.align == b.align
+        && a.lineSpacing == b.lineSpacing && a.maxHeight == b.maxHeight && a.overflow == b.overflow;
 }
 
 float AlignFactor(UiTextAlign align)
@@ -81,11 +81,11 @@ int UiLabel::FittedPixelSize(float pixelScale, glm::vec2 rectPixels)
 
 const TextLayout& UiLabel::LayoutFor(float pixelScale, glm::vec2 rectPixels)
 {
-    const bool sameInputs = cacheValid && cacheKey.text == text && cacheKey.rectPixels == rectPixels &&
-        cacheKey.shrink == shrinkToFit && cacheKey.minimum == minimumSize && cacheKey.size == fontSize &&
-        cacheKey.pixelScale == pixelScale && cacheKey.settings.face == face && cacheKey.settings.align == align &&
-        cacheKey.settings.lineSpacing == lineSpacing && cacheKey.settings.overflow == overflow &&
-        (cacheKey.settings.wrapWidth > 0) == wrap;
+    const bool sameInputs = cacheValid && cacheKey.text == text && cacheKey.rectPixels == rectPixels
+        && cacheKey.shrink == shrinkToFit && cacheKey.minimum == minimumSize && cacheKey.size == fontSize
+        && cacheKey.pixelScale == pixelScale && cacheKey.settings.face == face
+        && cacheKey.settings.align == align && cacheKey.settings.lineSpacing == lineSpacing
+        && cacheKey.settings.overflow == overflow && (cacheKey.settings.wrapWidth > 0) == wrap;
     if (sameInputs) {
         return cached;
     }

@@ -23,8 +23,8 @@ public:
 
     // Pixels per canvas unit when scaling with the screen from a reference size: the logarithmic
     // blend of the width and height ratios, `match` 0 following the width only and 1 the height.
-    [[nodiscard]] static float CanvasScale(glm::vec2 screenSize, glm::vec2 referenceSize = {referenceWidth, referenceHeight},
-        float match = referenceMatch);
+    [[nodiscard]] static float CanvasScale(glm::vec2 screenSize,
+        glm::vec2 referenceSize = {referenceWidth, referenceHeight}, float match = referenceMatch);
 
     [[nodiscard]] static std::optional<UiArea> Intersect(const UiArea& a, const UiArea& b);
 

@@ -2,7 +2,6 @@
 
 #include "platform/engine/ui/UiRect.h"
 
-
 namespace platform {
 
 void UiMeshGraphic::RebuildMesh()
@@ -44,8 +43,8 @@ void UiMeshGraphic::AppendDraw(const UiDrawContext& context, std::vector<UiDrawC
         UiVertex placed = vertex;
         placed.x = world.x;
         placed.y = context.screenHeight - world.y;
-        placed.color = {vertex.color.r * tintColor.r, vertex.color.g * tintColor.g, vertex.color.b * tintColor.b,
-            vertex.color.a * alpha};
+        placed.color = {vertex.color.r * tintColor.r, vertex.color.g * tintColor.g,
+            vertex.color.b * tintColor.b, vertex.color.a * alpha};
         command.vertices.push_back(placed);
     }
     const auto count = static_cast<std::uint32_t>(meshVertices.size());
@@ -53,7 +52,8 @@ void UiMeshGraphic::AppendDraw(const UiDrawContext& context, std::vector<UiDrawC
     for (std::size_t i = 0; i + 2 < meshIndices.size(); i += 3) {
         // A triangle with a stray index would make the front end read past the vertices.
         if (meshIndices[i] < count && meshIndices[i + 1] < count && meshIndices[i + 2] < count) {
-            command.indices.insert(command.indices.end(), {meshIndices[i], meshIndices[i + 1], meshIndices[i + 2]});
+            command.indices.insert(
+                command.indices.end(), {meshIndices[i], meshIndices[i + 1], meshIndices[i + 2]});
         }
     }
 }

@@ -25,7 +25,9 @@ public:
     void RebuildMesh();
 
 protected:
-    virtual void BuildMesh(const UiArea& rect, std::vector<UiVertex>& vertices, std::vector<std::uint32_t>& indices) = 0;
+    virtual void BuildMesh(
+        const UiArea& rect, std::vector<UiVertex>& vertices, std::vector<std::uint32_t>& indices)
+        = 0;
 
 private:
     void Rebuild(const UiArea& area);

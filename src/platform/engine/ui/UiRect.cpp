@@ -113,7 +113,9 @@ UiFrame UiRect::Frame() const
     }
     // Outside any canvas: laid out against the bare screen, one pixel per unit.
     const Display& display = GetEngine().GetDisplay();
-    return UiLayout::Solve(UiLayout::CanvasFrame({static_cast<float>(display.Width()), static_cast<float>(display.Height())}, 1.0f),
+    return UiLayout::Solve(
+        UiLayout::CanvasFrame(
+            {static_cast<float>(display.Width()), static_cast<float>(display.Height())}, 1.0f),
         Anchoring());
 }
 
@@ -129,7 +131,8 @@ UiArea UiRect::WorldArea() const
 
 ScreenRect UiRect::ScreenArea() const
 {
-    const UiArea flipped = UiLayout::FlipY(WorldArea(), static_cast<float>(GetEngine().GetDisplay().Height()));
+    const UiArea flipped
+        = UiLayout::FlipY(WorldArea(), static_cast<float>(GetEngine().GetDisplay().Height()));
     return {flipped.min.x, flipped.min.y, flipped.Width(), flipped.Height()};
 }
 

@@ -25,7 +25,8 @@ std::vector<std::pair<const Engine*, UiSystem*>>& Installed()
 
 } // namespace
 
-UiSystem::UiSystem(Engine& owner) : engine(&owner)
+UiSystem::UiSystem(Engine& owner)
+    : engine(&owner)
 {
     auto& systems = Installed();
     std::erase_if(systems, [&owner](const auto& entry) { return entry.first == &owner; });
@@ -145,8 +146,8 @@ bool UiSystem::PointerDown(glm::vec2 point)
     }
     UiRect* hit = HitTest(point);
     UiRect* target = TargetAbove(hit);
-    if (UiTextField* field = focused.Get();
-        field != nullptr && (target == nullptr || target->Parts().target != static_cast<UiPointerTarget*>(field))) {
+    if (UiTextField* field = focused.Get(); field != nullptr
+        && (target == nullptr || target->Parts().target != static_cast<UiPointerTarget*>(field))) {
         field->EndEditing();
     }
     if (hit == nullptr) {

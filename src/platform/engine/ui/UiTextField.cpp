@@ -200,7 +200,8 @@ void UiTextField::Run(const std::vector<TextListener>& listeners, const char* co
     // The text as it was when the event happened, even if a listener changes it.
     const std::string value = text;
     // A listener may add or remove listeners; this event goes to the ones there were.
-    const std::vector<TextListener> running = listeners; // NOLINT(performance-unnecessary-copy-initialization)
+    const std::vector<TextListener> running
+        = listeners; // NOLINT(performance-unnecessary-copy-initialization)
     for (const auto& listener : running) {
         if (!listener) {
             continue;

@@ -38,8 +38,8 @@ void BreakParagraph(Font& font, std::u32string_view text, std::size_t begin, std
         std::size_t next = end;
         for (; at < end; ++at) {
             const char32_t codepoint = text[at];
-            const float advance =
-                static_cast<float>(font.Advance(codepoint) + (previous != 0 ? font.Kerning(previous, codepoint) : 0));
+            const float advance = static_cast<float>(
+                font.Advance(codepoint) + (previous != 0 ? font.Kerning(previous, codepoint) : 0));
             if (wrapWidth > 0 && !IsSpace(codepoint) && at > lineStart && pen + advance > wrapWidth) {
                 if (lastSpace != end) {
                     lineEnd = lastSpace;
@@ -87,7 +87,8 @@ float SpanWidth(Font& font, std::u32string_view text, Span span)
     char32_t previous = 0;
     for (std::size_t i = span.begin; i < span.end; ++i) {
         const char32_t codepoint = text[i];
-        pen += static_cast<float>(font.Advance(codepoint) + (previous != 0 ? font.Kerning(previous, codepoint) : 0));
+        pen += static_cast<float>(
+            font.Advance(codepoint) + (previous != 0 ? font.Kerning(previous, codepoint) : 0));
         if (!IsSpace(codepoint)) {
             width = pen;
         }
@@ -137,8 +138,8 @@ TextLayout UiTextLayout::Build(Font& font, std::u32string_view text, const TextS
     bool useLastLine = false;
     if (settings.overflow != UiTextOverflow::Overflow && settings.maxHeight > 0) {
         std::size_t fitting = 0;
-        while (fitting < spans.size() &&
-            static_cast<float>(fitting) * layout.lineStep + fullHeight <= settings.maxHeight + 0.01f) {
+        while (fitting < spans.size()
+            && static_cast<float>(fitting) * layout.lineStep + fullHeight <= settings.maxHeight + 0.01f) {
             ++fitting;
         }
         if (fitting < spans.size()) {
@@ -156,7 +157,8 @@ TextLayout UiTextLayout::Build(Font& font, std::u32string_view text, const TextS
                     }
                     lastLine.push_back(ellipsis);
                     const std::u32string_view probe(lastLine.data(), lastLine.size());
-                    if (limit < 0 || lastLine.size() == 1 || SpanWidth(font, probe, {0, probe.size()}) <= limit) {
+                    if (limit < 0 || lastLine.size() == 1
+                        || SpanWidth(font, probe, {0, probe.size()}) <= limit) {
                         break;
                     }
                     lastLine.pop_back();
@@ -176,12 +178,14 @@ TextLayout UiTextLayout::Build(Font& font, std::u32string_view text, const TextS
     }
     const float widest = widths.empty() ? 0.0f : *std::max_element(widths.begin(), widths.end());
     layout.width = settings.wrapWidth > 0 ? settings.wrapWidth : widest;
-    layout.height = spans.empty() ? 0.0f : fullHeight + static_cast<float>(spans.size() - 1) * layout.lineStep;
+    layout.height
+        = spans.empty() ? 0.0f : fullHeight + static_cast<float>(spans.size() - 1) * layout.lineStep;
 
     const float factor = AlignFactor(settings.align);
     for (std::size_t i = 0; i < spans.size(); ++i) {
         const bool replaced = useLastLine && i + 1 == spans.size();
-        const std::u32string_view source = replaced ? std::u32string_view(lastLine.data(), lastLine.size()) : text;
+        const std::u32string_view source
+            = replaced ? std::u32string_view(lastLine.data(), lastLine.size()) : text;
         const Span span = replaced ? Span{0, lastLine.size()} : spans[i];
         TextLine line;
         line.firstGlyph = layout.glyphs.size();

@@ -63,7 +63,9 @@ TweenHandle UiTweens::ColorTo(Tweens& tweens, UiGraphic& graphic, Color targetCo
             const Color color = target->GetColor();
             return glm::vec4(color.r, color.g, color.b, color.a);
         },
-        [target](glm::vec4 value) { target->SetColor({value.r, value.g, value.b, value.a}); });
+        [target](glm::vec4 value) {
+            target->SetColor({value.r, value.g, value.b, value.a});
+        });
 }
 
 TweenHandle UiTweens::MoveTo(Tweens& tweens, UiRect& rect, glm::vec2 targetPosition, float duration)

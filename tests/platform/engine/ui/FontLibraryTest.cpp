@@ -49,11 +49,13 @@ TEST_F(FontLibraryTest, MissingFontNamesTheFileAndTheFolders)
 
 TEST_F(FontLibraryTest, FindsAFontFileDeepBelowARoot)
 {
-    const auto root = std::filesystem::temp_directory_path() / ("tarvo_font_search_" + std::to_string(::getpid()));
+    const auto root
+        = std::filesystem::temp_directory_path() / ("tarvo_font_search_" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "a" / "b");
     std::filesystem::copy_file(fonts.FacePath(FontFace::Regular), root / "a" / "b" / "DejaVuSans.ttf");
-    EXPECT_EQ(FontLibrary::FindFontFile("DejaVuSans.ttf", {root / "empty", root}), root / "a" / "b" / "DejaVuSans.ttf");
+    EXPECT_EQ(FontLibrary::FindFontFile("DejaVuSans.ttf", {root / "empty", root}),
+        root / "a" / "b" / "DejaVuSans.ttf");
     EXPECT_THROW((void)FontLibrary::FindFontFile("DejaVuSans-Bold.ttf", {root}), IoError);
     std::filesystem::remove_all(root);
 }
@@ -105,7 +107,8 @@ TEST_F(FontLibraryTest, LineFeedsAndLineSpacingSetTheHeight)
         EXPECT_FLOAT_EQ(fonts.Measure(c.text, FontFace::Regular, 26, c.spacing).height, c.expected) << c.text;
     }
     // A trailing space does not widen the line.
-    EXPECT_EQ(fonts.Measure("Ag ", FontFace::Regular, 26).width, fonts.Measure("Ag", FontFace::Regular, 26).width);
+    EXPECT_EQ(
+        fonts.Measure("Ag ", FontFace::Regular, 26).width, fonts.Measure("Ag", FontFace::Regular, 26).width);
 }
 
 TEST_F(FontLibraryTest, WrapsAtSpacesWithinTheWidth)
@@ -121,7 +124,8 @@ TEST_F(FontLibraryTest, WrapsAtSpacesWithinTheWidth)
     EXPECT_EQ(LineText(layout, 0), U"coinscoins");
     EXPECT_EQ(LineText(layout, 2), U"coins");
     EXPECT_EQ(layout.width, wrap);
-    const TextSize measured = fonts.Measure("coins coins coins coins coins", {.pixelSize = 26, .wrapWidth = wrap});
+    const TextSize measured
+        = fonts.Measure("coins coins coins coins coins", {.pixelSize = 26, .wrapWidth = wrap});
     EXPECT_LE(measured.width, wrap);
     EXPECT_GT(measured.width, oneWord * 2);
     EXPECT_EQ(measured.height, layout.height);
@@ -147,8 +151,8 @@ TEST_F(FontLibraryTest, BreaksAWordLongerThanTheWidthByLetter)
 TEST_F(FontLibraryTest, AlignsLinesWithinTheBlock)
 {
     const float wrap = 400;
-    for (const auto& [align, factor] : {std::pair{UiTextAlign::Left, 0.0f}, std::pair{UiTextAlign::Center, 0.5f},
-             std::pair{UiTextAlign::Right, 1.0f}}) {
+    for (const auto& [align, factor] : {std::pair{UiTextAlign::Left, 0.0f},
+             std::pair{UiTextAlign::Center, 0.5f}, std::pair{UiTextAlign::Right, 1.0f}}) {
         const TextLayout layout = fonts.Layout("Hints", FontFace::Regular, 26, wrap, align);
         ASSERT_EQ(layout.lines.size(), 1u);
         const auto& line = layout.lines[0];
@@ -173,7 +177,9 @@ TEST_F(FontLibraryTest, GlyphsSitOnTheirLineBaselines)
 
 TEST_F(FontLibraryTest, DecodesUtf8AndReplacesWhatTheFaceLacks)
 {
-    const TextLayout layout = fonts.Layout("é€\xff" "\xe4\xb8\xad", FontFace::Regular, 26);
+    const TextLayout layout = fonts.Layout("é€\xff"
+                                           "\xe4\xb8\xad",
+        FontFace::Regular, 26);
     ASSERT_EQ(layout.glyphs.size(), 4u);
     EXPECT_EQ(layout.glyphs[0].codepoint, U'é');
     EXPECT_EQ(layout.glyphs[1].codepoint, U'€');

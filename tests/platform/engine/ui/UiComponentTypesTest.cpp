@@ -52,7 +52,8 @@ class UiComponentTypesTest : public UiScene {
 protected:
     Node& Build(const std::string& text)
     {
-        return TemplateBuilder(engine, engine.GetComponentRegistry()).Build(Json::parse(text), "Store.json", "Store", nullptr);
+        return TemplateBuilder(engine, engine.GetComponentRegistry())
+            .Build(Json::parse(text), "Store.json", "Store", nullptr);
     }
 };
 
@@ -91,7 +92,8 @@ TEST_F(UiComponentTypesTest, TemplatesBuildTheUi)
 
     const auto* field = store.FindChild("Code")->GetComponent<UiTextField>();
     EXPECT_EQ(field->Text(), "ABCD");
-    EXPECT_EQ(store.FindChild("Code/Text")->GetComponent<UiLabel>()->Text(), "ABCD") << "shown once the label exists";
+    EXPECT_EQ(store.FindChild("Code/Text")->GetComponent<UiLabel>()->Text(), "ABCD")
+        << "shown once the label exists";
 
     // And it draws: the viewport, the card, its label and the code field.
     const auto& list = DrawList();

@@ -17,7 +17,8 @@ public:
     int builds = 0;
 
 protected:
-    void BuildMesh(const UiArea& rect, std::vector<UiVertex>& vertices, std::vector<std::uint32_t>& indices) override
+    void BuildMesh(
+        const UiArea& rect, std::vector<UiVertex>& vertices, std::vector<std::uint32_t>& indices) override
     {
         ++builds;
         const float r = std::clamp(radius, 0.0f, std::min(rect.Width(), rect.Height()) / 2);
@@ -27,8 +28,8 @@ protected:
             {rect.min.x + r, rect.min.y + r}, {rect.max.x - r, rect.min.y + r}};
         for (int corner = 0; corner < 4; ++corner) {
             for (int j = 0; j < 9; ++j) {
-                const float angle = (static_cast<float>(corner) * 90.0f + static_cast<float>(j) * 11.25f) *
-                    std::numbers::pi_v<float> / 180.0f;
+                const float angle = (static_cast<float>(corner) * 90.0f + static_cast<float>(j) * 11.25f)
+                    * std::numbers::pi_v<float> / 180.0f;
                 const glm::vec2 at = centres[corner] + r * glm::vec2(std::cos(angle), std::sin(angle));
                 vertices.push_back({at.x, at.y, color, 0, 0});
             }
@@ -40,7 +41,7 @@ protected:
     }
 };
 
-class UiDrawListTest : public UiScene {};
+class UiDrawListTest : public UiScene { };
 
 TEST_F(UiDrawListTest, CanvasesDrawInSortingOrderThenTreeOrder)
 {

@@ -15,7 +15,8 @@ struct Shape {
 Shape Build(UiFill fill, float amount, int origin, bool clockwise)
 {
     Shape shape;
-    UiFillGeometry::Build({100, 200, 40, 80}, fill, amount, origin, clockwise, {1, 1, 1, 1}, shape.vertices, shape.indices);
+    UiFillGeometry::Build(
+        {100, 200, 40, 80}, fill, amount, origin, clockwise, {1, 1, 1, 1}, shape.vertices, shape.indices);
     return shape;
 }
 

@@ -11,8 +11,9 @@ class UiLabelTest : public UiScene {
 protected:
     UiLabel& Label(const std::string& text, glm::vec2 size, float fontSize = 26)
     {
-        UiCanvas& canvas = engine.FindNode("Canvas") != nullptr ? *engine.FindNode("Canvas")->GetComponent<UiCanvas>()
-                                                                : Canvas("Canvas");
+        UiCanvas& canvas = engine.FindNode("Canvas") != nullptr
+            ? *engine.FindNode("Canvas")->GetComponent<UiCanvas>()
+            : Canvas("Canvas");
         UiRect& rect = Rect("Label" + std::to_string(++labels), canvas, {0.5f, 0.5f}, {0.5f, 0.5f});
         rect.SetExtraSize(size);
         auto& label = rect.GetNode().AddComponent<UiLabel>();
@@ -98,7 +99,8 @@ TEST_F(UiLabelTest, GlyphsAreAlignedInsideTheRectangle)
         {UiTextAlign::Left, UiVerticalAlign::Top, area.x, area.y},
         {UiTextAlign::Center, UiVerticalAlign::Middle, area.x + (area.width - width) / 2,
             area.y + (area.height - textHeight) / 2},
-        {UiTextAlign::Right, UiVerticalAlign::Bottom, area.x + area.width - width, area.y + area.height - textHeight},
+        {UiTextAlign::Right, UiVerticalAlign::Bottom, area.x + area.width - width,
+            area.y + area.height - textHeight},
     };
     for (const Case& c : cases) {
         label.SetAlign(c.align);

@@ -15,7 +15,8 @@ void ExpectArea(const UiArea& actual, const UiArea& expected, const char* what)
     EXPECT_NEAR(actual.max.y, expected.max.y, 1e-3f) << what;
 }
 
-UiAnchoring Anchored(glm::vec2 lowerAnchor, glm::vec2 upperAnchor, glm::vec2 pivot, glm::vec2 lowerOffset, glm::vec2 upperOffset)
+UiAnchoring Anchored(glm::vec2 lowerAnchor, glm::vec2 upperAnchor, glm::vec2 pivot, glm::vec2 lowerOffset,
+    glm::vec2 upperOffset)
 {
     UiAnchoring anchoring;
     anchoring.lowerAnchor = lowerAnchor;
@@ -36,14 +37,18 @@ TEST(UiLayoutTest, SolvesAnchorsOffsetsAndPivot)
         UiArea world;
     };
     const Case cases[] = {
-        {"stretched over the parent", Anchored({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}), {{0, 0}, {720, 1280}}},
-        {"stretched and inset", Anchored({0, 0}, {1, 1}, {0.5f, 0.5f}, {5, 5}, {-5, -5}), {{5, 5}, {715, 1275}}},
+        {"stretched over the parent", Anchored({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}),
+            {{0, 0}, {720, 1280}}},
+        {"stretched and inset", Anchored({0, 0}, {1, 1}, {0.5f, 0.5f}, {5, 5}, {-5, -5}),
+            {{5, 5}, {715, 1275}}},
         {"fractions of the parent", Anchored({0.03f, 0.04f}, {0.97f, 0.96f}, {0.5f, 0.5f}, {0, 0}, {0, 0}),
             {{21.6f, 51.2f}, {698.4f, 1228.8f}}},
         {"fixed size at the centre", Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-50, -20}, {50, 20}),
             {{310, 620}, {410, 660}}},
-        {"top edge across the width", Anchored({0, 1}, {1, 1}, {0.5f, 1}, {0, -300}, {0, 0}), {{0, 980}, {720, 1280}}},
-        {"top-left corner moved in", Anchored({0, 1}, {0, 1}, {0, 1}, {16, -116}, {116, -16}), {{16, 1164}, {116, 1264}}},
+        {"top edge across the width", Anchored({0, 1}, {1, 1}, {0.5f, 1}, {0, -300}, {0, 0}),
+            {{0, 980}, {720, 1280}}},
+        {"top-left corner moved in", Anchored({0, 1}, {0, 1}, {0, 1}, {16, -116}, {116, -16}),
+            {{16, 1164}, {116, 1264}}},
     };
     for (const auto& c : cases) {
         const UiFrame frame = UiLayout::Solve(canvas, c.anchoring);
@@ -65,7 +70,8 @@ TEST(UiLayoutTest, LocalScaleShrinksAroundThePivotAndCarriesToChildren)
     ExpectArea(cardFrame.World(), {{16, 1164}, {116, 1264}}, "scaled card");
 
     // A child filling the card's lower half is scaled with it.
-    const UiFrame child = UiLayout::Solve(cardFrame, Anchored({0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}));
+    const UiFrame child
+        = UiLayout::Solve(cardFrame, Anchored({0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}));
     ExpectArea(child.World(), {{16, 1164}, {116, 1214}}, "child of the scaled card");
     EXPECT_FLOAT_EQ(child.local.Width(), 200);
 }
@@ -75,7 +81,8 @@ TEST(UiLayoutTest, CanvasUnitsFollowTheScale)
     const UiFrame canvas = UiLayout::CanvasFrame({1080, 1920}, 1.5f);
     EXPECT_FLOAT_EQ(canvas.local.Width(), 720);
     EXPECT_FLOAT_EQ(canvas.local.Height(), 1280);
-    const UiFrame box = UiLayout::Solve(canvas, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-50, -50}, {50, 50}));
+    const UiFrame box
+        = UiLayout::Solve(canvas, Anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-50, -50}, {50, 50}));
     ExpectArea(box.World(), {{465, 885}, {615, 1035}}, "a 100-unit box is 150 pixels");
 }
 

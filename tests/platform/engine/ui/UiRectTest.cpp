@@ -13,7 +13,7 @@ void ExpectScreenRect(const ScreenRect& actual, const ScreenRect& expected, cons
     EXPECT_NEAR(actual.height, expected.height, 0.01f) << what;
 }
 
-class UiRectTest : public UiScene {};
+class UiRectTest : public UiScene { };
 
 TEST_F(UiRectTest, PlacesRectanglesOnScreensOfEverySize)
 {
@@ -23,9 +23,7 @@ TEST_F(UiRectTest, PlacesRectanglesOnScreensOfEverySize)
         float scale;
     };
     const Screen screens[] = {
-        {720, 1280, 1.0f},
-        {1080, 1920, 1.5f},
-        {1440, 2560, 2.0f},
+        {720, 1280, 1.0f}, {1080, 1920, 1.5f}, {1440, 2560, 2.0f},
         {1080, 2400, std::sqrt(1.5f * 1.875f)}, // taller than the reference: the blend of both
     };
     UiCanvas& canvas = Canvas("Canvas");
@@ -47,11 +45,13 @@ TEST_F(UiRectTest, PlacesRectanglesOnScreensOfEverySize)
         // Fractions of the screen do not depend on the scale...
         ExpectScreenRect(store.ScreenArea(), {0.03f * w, 0.04f * h, 0.94f * w, 0.92f * h}, name + " store");
         ExpectScreenRect(title.ScreenArea(),
-            {0.03f * w + 0.1f * 0.94f * w, 0.04f * h + 0.01f * 0.92f * h, 0.7f * 0.94f * w, 0.08f * 0.92f * h},
+            {0.03f * w + 0.1f * 0.94f * w, 0.04f * h + 0.01f * 0.92f * h, 0.7f * 0.94f * w,
+                0.08f * 0.92f * h},
             name + " title");
         // ...fixed sizes and offsets are canvas units, so they grow with it.
         const float s = screen.scale;
-        ExpectScreenRect(box.ScreenArea(), {w / 2 - 100 * s, h / 2 - 50 * s, 200 * s, 100 * s}, name + " box");
+        ExpectScreenRect(
+            box.ScreenArea(), {w / 2 - 100 * s, h / 2 - 50 * s, 200 * s, 100 * s}, name + " box");
         ExpectScreenRect(corner.ScreenArea(), {16 * s, 16 * s, 100 * s, 50 * s}, name + " corner");
         EXPECT_NEAR(canvas.Rect().Size().x, w / s, 0.01f) << name;
         EXPECT_NEAR(canvas.Rect().Size().y, h / s, 0.01f) << name;
@@ -147,7 +147,8 @@ TEST_F(UiRectTest, NestedCanvasesTakeTheRootScale)
     EXPECT_EQ(&nested.RootCanvas(), &canvas);
     EXPECT_FLOAT_EQ(nested.PixelsPerUnit(), 2.0f);
     EXPECT_EQ(nested.EffectiveSortingOrder(), 7);
-    ExpectScreenRect(inner.ScreenArea(), {620, 1180, 200, 200}, "nested canvas is laid out like any rectangle");
+    ExpectScreenRect(
+        inner.ScreenArea(), {620, 1180, 200, 200}, "nested canvas is laid out like any rectangle");
     nested.SetOverrideSorting(false);
     EXPECT_EQ(nested.EffectiveSortingOrder(), 0);
 }

@@ -43,8 +43,8 @@ protected:
         return canvas;
     }
 
-    UiRect& Rect(const std::string& name, Node& parent, glm::vec2 lowerAnchor = {0, 0}, glm::vec2 upperAnchor = {1, 1},
-        glm::vec2 lowerOffset = {0, 0}, glm::vec2 upperOffset = {0, 0})
+    UiRect& Rect(const std::string& name, Node& parent, glm::vec2 lowerAnchor = {0, 0},
+        glm::vec2 upperAnchor = {1, 1}, glm::vec2 lowerOffset = {0, 0}, glm::vec2 upperOffset = {0, 0})
     {
         Node& node = engine.CreateNode(name, &parent);
         UiRect& rect = UiRect::On(node);
@@ -52,13 +52,14 @@ protected:
         rect.SetOffsets(lowerOffset, upperOffset);
         return rect;
     }
-    UiRect& Rect(const std::string& name, UiCanvas& parent, glm::vec2 lowerAnchor = {0, 0}, glm::vec2 upperAnchor = {1, 1})
+    UiRect& Rect(const std::string& name, UiCanvas& parent, glm::vec2 lowerAnchor = {0, 0},
+        glm::vec2 upperAnchor = {1, 1})
     {
         return Rect(name, parent.GetNode(), lowerAnchor, upperAnchor);
     }
 
-    UiImage& Panel(const std::string& name, Node& parent, glm::vec2 lowerAnchor = {0, 0}, glm::vec2 upperAnchor = {1, 1},
-        Color color = {1, 1, 1, 1})
+    UiImage& Panel(const std::string& name, Node& parent, glm::vec2 lowerAnchor = {0, 0},
+        glm::vec2 upperAnchor = {1, 1}, Color color = {1, 1, 1, 1})
     {
         UiRect& rect = Rect(name, parent, lowerAnchor, upperAnchor);
         auto& image = rect.GetNode().AddComponent<UiImage>();

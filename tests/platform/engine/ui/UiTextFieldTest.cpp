@@ -19,7 +19,8 @@ protected:
         field->SetTextLabel(label);
         field->SetPlaceholder(hint);
         Button("Redeem", canvas.GetNode(), {0.3f, 0.3f}, {0.7f, 0.4f});
-        field->AddTextChangedListener([this](const std::string& text) { events.push_back("changed:" + text); });
+        field->AddTextChangedListener(
+            [this](const std::string& text) { events.push_back("changed:" + text); });
         field->AddReturnListener([this](const std::string& text) { events.push_back("return:" + text); });
         field->AddEditEndedListener([this](const std::string& text) { events.push_back("end:" + text); });
         Step();
@@ -53,7 +54,8 @@ TEST_F(UiTextFieldTest, TapFocusesTypingEditsAndReturnSubmits)
     Step();
     EXPECT_FALSE(field->IsFocused());
     EXPECT_EQ(ui.Focused(), nullptr);
-    EXPECT_EQ(events, (std::vector<std::string>{"changed:GIFT", "changed:GIFT-2024", "return:GIFT-2024", "end:GIFT-2024"}));
+    EXPECT_EQ(events,
+        (std::vector<std::string>{"changed:GIFT", "changed:GIFT-2024", "return:GIFT-2024", "end:GIFT-2024"}));
     EXPECT_TRUE(engine.GetInput().KeyPressedThisFrame(Key::Return)) << "the game still sees Return";
 }
 
@@ -116,7 +118,8 @@ TEST_F(UiTextFieldTest, NonInteractableFieldsTakeNoFocus)
 
 TEST_F(UiTextFieldTest, OneFieldHasTheFocusAtATime)
 {
-    UiImage& other = Panel("Name", UiRect::On(field->GetNode()).ParentRect()->GetNode(), {0.1f, 0.8f}, {0.9f, 0.9f});
+    UiImage& other
+        = Panel("Name", UiRect::On(field->GetNode()).ParentRect()->GetNode(), {0.1f, 0.8f}, {0.9f, 0.9f});
     auto& second = other.GetNode().AddComponent<UiTextField>();
     Tap(FieldCenter());
     Tap(CenterOf(other.Rect()));

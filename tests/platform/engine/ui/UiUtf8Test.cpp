@@ -25,10 +25,9 @@ TEST(UiUtf8Test, BrokenSequencesReadAsReplacements)
         std::u32string expected;
     };
     const Case cases[] = {
-        {"\xff", {UiUtf8::replacement}},
-        {"\xc3", {UiUtf8::replacement}},                            // cut short at the end
-        {"\xc3(", {UiUtf8::replacement, U'('}},                     // bad continuation
-        {"\xc0\xaf", {UiUtf8::replacement, UiUtf8::replacement}},   // overlong "/"
+        {"\xff", {UiUtf8::replacement}}, {"\xc3", {UiUtf8::replacement}}, // cut short at the end
+        {"\xc3(", {UiUtf8::replacement, U'('}}, // bad continuation
+        {"\xc0\xaf", {UiUtf8::replacement, UiUtf8::replacement}}, // overlong "/"
         {"\xed\xa0\x80", {UiUtf8::replacement, UiUtf8::replacement, UiUtf8::replacement}}, // surrogate
         {"\xf4\x90\x80\x80", std::u32string(4, UiUtf8::replacement)}, // past U+10FFFF
     };
