@@ -1,6 +1,5 @@
 #include "app/tarvo/DemoScene.h"
 
-#include "app/tarvo/RoundedBoxGraphic.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Mesh.h"
@@ -12,6 +11,7 @@
 #include "platform/engine/ui/UiLabel.h"
 #include "platform/engine/ui/UiRect.h"
 #include "platform/engine/ui/UiScaler.h"
+#include "session/RoundedBox.h"
 
 #include <array>
 #include <cmath>
@@ -141,7 +141,7 @@ void BuildInterface(Engine& engine, DemoMotion& motion)
     const Color white{1, 1, 1, 1};
     platform::UiRect& header = Place(engine, canvasNode, "Header",
         {DemoLayout::headerLeft, DemoLayout::headerBottom}, {DemoLayout::headerRight, DemoLayout::headerTop});
-    auto& box = header.GetNode().AddComponent<RoundedBoxGraphic>();
+    auto& box = header.GetNode().AddComponent<RoundedBox>();
     box.SetColor(Color{DemoLayout::headerRed, DemoLayout::headerGreen, DemoLayout::headerBlue, 1});
     box.SetRadius(22.0f);
     Label(engine, header.GetNode(), "Title", {0.05f, 0.5f}, {0.95f, 0.95f}, "Tarvo shelf sort", 58.0f,
@@ -169,7 +169,7 @@ void BuildInterface(Engine& engine, DemoMotion& motion)
     motion.ring = &ring;
 
     platform::UiRect& buttonRect = Place(engine, canvasNode, "Button", {0.2f, 0.05f}, {0.8f, 0.12f});
-    auto& face = buttonRect.GetNode().AddComponent<RoundedBoxGraphic>();
+    auto& face = buttonRect.GetNode().AddComponent<RoundedBox>();
     face.SetRadius(30.0f);
     static constexpr std::array<Color, 4> palette{Color{0.2f, 0.6f, 0.35f, 1}, Color{0.85f, 0.45f, 0.2f, 1},
         Color{0.55f, 0.3f, 0.75f, 1}, Color{0.2f, 0.5f, 0.8f, 1}};
