@@ -72,25 +72,15 @@ std::vector<glm::vec2> Heart(glm::vec2 centre, float size)
 
 } // namespace
 
-void IconGraphic::AppendDraw(
-    const platform::UiDrawContext& context, std::vector<platform::UiDrawCommand>& out)
-{
-    if (GetColor() != builtColor) {
-        SetMeshDirty();
-    }
-    UiMeshGraphic::AppendDraw(context, out);
-}
-
 void IconGraphic::BuildMesh(const platform::UiArea& rect, std::vector<platform::UiVertex>& vertices,
     std::vector<std::uint32_t>& indices)
 {
-    builtColor = GetColor();
     if (rect.Empty()) {
         return;
     }
     const glm::vec2 centre = rect.Center();
     const float half = std::min(rect.Width(), rect.Height()) * 0.5f;
-    const platform::Color face = builtColor;
+    const platform::Color face = GetColor();
     const platform::Color edge = Shade(face, 0.62f);
     switch (shape) {
     case IconShape::Coin:

@@ -19,16 +19,12 @@ public:
         SetMeshDirty();
     }
 
-    void AppendDraw(
-        const platform::UiDrawContext& context, std::vector<platform::UiDrawCommand>& out) override;
-
 protected:
     void BuildMesh(const platform::UiArea& rect, std::vector<platform::UiVertex>& vertices,
         std::vector<std::uint32_t>& indices) override;
 
 private:
     IconShape shape = IconShape::Coin;
-    platform::Color builtColor{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 } // namespace tarvo

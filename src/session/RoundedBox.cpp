@@ -6,23 +6,14 @@
 
 namespace tarvo {
 
-void RoundedBox::AppendDraw(const platform::UiDrawContext& context, std::vector<platform::UiDrawCommand>& out)
-{
-    if (GetColor() != builtColor) {
-        SetMeshDirty();
-    }
-    UiMeshGraphic::AppendDraw(context, out);
-}
-
 void RoundedBox::BuildMesh(const platform::UiArea& rect, std::vector<platform::UiVertex>& vertices,
     std::vector<std::uint32_t>& indices)
 {
-    builtColor = GetColor();
     if (rect.Empty()) {
         return;
     }
     constexpr int stepsPerCorner = 8;
-    const platform::Color color = builtColor;
+    const platform::Color color = GetColor();
     const float r = std::clamp(radius, 0.0f, std::min(rect.Width(), rect.Height()) * 0.5f);
     const glm::vec2 centre = rect.Center();
     vertices.push_back(platform::UiVertex{centre.x, centre.y, color, 0.5f, 0.5f});

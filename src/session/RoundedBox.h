@@ -17,16 +17,12 @@ public:
         SetMeshDirty();
     }
 
-    void AppendDraw(
-        const platform::UiDrawContext& context, std::vector<platform::UiDrawCommand>& out) override;
-
 protected:
     void BuildMesh(const platform::UiArea& rect, std::vector<platform::UiVertex>& vertices,
         std::vector<std::uint32_t>& indices) override;
 
 private:
     float radius = 18.0f;
-    platform::Color builtColor{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 } // namespace tarvo

@@ -13,6 +13,7 @@ void UiMeshGraphic::Rebuild(const UiArea& area)
 {
     meshVertices.clear();
     meshIndices.clear();
+    meshBuiltColor = GetColor();
     BuildMesh(area, meshVertices, meshIndices);
     meshBuiltFor = area;
     meshDirty = false;
@@ -21,7 +22,8 @@ void UiMeshGraphic::Rebuild(const UiArea& area)
 void UiMeshGraphic::AppendDraw(const UiDrawContext& context, std::vector<UiDrawCommand>& out)
 {
     const UiArea& local = context.frame.local;
-    if (meshDirty || local.min != meshBuiltFor.min || local.max != meshBuiltFor.max) {
+    if (meshDirty || local.min != meshBuiltFor.min || local.max != meshBuiltFor.max
+        || GetColor() != meshBuiltColor) {
         Rebuild(local);
     }
     if (meshIndices.empty()) {

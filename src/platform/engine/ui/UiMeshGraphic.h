@@ -3,7 +3,8 @@
 // A graphic that builds its own triangles, such as the toast's rounded box. BuildMesh gets the
 // rectangle in the graphic's own units (y up, origin at the pivot) and fills vertices in those
 // units; the UI system moves them to screen pixels and multiplies in the tint and the groups'
-// opacity. The mesh is rebuilt only when the rectangle changes or SetMeshDirty is called.
+// opacity. The mesh is rebuilt only when the rectangle or the graphic's colour changes (vertex
+// colours are usually taken from it), or when SetMeshDirty is called.
 
 #include "platform/engine/ui/UiGraphic.h"
 
@@ -35,6 +36,7 @@ private:
     std::vector<UiVertex> meshVertices;
     std::vector<std::uint32_t> meshIndices;
     UiArea meshBuiltFor;
+    Color meshBuiltColor;
     bool meshDirty = true;
 };
 

@@ -204,6 +204,12 @@ TEST_F(UiDrawListTest, MeshGraphicsAreBuiltInTheirUnitsAndDrawnInScreenPixels)
     box.SetMeshDirty();
     (void)DrawList();
     EXPECT_EQ(box.builds, 3);
+    // Vertex colours come from the graphic's colour, so a new colour builds the mesh again.
+    box.SetColor({0.2f, 0.4f, 0.6f, 1.0f});
+    (void)DrawList();
+    EXPECT_EQ(box.builds, 4);
+    (void)DrawList();
+    EXPECT_EQ(box.builds, 4) << "an unchanged colour keeps its mesh";
 }
 
 TEST_F(UiDrawListTest, AGraphicThatThrowsIsSkippedAndTheRestDraw)
