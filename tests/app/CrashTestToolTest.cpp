@@ -11,29 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include "app/ProgramRun.h"
+
 namespace {
 
-struct CrashRun {
-    int exitCode = -1;
-    std::string output;
-};
+using CrashRun = tarvo::apptest::ProgramRun;
 
 CrashRun RunCrashTest(const std::string& arguments)
 {
-    const std::string command
-        = std::string(TARVO_BINARY_DIR) + "/tarvo-crashtest " + arguments + " 2>/dev/null";
-    CrashRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    std::array<char, 4096> buffer{};
-    while (const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
-        run.output.append(buffer.data(), got);
-    }
-    const int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return tarvo::apptest::RunProgram(
+        std::string(TARVO_BINARY_DIR) + "/tarvo-crashtest " + arguments + " 2>/dev/null");
 }
 
 TEST(CrashTestTool, AFewKillsLeaveNothingCorruptLostOrDoubled)

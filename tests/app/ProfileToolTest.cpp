@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/ProgramRun.h"
+
 #include "platform/Json.h"
 #include "platform/Sha256.h"
 
@@ -19,26 +21,12 @@ namespace {
 
 using platform::Json;
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string output;
-};
+using ToolRun = tarvo::apptest::ProgramRun;
 
 ToolRun RunTool(const std::string& arguments)
 {
-    const std::string command = std::string(TARVO_BINARY_DIR) + "/tarvo-profile " + arguments + " 2>&1";
-    ToolRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    std::array<char, 4096> buffer{};
-    while (const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
-        run.output.append(buffer.data(), got);
-    }
-    const int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return tarvo::apptest::RunProgram(
+        std::string(TARVO_BINARY_DIR) + "/tarvo-profile " + arguments + " 2>&1");
 }
 
 std::string ReadFixture(const std::string& name)
