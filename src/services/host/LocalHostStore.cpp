@@ -305,20 +305,23 @@ void LocalHostStore::Settle(std::string account, std::string clientId)
     Send("PurchaseVerified", platform::WriteCompact(event), true);
 }
 
-void LocalHostStore::ClearPending(const std::string& account, Json& state, bool all)
+void LocalHostStore::ClearPending(const std::string& account, Json& state, bool deliver)
 {
     bool changed = false;
     std::vector<Json> events;
     for (auto& [clientId, purchase] : state["purchases"].items()) {
-        if (Text(purchase, "state") == kPending && all) {
+        if (Text(purchase, "state") == kPending) {
             purchase["state"] = kVerified;
             purchase["transactionKey"] = NewKey("tx-");
             events.push_back(VerifiedEvent(clientId, purchase));
             changed = true;
         }
     }
-    if (changed) {
-        Save(account, state);
+    if (!changed) {
+        return;
+    }
+    Save(account, state);
+    if (deliver) {
         for (const Json& event : events) {
             Send("PurchaseVerified", platform::WriteCompact(event), true);
         }
@@ -328,8 +331,9 @@ void LocalHostStore::ClearPending(const std::string& account, Json& state, bool 
 void LocalHostStore::SignedIn(const std::string& account)
 {
     const std::lock_guard<std::recursive_mutex> guard(lock);
+    // Pending payments went through meanwhile; every purchase not yet acknowledged goes out.
     Json state = Load(account);
-    ClearPending(account, state, true);
+    ClearPending(account, state, false);
     Deliver(account, true);
 }
 

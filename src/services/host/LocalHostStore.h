@@ -105,7 +105,7 @@ private:
     void Forge(const std::string& account);
     void Trace(const std::string& line);
     [[nodiscard]] std::string NewKey(std::string_view prefix);
-    void ClearPending(const std::string& account, platform::Json& state, bool all);
+    void ClearPending(const std::string& account, platform::Json& state, bool deliver);
 
     LocalHostStoreOptions options;
     StoreIo io;
