@@ -27,8 +27,8 @@ namespace {
 constexpr float kStarFlight = 0.5f;
 constexpr float kStarStagger = 0.25f;
 
-platform::UiImage& ProgressBar(
-    platform::Engine& /*engine*/, platform::Node& parent, const std::string& name, float y, platform::Color color)
+platform::UiImage& ProgressBar(platform::Engine& /*engine*/, platform::Node& parent, const std::string& name,
+    float y, platform::Color color)
 {
     Theme::Image(
         parent, {.name = name + "Track", .pos = {0, y}, .size = {400, 28}, .color = Theme::BarTrack});
