@@ -51,28 +51,34 @@ void LocalHostScreens::OnCreate()
 
 void LocalHostScreens::BuildTerms()
 {
-    platform::UiRect& panel = UiFactory::Panel("Terms", GetNode(), 0.06f, 0.08f, 0.14f, 0.96f);
+    platform::UiRect& panel
+        = UiFactory::Panel(GetNode(), {.name = "Terms", .color = {0.06f, 0.08f, 0.14f, 0.96f}});
     UiFactory::Stretch(panel, 0.0f);
     terms = &panel.GetNode();
-    platform::UiRect& card = UiFactory::Panel("Card", *terms, 0.96f, 0.96f, 0.98f, 1.0f);
-    UiFactory::Place(card, 0.08f, 0.25f, 0.92f, 0.75f);
-    platform::UiLabel& title
-        = UiFactory::Label("Title", card.GetNode(), "Terms of service", 40, 0.1f, 0.12f, 0.2f, 1);
-    UiFactory::Place(platform::UiRect::On(title.GetNode()), 0.05f, 0.78f, 0.95f, 0.95f);
-    message = &UiFactory::Label("Message", card.GetNode(), "", 26, 0.15f, 0.17f, 0.25f, 1);
-    UiFactory::Place(platform::UiRect::On(message->GetNode()), 0.08f, 0.32f, 0.92f, 0.76f);
-    accept = &UiFactory::Button("Accept", card.GetNode(), "Accept", [this] {
-        if (setup.answer) {
-            setup.answer(true);
-        }
-    });
-    UiFactory::Place(platform::UiRect::On(accept->GetNode()), 0.54f, 0.07f, 0.94f, 0.22f);
-    decline = &UiFactory::Button("Decline", card.GetNode(), "Decline", [this] {
-        if (setup.answer) {
-            setup.answer(false);
-        }
-    });
-    UiFactory::Place(platform::UiRect::On(decline->GetNode()), 0.06f, 0.07f, 0.46f, 0.22f);
+    platform::UiRect& card = UiFactory::Panel(*terms, {.name = "Card", .color = {0.96f, 0.96f, 0.98f, 1.0f}});
+    UiFactory::Place(card, {.xMin = 0.08f, .yMin = 0.25f, .xMax = 0.92f, .yMax = 0.75f});
+    platform::UiLabel& title = UiFactory::Label(card.GetNode(),
+        {.name = "Title", .text = "Terms of service", .size = 40, .color = {0.1f, 0.12f, 0.2f, 1}});
+    UiFactory::Place(
+        platform::UiRect::On(title.GetNode()), {.xMin = 0.05f, .yMin = 0.78f, .xMax = 0.95f, .yMax = 0.95f});
+    message = &UiFactory::Label(
+        card.GetNode(), {.name = "Message", .size = 26, .color = {0.15f, 0.17f, 0.25f, 1}});
+    UiFactory::Place(platform::UiRect::On(message->GetNode()),
+        {.xMin = 0.08f, .yMin = 0.3f, .xMax = 0.92f, .yMax = 0.76f});
+    accept = &UiFactory::Button(card.GetNode(), {.name = "Accept", .caption = "Accept", .clicked = [this] {
+                                                     if (setup.answer) {
+                                                         setup.answer(true);
+                                                     }
+                                                 }});
+    UiFactory::Place(platform::UiRect::On(accept->GetNode()),
+        {.xMin = 0.54f, .yMin = 0.07f, .xMax = 0.94f, .yMax = 0.22f});
+    decline = &UiFactory::Button(card.GetNode(), {.name = "Decline", .caption = "Decline", .clicked = [this] {
+                                                      if (setup.answer) {
+                                                          setup.answer(false);
+                                                      }
+                                                  }});
+    UiFactory::Place(platform::UiRect::On(decline->GetNode()),
+        {.xMin = 0.06f, .yMin = 0.07f, .xMax = 0.46f, .yMax = 0.22f});
 }
 
 bool LocalHostScreens::TermsVisible() const
