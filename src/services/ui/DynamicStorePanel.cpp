@@ -82,8 +82,9 @@ void DynamicStorePanel::Open(const std::shared_ptr<const StoreCatalog>& catalog)
             platform::Log::Warning("Store panel has no screen to open on.");
             return;
         }
-        platform::UiRect& root = UiFactory::Panel("RemoteStore", *parent, 0.12f, 0.17f, 0.30f, 1.0f);
-        UiFactory::Place(root, 0.03f, 0.04f, 0.97f, 0.96f);
+        platform::UiRect& root
+            = UiFactory::Panel(*parent, {.name = "RemoteStore", .color = {0.12f, 0.17f, 0.30f, 1.0f}});
+        UiFactory::Place(root, {.xMin = 0.03f, .yMin = 0.04f, .xMax = 0.97f, .yMax = 0.96f});
         panel = &root.GetNode().AddComponent<DynamicStorePanel>();
         Live() = panel;
         panel->Build();
@@ -99,15 +100,20 @@ void DynamicStorePanel::Open(const std::shared_ptr<const StoreCatalog>& catalog)
 void DynamicStorePanel::Build()
 {
     platform::Node& root = GetNode();
-    platform::UiLabel& title = UiFactory::Label("Title", root, "Shop", 36.0f, 1.0f, 1.0f, 1.0f, 1.0f);
-    UiFactory::Place(platform::UiRect::On(title.GetNode()), 0.1f, 0.91f, 0.8f, 0.99f);
-    platform::UiButton& close = UiFactory::Button("Close", root, "X", [] { CloseIfOpen(); });
-    UiFactory::Place(platform::UiRect::On(close.GetNode()), 0.83f, 0.92f, 0.97f, 0.99f);
+    platform::UiLabel& title = UiFactory::Label(
+        root, {.name = "Title", .text = "Shop", .size = 36.0f, .color = {1.0f, 1.0f, 1.0f, 1.0f}});
+    UiFactory::Place(
+        platform::UiRect::On(title.GetNode()), {.xMin = 0.1f, .yMin = 0.91f, .xMax = 0.8f, .yMax = 0.99f});
+    platform::UiButton& close
+        = UiFactory::Button(root, {.name = "Close", .caption = "X", .clicked = [] { CloseIfOpen(); }});
+    UiFactory::Place(
+        platform::UiRect::On(close.GetNode()), {.xMin = 0.83f, .yMin = 0.92f, .xMax = 0.97f, .yMax = 0.99f});
 
-    platform::UiRect& window = UiFactory::Panel("Viewport", root, 1.0f, 1.0f, 1.0f, 0.02f);
-    UiFactory::Place(window, 0.025f, 0.02f, 0.975f, 0.9f);
+    platform::UiRect& window
+        = UiFactory::Panel(root, {.name = "Viewport", .color = {1.0f, 1.0f, 1.0f, 0.02f}});
+    UiFactory::Place(window, {.xMin = 0.025f, .yMin = 0.02f, .xMax = 0.975f, .yMax = 0.9f});
     window.SetClipsChildren(true);
-    platform::UiRect& grid = UiFactory::Rect("Content", window.GetNode());
+    platform::UiRect& grid = UiFactory::Rect(window.GetNode(), {.name = "Content"});
     grid.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
     grid.SetPivot({0.5f, 1.0f});
     grid.SetOffsets({0.0f, 0.0f}, {0.0f, 0.0f});
