@@ -151,11 +151,19 @@ public:
     std::function<void()> openStoreCatalog;
     std::function<void()> removeAds;
     std::function<void(std::string_view title, std::string_view message)> dialog;
+    // The session's sign-out (the settings screen's button).
+    std::function<void()> signOut;
 
     void OpenStoreCatalog() const
     {
         if (openStoreCatalog) {
             openStoreCatalog();
+        }
+    }
+    void SignOut() const
+    {
+        if (signOut) {
+            signOut();
         }
     }
     void Dialog(std::string_view title, std::string_view message) const
