@@ -57,6 +57,11 @@ public:
     void Submit();
     [[nodiscard]] bool Shown() const noexcept { return shown; }
     [[nodiscard]] std::int64_t Page() const noexcept { return page; }
+    // The coordinator of this opening of the view, or null.
+    [[nodiscard]] const std::shared_ptr<TarvoIntegration::RedeemCoordinator>& Service() const noexcept
+    {
+        return service;
+    }
 
 protected:
     void OnStart() override { }
