@@ -6,12 +6,12 @@
 #include "app/tarvo/FeedbackBinding.h"
 #include "app/tarvo/GameFlags.h"
 #include "app/tarvo/OnlineSession.h"
+#include "bot/AutoPlay.h"
 #include "platform/Errors.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/DesktopOptions.h"
 #include "platform/engine/Engine.h"
 #include "profile/PlayerProfile.h"
-#include "session/AutoPlay.h"
 #include "session/GameManager.h"
 #include "session/GameScene.h"
 #include "ui/stars/FlyingStarRoot.h"
@@ -70,6 +70,9 @@ int main(int argc, char** argv)
                 if (flags.autoplay || flags.play) {
                     tarvo::AutoPlay::Options options;
                     options.levels = flags.autoplay ? flags.levels : 0;
+                    options.pace = flags.pace;
+                    options.boosters = flags.boosters;
+                    options.stats = flags.stats;
                     options.report = [](const std::string& line) { std::cout << line << std::endl; };
                     built.CreateNode("AutoPlay").AddComponent<tarvo::AutoPlay>(options);
                 }
