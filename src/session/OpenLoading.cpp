@@ -1,9 +1,35 @@
 #include "session/OpenLoading.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
+#include "platform/engine/ui/UiCanvas.h"
 #include "platform/engine/ui/UiImage.h"
+#include "session/Theme.h"
 
 namespace tarvo {
+
+namespace {
+
+// Above the curtain, so the bar shows over whatever the first frames bring up.
+constexpr int kOpenLoadingOrder = Theme::CurtainOrder + 5;
+constexpr glm::vec2 kBarSize{420.0f, 14.0f};
+constexpr float kBarFromBottom = 120.0f;
+
+} // namespace
+
+OpenLoading& OpenLoading::Create(platform::Engine& engine)
+{
+    platform::UiCanvas& canvas = Theme::Canvas(engine, "OpenLoading", kOpenLoadingOrder);
+    platform::Node& root = canvas.GetNode();
+    Theme::Image(engine, root, "Track", Theme::Bottom, {0, kBarFromBottom}, kBarSize, Theme::BarTrack);
+    platform::UiImage& bar
+        = Theme::Image(engine, root, "Bar", Theme::Bottom, {0, kBarFromBottom}, kBarSize, Theme::Progress);
+    bar.SetFill(platform::UiFill::Horizontal);
+    bar.SetFillAmount(0.0f);
+    auto& loading = root.AddComponent<OpenLoading>();
+    loading.loadingBar = &bar;
+    return loading;
+}
 
 void OpenLoading::OnStart()
 {

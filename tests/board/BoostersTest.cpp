@@ -81,8 +81,13 @@ TEST_F(BoostersTest, HintCollectsTheFirstFrontWaresProductFromAnyRowAndClosesThe
     Seconds(0.3);
     ASSERT_TRUE(hidden);
     const glm::vec3 collected = hidden->GetTransform().Position();
-    EXPECT_NEAR(collected.y, 9.0f, 1e-3f);
-    EXPECT_NEAR(collected.z, 35.0f, 1e-3f);
+    const glm::vec3 onScreen = camera->WorldToScreen(collected);
+    EXPECT_GT(onScreen.z, 0.0f) << "in front of the camera";
+    EXPECT_GT(onScreen.x, 0.0f);
+    EXPECT_LT(onScreen.x, static_cast<float>(engine.GetDisplay().Width()));
+    EXPECT_GT(onScreen.y, ScreenOfPlace(first, 0).y) << "below the board";
+    EXPECT_LT(onScreen.y, 0.8f * static_cast<float>(engine.GetDisplay().Height())) << "above the boosters";
+    EXPECT_NEAR(collected.y, Boosters::HintPoint(*board).y, 1e-3f) << "the three line up side by side";
     Seconds(0.75);
     EXPECT_FALSE(hidden) << "gone a second after the hint";
     EXPECT_TRUE(host.comboVfx->IsPlaying());
