@@ -246,6 +246,10 @@ void GameManager::BackToHome()
         uiManager->gameLoadingView->ShowView();
     }
     inGameStar = 0;
+    // Stars still flying from the level left land nowhere.
+    if (StarRoot* stars = Stars()) {
+        stars->SetPendingStars(0);
+    }
     if (uiManager) {
         uiManager->homeView.InitView();
         uiManager->homeView.ShowView();

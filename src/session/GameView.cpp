@@ -450,9 +450,12 @@ void GameView::ResumeTimer()
         timerTxt->GetNode().SetActive(true);
     }
     // The clears that landed while the fail view was up count now, in the order they landed.
+    // A combo star of such a clear was never flown, so it is credited at once.
     for (std::int32_t held = std::exchange(heldMatches, 0); held > 0 && gm->currentState == State::IN_GAME;
          --held) {
-        UpdateStageProgress();
+        if (UpdateStageProgress() && comboCount > 1) {
+            GetStarCombo(comboCount);
+        }
     }
 }
 
