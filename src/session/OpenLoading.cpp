@@ -19,11 +19,21 @@ constexpr float kBarFromBottom = 120.0f;
 
 OpenLoading& OpenLoading::Create(platform::Engine& engine)
 {
-    platform::UiCanvas& canvas = Theme::Canvas(engine, "OpenLoading", kOpenLoadingOrder);
+    platform::UiCanvas& canvas
+        = Theme::Canvas(engine, {.name = "OpenLoading", .sortingOrder = kOpenLoadingOrder});
     platform::Node& root = canvas.GetNode();
-    Theme::Image(engine, root, "Track", Theme::Bottom, {0, kBarFromBottom}, kBarSize, Theme::BarTrack);
-    platform::UiImage& bar
-        = Theme::Image(engine, root, "Bar", Theme::Bottom, {0, kBarFromBottom}, kBarSize, Theme::Progress);
+    Theme::Image(root,
+        {.name = "Track",
+            .anchor = Theme::Bottom,
+            .pos = {0, kBarFromBottom},
+            .size = kBarSize,
+            .color = Theme::BarTrack});
+    platform::UiImage& bar = Theme::Image(root,
+        {.name = "Bar",
+            .anchor = Theme::Bottom,
+            .pos = {0, kBarFromBottom},
+            .size = kBarSize,
+            .color = Theme::Progress});
     bar.SetFill(platform::UiFill::Horizontal);
     bar.SetFillAmount(0.0f);
     auto& loading = root.AddComponent<OpenLoading>();
