@@ -373,6 +373,11 @@ bool StoreScript::StepRedeem()
         }
         return false;
     case 2:
+        // The field keeps a code that failed; the engine's keys have no delete, so the runner
+        // empties it the way a player would select the text and type over it.
+        if (view != nullptr && view->input) {
+            view->input->SetText("");
+        }
         input->TypeText(queue[next].value);
         stepAt = Clock::now();
         step = 3;

@@ -6,6 +6,8 @@
 #include "app/tarvo/FeedbackBinding.h"
 #include "app/tarvo/GameFlags.h"
 #include "app/tarvo/OnlineSession.h"
+#include "app/tarvo/StoreBinding.h"
+#include "app/tarvo/StoreFlags.h"
 #include "bot/AutoPlay.h"
 #include "platform/Errors.h"
 #include "platform/desktop/DesktopApp.h"
@@ -17,6 +19,7 @@
 #include "ui/stars/FlyingStarRoot.h"
 
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,12 +27,14 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv, argv + argc);
     platform::DesktopOptionsParser::SetHelpFooter(
-        tarvo::GameFlags::HelpText() + tarvo::SessionFlags::HelpText());
+        tarvo::GameFlags::HelpText() + tarvo::SessionFlags::HelpText() + tarvo::StoreFlags::HelpText());
     tarvo::GameFlags flags;
     tarvo::SessionFlags session;
+    tarvo::StoreFlags store;
     std::string error;
     if (!tarvo::GameFlags::Extract(arguments, flags, error)
-        || !tarvo::SessionFlags::Extract(arguments, session, error)) {
+        || !tarvo::SessionFlags::Extract(arguments, session, error)
+        || !tarvo::StoreFlags::Extract(arguments, store, error)) {
         std::cerr << error << "\n";
         return 2;
     }
@@ -57,29 +62,33 @@ int main(int argc, char** argv)
     }
 
     tarvo::OnlineSession::ColdStart();
-    const int exitCode = platform::DesktopApp::Main(
-        static_cast<int>(rest.size()), rest.data(), [&flags, &session](platform::Engine& engine) {
+    const auto scripted = std::make_shared<bool>(true);
+    const int exitCode = platform::DesktopApp::Main(static_cast<int>(rest.size()), rest.data(),
+        [&flags, &session, &store, scripted](platform::Engine& engine) {
             if (flags.demo) {
                 return tarvo::RegisterDemoScene(engine);
             }
-            tarvo::OnlineSession::Install(engine, session, flags);
-            tarvo::GameScene::SetDecorator([&flags](platform::Engine& built, tarvo::GameManager& manager,
-                                               platform::Node& gameCanvas, platform::UiRect* starTarget) {
-                tarvo::FlyingStarRoot::Attach(built, manager, gameCanvas, starTarget);
-                tarvo::FeedbackBinding::Attach(built, manager);
-                if (flags.autoplay || flags.play) {
-                    tarvo::AutoPlay::Options options;
-                    options.levels = flags.autoplay ? flags.levels : 0;
-                    options.pace = flags.pace;
-                    options.boosters = flags.boosters;
-                    options.stats = flags.stats;
-                    options.report = [](const std::string& line) { std::cout << line << std::endl; };
-                    built.CreateNode("AutoPlay").AddComponent<tarvo::AutoPlay>(options);
-                }
-            });
+            tarvo::OnlineSession::Install(engine, session, flags, store);
+            tarvo::GameScene::SetDecorator(
+                [&flags, &store, scripted](platform::Engine& built, tarvo::GameManager& manager,
+                    platform::Node& gameCanvas, platform::UiRect* starTarget) {
+                    tarvo::FlyingStarRoot::Attach(built, manager, gameCanvas, starTarget);
+                    tarvo::FeedbackBinding::Attach(built, manager);
+                    tarvo::StoreBinding::Attach(built, manager, store, scripted);
+                    if (flags.autoplay || flags.play) {
+                        tarvo::AutoPlay::Options options;
+                        options.levels = flags.autoplay ? flags.levels : 0;
+                        options.pace = flags.pace;
+                        options.boosters = flags.boosters;
+                        options.stats = flags.stats;
+                        options.report = [](const std::string& line) { std::cout << line << std::endl; };
+                        built.CreateNode("AutoPlay").AddComponent<tarvo::AutoPlay>(options);
+                    }
+                });
             tarvo::GameScene::Register(engine);
             return std::string(tarvo::GameScene::Name);
         });
     tarvo::OnlineSession::Shutdown();
-    return exitCode;
+    // A scripted store run fails when one of its actions did not end in time.
+    return exitCode == 0 && !*scripted ? 1 : exitCode;
 }
