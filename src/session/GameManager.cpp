@@ -129,7 +129,7 @@ void GameManager::RefreshProjection()
     if (ui.albumView.IsShown()) {
         ui.albumView.Refresh();
     }
-    for (const ViewHooks& page : ui.sliderNodes) {
+    for (const SliderPageHooks& page : ui.sliderNodes) {
         // A milestone page reloads its projection, a home page its view; each installs the
         // hook that applies to it.
         page.ReloadProjection();

@@ -106,10 +106,14 @@ GameManager& GameScene::Build(platform::Engine& engine)
     auto& clearVfx = flashNode.AddComponent<ClearVfx>();
 
     auto& ui = engine.CreateNode("UIManager").AddComponent<UIManager>();
-    platform::UiCanvas& gameCanvas = Theme::Canvas(engine, "GameCanvas", Theme::GameOrder);
-    platform::UiCanvas& homeCanvas = Theme::Canvas(engine, "HomeCanvas", Theme::HomeOrder);
-    platform::UiCanvas& popupCanvas = Theme::Canvas(engine, "PopupCanvas", Theme::PopupOrder);
-    platform::UiCanvas& curtainCanvas = Theme::Canvas(engine, "CurtainCanvas", Theme::CurtainOrder);
+    platform::UiCanvas& gameCanvas
+        = Theme::Canvas(engine, {.name = "GameCanvas", .sortingOrder = Theme::GameOrder});
+    platform::UiCanvas& homeCanvas
+        = Theme::Canvas(engine, {.name = "HomeCanvas", .sortingOrder = Theme::HomeOrder});
+    platform::UiCanvas& popupCanvas
+        = Theme::Canvas(engine, {.name = "PopupCanvas", .sortingOrder = Theme::PopupOrder});
+    platform::UiCanvas& curtainCanvas
+        = Theme::Canvas(engine, {.name = "CurtainCanvas", .sortingOrder = Theme::CurtainOrder});
     GameView& gameView = GameView::Create(engine, gameCanvas.GetNode());
     ui.gameView = &gameView;
     PlayHomeView::Create(engine, homeCanvas.GetNode(), ui);

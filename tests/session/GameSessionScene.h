@@ -76,15 +76,12 @@ protected:
         views.dialog = [this](std::string_view title, std::string_view message) {
             dialogs.push_back(std::string(title) + " / " + std::string(message));
         };
-        for (auto* hooks : {&views.storeView, &views.rwRankView, &views.rewardAchievementView,
-                 &views.unlockStampView, &views.rewardVictoryView, &views.luckyWheelView}) {
-            const std::string name = hooks == &views.storeView ? "store"
-                : hooks == &views.rwRankView                   ? "rank"
-                : hooks == &views.rewardAchievementView        ? "achievement"
-                : hooks == &views.unlockStampView              ? "stamp"
-                : hooks == &views.rewardVictoryView            ? "victory"
-                                                               : "wheel";
-            hooks->showView = [this, name] { shown.push_back(name); };
+        const std::pair<ViewHooks*, const char*> recorded[]
+            = {{&views.storeView, "store"}, {&views.rwRankView, "rank"},
+                {&views.rewardAchievementView, "achievement"}, {&views.unlockStampView, "stamp"},
+                {&views.rewardVictoryView, "victory"}, {&views.luckyWheelView, "wheel"}};
+        for (const auto& [hooks, name] : recorded) {
+            hooks->showView = [this, label = std::string(name)] { shown.push_back(label); };
         }
     }
 

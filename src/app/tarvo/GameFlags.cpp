@@ -11,6 +11,9 @@ std::string GameFlags::HelpText()
            "  --play                      press play once the home screen is up\n"
            "  --autoplay                  a bot plays through the real input path\n"
            "  --levels N                  how many levels the bot plays (default 1)\n"
+           "  --pace S                    the bot waits S game seconds after each move (default 0)\n"
+           "  --no-boosters               the bot never presses a booster\n"
+           "  --stats                     the bot prints a stats line after each level\n"
            "  --board N                   level N's board alone in its shelf scene (with --seed)\n"
            "  --demo                      the renderer's check scene instead of the game\n";
 }
@@ -26,6 +29,24 @@ bool GameFlags::Extract(std::vector<std::string>& arguments, GameFlags& flags, s
             flags.play = true;
         } else if (i > 0 && argument == "--demo") {
             flags.demo = true;
+        } else if (i > 0 && argument == "--no-boosters") {
+            flags.boosters = false;
+        } else if (i > 0 && argument == "--stats") {
+            flags.stats = true;
+        } else if (i > 0 && argument == "--pace") {
+            if (i + 1 >= arguments.size()) {
+                error = "--pace needs a value";
+                return false;
+            }
+            const std::string& value = arguments[++i];
+            double seconds = -1.0;
+            const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+            if (failure != std::errc() || end != value.data() + value.size() || !(seconds >= 0.0)
+                || seconds > 3600.0) {
+                error = "--pace needs a number of seconds from 0 to 3600";
+                return false;
+            }
+            flags.pace = seconds;
         } else if (i > 0 && (argument == "--levels" || argument == "--account" || argument == "--board")) {
             if (i + 1 >= arguments.size()) {
                 error = argument + " needs a value";

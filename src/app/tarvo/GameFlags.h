@@ -3,7 +3,8 @@
 // The game's own command-line flags, taken out of the arguments before the front end reads the
 // rest: --autoplay (the bot plays), --levels N (how many), --account NAME (the local profile),
 // --play (press play once the home view is up), --demo (the renderer's check scene instead of the
-// game), --board N (content authors: level N's board alone in its shelf scene).
+// game), --board N (content authors: level N's board alone in its shelf scene), and for the bot
+// --pace S, --no-boosters and --stats.
 
 #include <optional>
 #include <string>
@@ -16,6 +17,10 @@ struct GameFlags {
     bool play = false;
     bool demo = false;
     int levels = 1;
+    // The bot: game seconds between moves, whether it may press boosters, a stats line per level.
+    double pace = 0.0;
+    bool boosters = true;
+    bool stats = false;
     std::optional<int> board;
     std::string account = "local-player";
 

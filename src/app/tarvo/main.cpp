@@ -5,11 +5,11 @@
 #include "app/tarvo/DemoScene.h"
 #include "app/tarvo/FeedbackBinding.h"
 #include "app/tarvo/GameFlags.h"
+#include "bot/AutoPlay.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/DesktopOptions.h"
 #include "platform/engine/Engine.h"
 #include "profile/PlayerData.h"
-#include "session/AutoPlay.h"
 #include "session/GameManager.h"
 #include "session/GameScene.h"
 #include "session/LocalAccount.h"
@@ -63,6 +63,9 @@ int main(int argc, char** argv)
                 if (flags.autoplay || flags.play) {
                     tarvo::AutoPlay::Options options;
                     options.levels = flags.autoplay ? flags.levels : 0;
+                    options.pace = flags.pace;
+                    options.boosters = flags.boosters;
+                    options.stats = flags.stats;
                     options.report = [](const std::string& line) { std::cout << line << std::endl; };
                     built.CreateNode("AutoPlay").AddComponent<tarvo::AutoPlay>(options);
                 }

@@ -27,13 +27,13 @@ constexpr glm::vec2 kStarSize{44.0f, 44.0f};
 FlyingStarRoot& FlyingStarRoot::Attach(
     platform::Engine& engine, GameManager& manager, platform::Node& canvas, platform::UiRect* target)
 {
-    platform::UiRect& rect = Theme::Fill(engine, canvas, "FlyingStars");
+    platform::UiRect& rect = Theme::Fill(canvas, {.name = "FlyingStars"});
     auto& root = rect.GetNode().AddComponent<FlyingStarRoot>();
     root.targetRoot = target;
     root.uiCanvas = canvas.GetComponent<platform::UiCanvas>();
     root.starTemplate = [&engine](platform::Node& parent) -> platform::Node& {
         return Theme::Icon(
-            engine, parent, "Star", Theme::Center, {0, 0}, kStarSize, IconShape::Star, Theme::Gold)
+            parent, {.name = "Star", .size = kStarSize, .shape = IconShape::Star, .color = Theme::Gold})
             .GetNode();
     };
     manager.starRoot = &root;

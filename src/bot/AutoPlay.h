@@ -3,19 +3,20 @@
 // The autoplay bot: plays levels as a player would, through the real input path only. It taps
 // the home view's play button, drags wares with pointer presses, moves and releases at the
 // screen positions of wares and shelves (through the main camera), taps booster buttons, the win
-// view's next button and the fail view's give-up button. It decides from what a player can see:
-// the front rows and the darkened row behind them. One line per level goes to the report:
+// view's next button and the fail view's give-up button. It decides from what a player can see
+// (BoardReader: the front rows and the darkened rows behind them, the in-level progress, clock
+// and buttons); BotPlanner picks the moves. One line per level goes to the report:
 // "level N: won|lost moves M time T", and "won W of N" when it is done.
 
+#include "bot/BoardReader.h"
+#include "bot/planner/BotPlanner.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/input/InputSimulator.h"
 
-#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -26,7 +27,7 @@ class UiRect;
 namespace tarvo {
 
 class GameManager;
-class WaresController;
+class UIManager;
 
 class AutoPlay final : public platform::Component {
 public:
@@ -36,6 +37,13 @@ public:
         std::function<void(const std::string& line)> report;
         // Ask the app to quit after the last level.
         bool quitWhenDone = true;
+        // At least this many game seconds between the end of one move and the next press.
+        double pace = 0.0;
+        // Boosters may be pressed when stuck or short of time.
+        bool boosters = true;
+        // After each level's line, one more with what the level report reads:
+        // "stats level N: clock C sets-left L boosters B".
+        bool stats = false;
     };
 
     explicit AutoPlay(Options options);
@@ -49,29 +57,38 @@ private:
     void Tick(float dt) override;
     void TapRect(const platform::UiRect& rect);
     void Drag(glm::vec2 from, glm::vec2 to);
-    [[nodiscard]] bool BoardSettled(const GameManager& manager) const;
-    // Picks and queues the best visible move; false when there is none worth making.
-    bool PlanMove(GameManager& manager);
-    [[nodiscard]] bool TryBooster(GameManager& manager);
+
+    // One handler per screen the bot meets; each returns after queueing its input.
+    void OnHome(GameManager& manager, UIManager& ui, double now);
+    void OnLevel(GameManager& manager, UIManager& ui, double now);
+    void OnWin(GameManager& manager, UIManager& ui, double now);
+    void OnFail(GameManager& manager, UIManager& ui, double now);
+    // Plans and queues one step on the board; false when there is nothing to do.
+    bool PlayStep(GameManager& manager, UIManager& ui, double now);
     void EndLevel(GameManager& manager, bool levelWon);
     void Finish();
 
     Options options;
+    BotPlanner planner;
+    BoardReader reader;
     std::unique_ptr<platform::InputSimulator> input;
     // One queued input step runs per frame.
     std::deque<std::function<void()>> steps;
     int won = 0;
     int played = 0;
     int moves = 0;
+    int boostersUsed = 0;
     int playedLevel = 0;
+    int setsLeft = 0;
+    float clockShare = 0.0f;
     double levelStart = 0.0;
     double levelEnd = 0.0;
     double waitUntil = 0.0;
+    // A move was released and the board has not come to rest since.
+    bool moveInFlight = false;
     bool inLevel = false;
     bool pressedPlay = false;
     bool finished = false;
-    // The pictures of the board seen in this level, so the bot does not go round in circles.
-    std::vector<std::string> seen;
 };
 
 } // namespace tarvo

@@ -1,0 +1,283 @@
+#include "bot/AutoPlay.h"
+
+#include "board/BoardGenerator.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/ui/UiButton.h"
+#include "platform/engine/ui/UiRect.h"
+#include "profile/LivesManager.h"
+#include "session/BoostItem.h"
+#include "session/FailView.h"
+#include "session/GameLoadingView.h"
+#include "session/GameManager.h"
+#include "session/GameView.h"
+#include "session/UIManager.h"
+#include "session/WinView.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace tarvo {
+
+namespace {
+
+using State = GameManager::GAME_STATE;
+
+constexpr double kAfterTap = 0.5;
+constexpr double kGiveUpWaiting = 10.0;
+// A drag is five input frames: press, three moves, release.
+constexpr int kDragFrames = 5;
+
+bool CanPress(const platform::Ref<BoostItem>& item)
+{
+    return item && item->currentState == BoostItem::STATE::AVAILABLE && item->button;
+}
+
+} // namespace
+
+AutoPlay::AutoPlay(Options given)
+    : options(std::move(given))
+    , planner(BotPlanner::Options{.boosters = options.boosters})
+{
+}
+
+void AutoPlay::OnCreate()
+{
+    input = std::make_unique<platform::InputSimulator>(GetEngine().GetInput());
+}
+
+void AutoPlay::TapRect(const platform::UiRect& rect)
+{
+    const platform::ScreenRect area = rect.ScreenArea();
+    const glm::vec2 at{area.x + area.width * 0.5f, area.y + area.height * 0.5f};
+    steps.emplace_back([this, at] { input->PointerDown(at); });
+    steps.emplace_back([this, at] { input->PointerUp(at); });
+}
+
+void AutoPlay::Drag(glm::vec2 from, glm::vec2 to)
+{
+    steps.emplace_back([this, from] { input->PointerDown(from); });
+    for (int step = 1; step <= kDragFrames - 2; ++step) {
+        const glm::vec2 at
+            = from + (to - from) * (static_cast<float>(step) / static_cast<float>(kDragFrames - 2));
+        steps.emplace_back([this, at] { input->PointerMove(at); });
+    }
+    steps.emplace_back([this, to] {
+        input->PointerUp(to);
+        moveInFlight = true;
+    });
+}
+
+bool AutoPlay::PlayStep(GameManager& manager, UIManager& ui, double now)
+{
+    const platform::Camera* camera = GetEngine().MainCamera();
+    if (!manager.gameBoard || camera == nullptr || !ui.gameView) {
+        return false;
+    }
+    const std::optional<BotBoard> picture = reader.Read(*manager.gameBoard);
+    if (!picture) {
+        return false;
+    }
+    // The move before has come to rest: the pace starts now.
+    if (moveInFlight) {
+        moveInFlight = false;
+        waitUntil = now + options.pace;
+        if (options.pace > 0.0) {
+            return true;
+        }
+    }
+    const GameView& view = *ui.gameView;
+    BotPlanner::Situation situation;
+    situation.waresLeft = view.collectWaresMax - view.currentCollectWares;
+    situation.secondsLeft = view.currentTime;
+    situation.secondsPerMove
+        = options.pace + static_cast<double>(kDragFrames + 12) / GameManager::kTargetFrameRate;
+    situation.hint = CanPress(view.hintItem);
+    situation.shuffle = CanPress(view.shuffleItem);
+    situation.freeze = CanPress(view.freezeItem);
+    situation.frozen = view.InFreeze;
+    const BotPlanner::Decision decision = planner.Plan(*picture, situation);
+    const platform::Ref<BoostItem>* booster = nullptr;
+    switch (decision.action) {
+    case BotPlanner::Action::MOVE: {
+        const auto drag = reader.Aim(*manager.gameBoard, *camera, decision.move);
+        if (!drag) {
+            return false;
+        }
+        Drag(drag->from, drag->to);
+        ++moves;
+        return true;
+    }
+    case BotPlanner::Action::HINT:
+        booster = &view.hintItem;
+        break;
+    case BotPlanner::Action::SHUFFLE:
+        booster = &view.shuffleItem;
+        break;
+    case BotPlanner::Action::FREEZE:
+        booster = &view.freezeItem;
+        break;
+    case BotPlanner::Action::NONE:
+        return false;
+    }
+    TapRect(platform::UiRect::On((*booster)->button->GetNode()));
+    ++boostersUsed;
+    // The hint's wares fly off and the board settles before the next look.
+    waitUntil = now + kAfterTap;
+    return true;
+}
+
+void AutoPlay::Finish()
+{
+    finished = true;
+    if (options.report) {
+        options.report(fmt::format("won {} of {}", won, played));
+    }
+    if (options.quitWhenDone) {
+        GetEngine().GetApp().Quit();
+    }
+}
+
+void AutoPlay::EndLevel(GameManager& manager, bool levelWon)
+{
+    inLevel = false;
+    levelEnd = GetEngine().GetClock().GameTime();
+    ++played;
+    won += levelWon ? 1 : 0;
+    const double seconds = levelEnd - levelStart;
+    if (manager.uiManager && manager.uiManager->gameView) {
+        const GameView& view = *manager.uiManager->gameView;
+        setsLeft = (view.collectWaresMax - view.currentCollectWares) / 3;
+        clockShare = view.timerMax > 0
+            ? std::clamp(1.0f - view.currentTime / static_cast<float>(view.timerMax), 0.0f, 1.0f)
+            : 0.0f;
+    }
+    if (options.report) {
+        options.report(fmt::format(
+            "level {}: {} moves {} time {:.1f}", playedLevel, levelWon ? "won" : "lost", moves, seconds));
+        if (options.stats) {
+            options.report(fmt::format("stats level {}: clock {:.3f} sets-left {} boosters {}", playedLevel,
+                levelWon ? clockShare : 1.0f, levelWon ? 0 : setsLeft, boostersUsed));
+        }
+    }
+}
+
+void AutoPlay::OnHome(GameManager& manager, UIManager& ui, double now)
+{
+    if (played >= options.levels
+        || (manager.Lives() != nullptr && manager.Lives()->lives <= 0
+            && !manager.Lives()->HasInfiniteLives())) {
+        Finish();
+    } else if (ui.homeView.IsShown()) {
+        if (platform::Node* home = GetEngine().FindNode("HomeView")) {
+            if (platform::Node* play = home->FindChild("Play")) {
+                TapRect(platform::UiRect::On(*play));
+                waitUntil = now + kAfterTap;
+            }
+        }
+    }
+}
+
+void AutoPlay::OnLevel(GameManager& manager, UIManager& ui, double now)
+{
+    if (!inLevel) {
+        inLevel = true;
+        playedLevel = manager.currentLevel;
+        moves = 0;
+        boostersUsed = 0;
+        moveInFlight = false;
+        levelStart = now;
+        planner.StartLevel();
+        reader.StartLevel();
+    }
+    (void)PlayStep(manager, ui, now);
+}
+
+void AutoPlay::OnWin(GameManager& manager, UIManager& ui, double now)
+{
+    if (inLevel) {
+        EndLevel(manager, true);
+        waitUntil = now;
+    }
+    if (ui.winView && ui.winView->isShow) {
+        if (played >= options.levels) {
+            Finish();
+        } else if (ui.winView->nextButton && !ui.winView->settled) {
+            TapRect(platform::UiRect::On(ui.winView->nextButton->GetNode()));
+            waitUntil = now + kAfterTap;
+        }
+    } else if (now - levelEnd > kGiveUpWaiting) {
+        // The settlement was refused: no win view comes.
+        Finish();
+    }
+}
+
+void AutoPlay::OnFail(GameManager& manager, UIManager& ui, double now)
+{
+    if (inLevel) {
+        EndLevel(manager, false);
+    }
+    if (ui.failView && ui.failView->isShow) {
+        if (platform::Node* close = ui.failView->GetNode().FindChild("Card/Close")) {
+            TapRect(platform::UiRect::On(*close));
+            waitUntil = now + kAfterTap;
+        }
+    }
+}
+
+void AutoPlay::Tick(float /*dt*/)
+{
+    // Queued input still goes out after the bot is done (the last tap).
+    if (!steps.empty()) {
+        auto step = std::move(steps.front());
+        steps.pop_front();
+        step();
+        return;
+    }
+    if (finished) {
+        return;
+    }
+    GameManager* manager = GameManager::Existing();
+    if (manager == nullptr || !manager->uiManager) {
+        return;
+    }
+    UIManager& ui = *manager->uiManager;
+    const double now = GetEngine().GetClock().GameTime();
+    if (now < waitUntil || (ui.gameLoadingView && ui.gameLoadingView->isShow)) {
+        return;
+    }
+
+    if (options.levels == 0) {
+        // Only start a level, for a look at it.
+        if (!pressedPlay && manager->currentState == State::IN_HOME && ui.homeView.IsShown()) {
+            if (platform::Node* home = GetEngine().FindNode("HomeView")) {
+                if (platform::Node* play = home->FindChild("Play")) {
+                    TapRect(platform::UiRect::On(*play));
+                    pressedPlay = true;
+                    finished = true;
+                }
+            }
+        }
+        return;
+    }
+
+    switch (manager->currentState) {
+    case State::IN_HOME:
+        OnHome(*manager, ui, now);
+        return;
+    case State::IN_GAME:
+        OnLevel(*manager, ui, now);
+        return;
+    case State::LEVEL_CLEAR:
+        OnWin(*manager, ui, now);
+        return;
+    case State::TIME_OUT:
+        OnFail(*manager, ui, now);
+        return;
+    case State::IN_GAME_POPUP:
+        return;
+    }
+}
+
+} // namespace tarvo
