@@ -140,17 +140,26 @@ void PauseView::ShowView()
     }
 }
 
+// The three buttons act once per showing: a second tap lands while the view fades out, after
+// the first has already moved the game on.
 void PauseView::Continue()
 {
+    if (!IsShown()) {
+        return;
+    }
     AudioManager::ButtonSound();
     HideView();
-    if (GameManager* gm = GameManager::Existing()) {
+    GameManager* gm = GameManager::Existing();
+    if (gm != nullptr && gm->currentState == State::IN_GAME_POPUP) {
         gm->currentState = State::IN_GAME;
     }
 }
 
 void PauseView::Replay()
 {
+    if (!IsShown()) {
+        return;
+    }
     AudioManager::ButtonSound();
     HideView();
     if (GameManager* gm = GameManager::Existing()) {
@@ -160,6 +169,9 @@ void PauseView::Replay()
 
 void PauseView::BackToHome()
 {
+    if (!IsShown()) {
+        return;
+    }
     AudioManager::ButtonSound();
     HideView();
     if (GameManager* gm = GameManager::Existing()) {

@@ -23,6 +23,8 @@ struct GameFlags {
     bool stats = false;
     std::optional<int> board;
     std::string account = "local-player";
+    // --account was given (else the online host picks its last account).
+    bool accountGiven = false;
 
     // Removes the game's flags from arguments (argv[0] stays); false with a message in error
     // for a flag without its value or a bad number.

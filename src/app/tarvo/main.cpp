@@ -1,18 +1,19 @@
 // The game's desktop entry point. The front end owns the window and the loop; the game hands it
-// its scenes through the setup function: the game scene, started on a local account, with the
+// its scenes through the setup function: the game scene, opened through the online session, with the
 // flying stars and, when asked, the autoplay bot (or, with --demo, the renderer's check scene).
 #include "app/tarvo/BoardPreview.h"
 #include "app/tarvo/DemoScene.h"
 #include "app/tarvo/FeedbackBinding.h"
 #include "app/tarvo/GameFlags.h"
+#include "app/tarvo/OnlineSession.h"
 #include "bot/AutoPlay.h"
+#include "platform/Errors.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/DesktopOptions.h"
 #include "platform/engine/Engine.h"
-#include "profile/PlayerData.h"
+#include "profile/PlayerProfile.h"
 #include "session/GameManager.h"
 #include "session/GameScene.h"
-#include "session/LocalAccount.h"
 #include "ui/stars/FlyingStarRoot.h"
 
 #include <iostream>
@@ -22,11 +23,21 @@
 int main(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv, argv + argc);
-    platform::DesktopOptionsParser::SetHelpFooter(tarvo::GameFlags::HelpText());
+    platform::DesktopOptionsParser::SetHelpFooter(
+        tarvo::GameFlags::HelpText() + tarvo::SessionFlags::HelpText());
     tarvo::GameFlags flags;
+    tarvo::SessionFlags session;
     std::string error;
-    if (!tarvo::GameFlags::Extract(arguments, flags, error)) {
+    if (!tarvo::GameFlags::Extract(arguments, flags, error)
+        || !tarvo::SessionFlags::Extract(arguments, session, error)) {
         std::cerr << error << "\n";
+        return 2;
+    }
+    try {
+        // The owner id is the account name, so it must be a valid identifier.
+        TarvoIntegration::PlayerProfile::Identity(flags.account);
+    } catch (const platform::Error& bad) {
+        std::cerr << "--account: " << bad.what() << "\n";
         return 2;
     }
     std::vector<const char*> rest;
@@ -45,17 +56,13 @@ int main(int argc, char** argv)
         return tarvo::RunBoardPreview(*parsed.options, *flags.board, parsed.options->seed.value_or(0));
     }
 
-    TarvoIntegration::PlayerData::ResetStatics();
-    return platform::DesktopApp::Main(
-        static_cast<int>(rest.size()), rest.data(), [&flags](platform::Engine& engine) {
+    tarvo::OnlineSession::ColdStart();
+    const int exitCode = platform::DesktopApp::Main(
+        static_cast<int>(rest.size()), rest.data(), [&flags, &session](platform::Engine& engine) {
             if (flags.demo) {
                 return tarvo::RegisterDemoScene(engine);
             }
-            const std::filesystem::path data = engine.GetApp().DataPath();
-            const std::string account = flags.account;
-            tarvo::GameManager::SetStartupHook([data, account](tarvo::GameManager& manager) {
-                tarvo::LocalAccount::Start(manager, data, account);
-            });
+            tarvo::OnlineSession::Install(engine, session, flags);
             tarvo::GameScene::SetDecorator([&flags](platform::Engine& built, tarvo::GameManager& manager,
                                                platform::Node& gameCanvas, platform::UiRect* starTarget) {
                 tarvo::FlyingStarRoot::Attach(built, manager, gameCanvas, starTarget);
@@ -73,4 +80,6 @@ int main(int argc, char** argv)
             tarvo::GameScene::Register(engine);
             return std::string(tarvo::GameScene::Name);
         });
+    tarvo::OnlineSession::Shutdown();
+    return exitCode;
 }
