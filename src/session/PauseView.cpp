@@ -145,7 +145,7 @@ void PauseView::Continue()
     AudioManager::ButtonSound();
     HideView();
     if (GameManager* gm = GameManager::Existing()) {
-        gm->currentState = State::IN_GAME;
+        gm->LeavePopup();
     }
 }
 

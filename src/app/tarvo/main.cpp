@@ -6,6 +6,7 @@
 #include "app/tarvo/FeedbackBinding.h"
 #include "app/tarvo/GameFlags.h"
 #include "bot/AutoPlay.h"
+#include "bot/ScreenTour.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/DesktopOptions.h"
 #include "platform/engine/Engine.h"
@@ -13,9 +14,12 @@
 #include "session/GameManager.h"
 #include "session/GameScene.h"
 #include "session/LocalAccount.h"
+#include "ui/home/HomeScreens.h"
 #include "ui/stars/FlyingStarRoot.h"
 
+#include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,8 +50,9 @@ int main(int argc, char** argv)
     }
 
     TarvoIntegration::PlayerData::ResetStatics();
-    return platform::DesktopApp::Main(
-        static_cast<int>(rest.size()), rest.data(), [&flags](platform::Engine& engine) {
+    const auto tour = std::make_shared<tarvo::ScreenTour::Outcome>();
+    const int code = platform::DesktopApp::Main(
+        static_cast<int>(rest.size()), rest.data(), [&flags, tour](platform::Engine& engine) {
             if (flags.demo) {
                 return tarvo::RegisterDemoScene(engine);
             }
@@ -56,7 +61,7 @@ int main(int argc, char** argv)
             tarvo::GameManager::SetStartupHook([data, account](tarvo::GameManager& manager) {
                 tarvo::LocalAccount::Start(manager, data, account);
             });
-            tarvo::GameScene::SetDecorator([&flags](platform::Engine& built, tarvo::GameManager& manager,
+            tarvo::GameScene::SetDecorator([&flags, tour](platform::Engine& built, tarvo::GameManager& manager,
                                                platform::Node& gameCanvas, platform::UiRect* starTarget) {
                 tarvo::FlyingStarRoot::Attach(built, manager, gameCanvas, starTarget);
                 tarvo::FeedbackBinding::Attach(built, manager);
@@ -66,11 +71,32 @@ int main(int argc, char** argv)
                     options.pace = flags.pace;
                     options.boosters = flags.boosters;
                     options.stats = flags.stats;
+                    options.collect = flags.collect;
                     options.report = [](const std::string& line) { std::cout << line << std::endl; };
                     built.CreateNode("AutoPlay").AddComponent<tarvo::AutoPlay>(options);
                 }
+                if (flags.screen) {
+                    built.CreateNode("ScreenTour")
+                        .AddComponent<tarvo::ScreenTour>(
+                            *flags.screen, *tarvo::ScreenTour::Parse(*flags.screen), tour);
+                }
             });
+            tarvo::HomeScreens::Install();
             tarvo::GameScene::Register(engine);
             return std::string(tarvo::GameScene::Name);
         });
+    if (flags.screen && code == 0 && !tour->shown) {
+        // A screen that did not open leaves no picture that could pass for it.
+        std::cout << "screen: " << *flags.screen << " not shown: "
+                  << (tour->reason.empty() ? "it did not open within the frames run" : tour->reason)
+                  << std::endl;
+        for (std::size_t i = 1; i + 1 < arguments.size(); ++i) {
+            if (arguments[i] == "--screenshot") {
+                std::error_code ignored;
+                std::filesystem::remove(arguments[i + 1], ignored);
+            }
+        }
+        return tour->exitCode == 2 ? 2 : 1;
+    }
+    return code;
 }
