@@ -8,6 +8,7 @@
 #include "platform/engine/ui/UiButton.h"
 #include "platform/engine/ui/UiRect.h"
 #include "profile/LivesManager.h"
+#include "profile/PlayerData.h"
 #include "session/BoostItem.h"
 #include "session/FailView.h"
 #include "session/GameLoadingView.h"
@@ -264,7 +265,8 @@ void AutoPlay::Tick(float /*dt*/)
         return;
     }
     GameManager* manager = GameManager::Existing();
-    if (manager == nullptr || !manager->uiManager) {
+    // Nothing to play until the session has opened an account (sign-in and terms come first).
+    if (manager == nullptr || !manager->uiManager || !TarvoIntegration::PlayerData::IsReady()) {
         return;
     }
     UIManager& ui = *manager->uiManager;

@@ -162,6 +162,7 @@ void GameManager::ShowPendingReward()
 
 void GameManager::StartBoard()
 {
+    EndLevel();
     if (!gameBoard || !gameBoard->GenBoard()) {
         HandleLevelFailure();
         return;
@@ -188,6 +189,7 @@ void GameManager::InitGame()
 
 void GameManager::LeaveLevelEffects()
 {
+    EndLevel();
     if (uiManager && uiManager->gameLoadingView) {
         uiManager->gameLoadingView->ShowView();
     }
@@ -234,6 +236,7 @@ void GameManager::BackToHome()
     if (!PlayerData::IsReady()) {
         return;
     }
+    EndLevel();
     currentLevel = PlayerData::GetInt("Level", 0);
     if (gameBoard) {
         gameBoard->CleanBoard();
@@ -246,6 +249,10 @@ void GameManager::BackToHome()
         uiManager->gameLoadingView->ShowView();
     }
     inGameStar = 0;
+    // Stars still flying from the level left land nowhere.
+    if (StarRoot* stars = Stars()) {
+        stars->SetPendingStars(0);
+    }
     if (uiManager) {
         uiManager->homeView.InitView();
         uiManager->homeView.ShowView();
@@ -271,18 +278,32 @@ void GameManager::ShowGameFail()
 
 void GameManager::ShowGameWin()
 {
+    // A pause opened while the last set was still sliding closes: the level is over, and none of
+    // its buttons may take the player back into it.
+    if (uiManager && uiManager->pauseView && uiManager->pauseView->IsShown()) {
+        uiManager->pauseView->HideView();
+    }
     StartTask(ShowGameWinIE());
 }
 
 platform::Task GameManager::ShowGameWinIE()
 {
+    // Every wait ends with a look at the level: once it was replayed, replaced or left, the rest
+    // of its win belongs to nothing on the screen.
+    const std::uint64_t epoch = levelEpoch;
     co_await platform::NextFrame();
+    if (levelEpoch != epoch) {
+        co_return;
+    }
     const StarRoot* stars = Stars();
     const std::int32_t settled = inGameStar + (stars != nullptr ? stars->PendingStars() : 0);
     if (!PlayerData::CompleteLevel(currentLevel, settled, Progress())) {
         co_return;
     }
     co_await platform::WaitGame(kFireworkDelay);
+    if (levelEpoch != epoch) {
+        co_return;
+    }
     if (AudioManager* audio = AudioManager::Instance()) {
         AudioManager::Play(audio->fireworkSound);
     }
@@ -291,6 +312,9 @@ platform::Task GameManager::ShowGameWinIE()
         winVfx->Emit(kFireworkParticles);
     }
     co_await platform::WaitGame(kWinViewDelay);
+    if (levelEpoch != epoch) {
+        co_return;
+    }
     if (uiManager && uiManager->gameView) {
         uiManager->gameView->HideView();
     }
@@ -353,11 +377,9 @@ bool GameManager::AddFreeze(std::int32_t amount)
     return AddCounter("Freeze", amount);
 }
 
-void GameManager::UpdateStageProgress()
+bool GameManager::UpdateStageProgress()
 {
-    if (uiManager && uiManager->gameView) {
-        uiManager->gameView->UpdateStageProgress();
-    }
+    return uiManager && uiManager->gameView && uiManager->gameView->UpdateStageProgress();
 }
 
 void GameManager::HideTut()

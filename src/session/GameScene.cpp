@@ -19,6 +19,7 @@
 #include "session/GameManager.h"
 #include "session/GameView.h"
 #include "session/LivesComponent.h"
+#include "session/OpenLoading.h"
 #include "session/PauseView.h"
 #include "session/PlayHomeView.h"
 #include "session/Theme.h"
@@ -131,6 +132,7 @@ GameManager& GameScene::Build(platform::Engine& engine)
     ui.winView = &WinView::Create(engine, popupCanvas.GetNode());
     ui.buyBoostView = &BuyBoostView::Create(engine, popupCanvas.GetNode());
     ui.gameLoadingView = &GameLoadingView::Create(engine, curtainCanvas.GetNode());
+    OpenLoading::Create(engine);
 
     GameManager& manager = GameManager::Instance(engine);
     manager.gamePlaySetting = LoadSetting(engine);

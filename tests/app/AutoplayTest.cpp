@@ -84,7 +84,8 @@ protected:
     {
         const fs::path folder = scratch / "data" / "TarvoProfiles";
         for (const auto& entry : fs::directory_iterator(folder)) {
-            if (entry.path().extension() == ".json") {
+            // Profile files are named by the owner's hash; the legacy claim sits beside them.
+            if (entry.path().extension() == ".json" && entry.path().stem().string().size() == 64) {
                 const auto envelope = nlohmann::json::parse(ReadAll(entry.path()));
                 return nlohmann::json::parse(envelope.at("payload").get<std::string>());
             }

@@ -78,6 +78,7 @@ bool GameFlags::Extract(std::vector<std::string>& arguments, GameFlags& flags, s
                     return false;
                 }
                 flags.account = value;
+                flags.accountGiven = true;
                 continue;
             }
             int number = 0;

@@ -27,6 +27,8 @@ struct GameFlags {
     std::optional<std::string> screen;
     std::optional<int> board;
     std::string account = "local-player";
+    // --account was given (else the online host picks its last account).
+    bool accountGiven = false;
 
     // Removes the game's flags from arguments (argv[0] stays); false with a message in error
     // for a flag without its value or a bad number.
