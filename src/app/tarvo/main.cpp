@@ -9,6 +9,7 @@
 #include "app/tarvo/StoreBinding.h"
 #include "app/tarvo/StoreFlags.h"
 #include "bot/AutoPlay.h"
+#include "bot/ScreenTour.h"
 #include "platform/Errors.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/DesktopOptions.h"
@@ -16,8 +17,10 @@
 #include "profile/PlayerProfile.h"
 #include "session/GameManager.h"
 #include "session/GameScene.h"
+#include "ui/home/HomeScreens.h"
 #include "ui/stars/FlyingStarRoot.h"
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -63,14 +66,15 @@ int main(int argc, char** argv)
 
     tarvo::OnlineSession::ColdStart();
     const auto scripted = std::make_shared<bool>(true);
+    const auto tour = std::make_shared<tarvo::ScreenTour::Outcome>();
     const int exitCode = platform::DesktopApp::Main(static_cast<int>(rest.size()), rest.data(),
-        [&flags, &session, &store, scripted](platform::Engine& engine) {
+        [&flags, &session, &store, scripted, tour](platform::Engine& engine) {
             if (flags.demo) {
                 return tarvo::RegisterDemoScene(engine);
             }
             tarvo::OnlineSession::Install(engine, session, flags, store);
             tarvo::GameScene::SetDecorator(
-                [&flags, &store, scripted](platform::Engine& built, tarvo::GameManager& manager,
+                [&flags, &store, scripted, tour](platform::Engine& built, tarvo::GameManager& manager,
                     platform::Node& gameCanvas, platform::UiRect* starTarget) {
                     tarvo::FlyingStarRoot::Attach(built, manager, gameCanvas, starTarget);
                     tarvo::FeedbackBinding::Attach(built, manager);
@@ -81,14 +85,34 @@ int main(int argc, char** argv)
                         options.pace = flags.pace;
                         options.boosters = flags.boosters;
                         options.stats = flags.stats;
+                        options.collect = flags.collect;
                         options.report = [](const std::string& line) { std::cout << line << std::endl; };
                         built.CreateNode("AutoPlay").AddComponent<tarvo::AutoPlay>(options);
                     }
+                    if (flags.screen) {
+                        built.CreateNode("ScreenTour")
+                            .AddComponent<tarvo::ScreenTour>(
+                                *flags.screen, *tarvo::ScreenTour::Parse(*flags.screen), tour);
+                    }
                 });
+            tarvo::HomeScreens::Install();
             tarvo::GameScene::Register(engine);
             return std::string(tarvo::GameScene::Name);
         });
     tarvo::OnlineSession::Shutdown();
+    if (flags.screen && exitCode == 0 && !tour->shown) {
+        // A screen that did not open leaves no picture that could pass for it.
+        std::cout << "screen: " << *flags.screen << " not shown: "
+                  << (tour->reason.empty() ? "it did not open within the frames run" : tour->reason)
+                  << std::endl;
+        for (std::size_t i = 1; i + 1 < arguments.size(); ++i) {
+            if (arguments[i] == "--screenshot") {
+                std::error_code ignored;
+                std::filesystem::remove(arguments[i + 1], ignored);
+            }
+        }
+        return tour->exitCode == 2 ? 2 : 1;
+    }
     // A scripted store run fails when one of its actions did not end in time.
     return exitCode == 0 && !*scripted ? 1 : exitCode;
 }
