@@ -119,8 +119,9 @@ void OnlineSession::Install(platform::Engine& engine, const SessionFlags& sessio
     if (session.terms) {
         host.terms
             = *session.terms == "accept" ? LocalHostOptions::Terms::Accept : LocalHostOptions::Terms::Decline;
-    } else if (game.autoplay || game.play) {
-        // The bot and --play tap "Accept" like a player, so their runs keep working unattended.
+    } else if (game.autoplay || game.play || game.screen) {
+        // The bot, --play and --screen tap "Accept" like a player, so their runs keep working
+        // unattended.
         host.terms = LocalHostOptions::Terms::Accept;
     }
     host.faults = session.faults;

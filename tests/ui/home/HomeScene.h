@@ -46,8 +46,9 @@ protected:
         return path;
     }();
     platform::NullAudioDevice audio;
-    std::unique_ptr<platform::Engine> engineOwner = std::make_unique<platform::Engine>(platform::EngineOptions{
-        .renderer = nullptr, .audio = &audio, .assetsRoot = TARVO_ASSETS_DIR, .dataPath = data});
+    std::unique_ptr<platform::Engine> engineOwner
+        = std::make_unique<platform::Engine>(platform::EngineOptions{
+            .renderer = nullptr, .audio = &audio, .assetsRoot = TARVO_ASSETS_DIR, .dataPath = data});
     platform::Engine& engine = *engineOwner;
     std::unique_ptr<platform::UiSystem> ui = std::make_unique<platform::UiSystem>(engine);
     platform::InputSimulator input{engine.GetInput()};

@@ -20,7 +20,8 @@ protected:
     {
         std::size_t chests = 0;
         const platform::Json profile = PlayerData::Store()->Snapshot();
-        for (auto entry = profile.at("pendingRewards").begin(); entry != profile.at("pendingRewards").end(); ++entry) {
+        for (auto entry = profile.at("pendingRewards").begin(); entry != profile.at("pendingRewards").end();
+             ++entry) {
             chests += entry.key().rfind("chest:", 0) == 0 ? 1u : 0u;
         }
         return chests;

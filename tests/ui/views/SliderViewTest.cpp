@@ -39,7 +39,8 @@ protected:
         slider = &area.GetNode().AddComponent<SliderView>();
         slider->canvas = platform::UiRect::Nearest(canvasNode);
         for (int i = 0; i < 5; ++i) {
-            platform::UiRect& rect = platform::UiRect::On(engine.CreateNode("Page" + std::to_string(i), &area.GetNode()));
+            platform::UiRect& rect
+                = platform::UiRect::On(engine.CreateNode("Page" + std::to_string(i), &area.GetNode()));
             rect.Stretch(0);
             rect.GetNode().AddComponent<platform::OpacityGroup>();
             pages.push_back(&rect.GetNode().AddComponent<Page>());
@@ -64,8 +65,10 @@ protected:
         }
     }
 
-    platform::Engine engine{platform::EngineOptions{
-        .renderer = nullptr, .audio = nullptr, .assetsRoot = TARVO_ASSETS_DIR, .dataPath = std::filesystem::temp_directory_path()}};
+    platform::Engine engine{platform::EngineOptions{.renderer = nullptr,
+        .audio = nullptr,
+        .assetsRoot = TARVO_ASSETS_DIR,
+        .dataPath = std::filesystem::temp_directory_path()}};
     std::unique_ptr<platform::UiSystem> ui = std::make_unique<platform::UiSystem>(engine);
     SliderView* slider = nullptr;
     std::vector<Page*> pages;
