@@ -28,12 +28,25 @@ std::string ReadAll(const fs::path& file)
     return text.str();
 }
 
-std::vector<std::string> Lines(const std::string& text)
+std::vector<std::string> AllLines(const std::string& text)
 {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
         lines.push_back(line);
+    }
+    return lines;
+}
+
+// The level lines and the total; the bot's lines about the screens around the levels ("claim
+// KEY", "drop S I") come in between.
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : AllLines(text)) {
+        if (line.rfind("claim ", 0) != 0 && line.rfind("drop ", 0) != 0) {
+            lines.push_back(line);
+        }
     }
     return lines;
 }

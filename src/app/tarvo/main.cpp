@@ -7,6 +7,7 @@
 #include "app/tarvo/GameFlags.h"
 #include "app/tarvo/OnlineSession.h"
 #include "bot/AutoPlay.h"
+#include "bot/ScreenTour.h"
 #include "platform/Errors.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/DesktopOptions.h"
@@ -14,9 +15,12 @@
 #include "profile/PlayerProfile.h"
 #include "session/GameManager.h"
 #include "session/GameScene.h"
+#include "ui/home/HomeScreens.h"
 #include "ui/stars/FlyingStarRoot.h"
 
+#include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,29 +61,51 @@ int main(int argc, char** argv)
     }
 
     tarvo::OnlineSession::ColdStart();
+    const auto tour = std::make_shared<tarvo::ScreenTour::Outcome>();
     const int exitCode = platform::DesktopApp::Main(
-        static_cast<int>(rest.size()), rest.data(), [&flags, &session](platform::Engine& engine) {
+        static_cast<int>(rest.size()), rest.data(), [&flags, &session, tour](platform::Engine& engine) {
             if (flags.demo) {
                 return tarvo::RegisterDemoScene(engine);
             }
             tarvo::OnlineSession::Install(engine, session, flags);
-            tarvo::GameScene::SetDecorator([&flags](platform::Engine& built, tarvo::GameManager& manager,
-                                               platform::Node& gameCanvas, platform::UiRect* starTarget) {
-                tarvo::FlyingStarRoot::Attach(built, manager, gameCanvas, starTarget);
-                tarvo::FeedbackBinding::Attach(built, manager);
-                if (flags.autoplay || flags.play) {
-                    tarvo::AutoPlay::Options options;
-                    options.levels = flags.autoplay ? flags.levels : 0;
-                    options.pace = flags.pace;
-                    options.boosters = flags.boosters;
-                    options.stats = flags.stats;
-                    options.report = [](const std::string& line) { std::cout << line << std::endl; };
-                    built.CreateNode("AutoPlay").AddComponent<tarvo::AutoPlay>(options);
-                }
-            });
+            tarvo::GameScene::SetDecorator(
+                [&flags, tour](platform::Engine& built, tarvo::GameManager& manager,
+                    platform::Node& gameCanvas, platform::UiRect* starTarget) {
+                    tarvo::FlyingStarRoot::Attach(built, manager, gameCanvas, starTarget);
+                    tarvo::FeedbackBinding::Attach(built, manager);
+                    if (flags.autoplay || flags.play) {
+                        tarvo::AutoPlay::Options options;
+                        options.levels = flags.autoplay ? flags.levels : 0;
+                        options.pace = flags.pace;
+                        options.boosters = flags.boosters;
+                        options.stats = flags.stats;
+                        options.collect = flags.collect;
+                        options.report = [](const std::string& line) { std::cout << line << std::endl; };
+                        built.CreateNode("AutoPlay").AddComponent<tarvo::AutoPlay>(options);
+                    }
+                    if (flags.screen) {
+                        built.CreateNode("ScreenTour")
+                            .AddComponent<tarvo::ScreenTour>(
+                                *flags.screen, *tarvo::ScreenTour::Parse(*flags.screen), tour);
+                    }
+                });
+            tarvo::HomeScreens::Install();
             tarvo::GameScene::Register(engine);
             return std::string(tarvo::GameScene::Name);
         });
     tarvo::OnlineSession::Shutdown();
+    if (flags.screen && exitCode == 0 && !tour->shown) {
+        // A screen that did not open leaves no picture that could pass for it.
+        std::cout << "screen: " << *flags.screen << " not shown: "
+                  << (tour->reason.empty() ? "it did not open within the frames run" : tour->reason)
+                  << std::endl;
+        for (std::size_t i = 1; i + 1 < arguments.size(); ++i) {
+            if (arguments[i] == "--screenshot") {
+                std::error_code ignored;
+                std::filesystem::remove(arguments[i + 1], ignored);
+            }
+        }
+        return tour->exitCode == 2 ? 2 : 1;
+    }
     return exitCode;
 }
