@@ -61,6 +61,7 @@ public:
     using GameSession::frame;
     using GameSession::Frames;
     using GameSession::manager;
+    using GameSession::Rules;
     using GameSession::Seconds;
     using GameSession::SetCounters;
     using GameSession::Tap;
@@ -85,8 +86,8 @@ public:
         log.Clear();
     }
 
-    std::int32_t Collected() const { return View().currentCollectWares; }
-    void SetClock(float seconds) { View().currentTime = seconds; }
+    std::int32_t Collected() const { return Rules().currentCollectWares; }
+    void SetClock(float seconds) { Rules().currentTime = seconds; }
 
     glm::vec2 Screen(glm::vec3 world) const
     {
@@ -311,7 +312,7 @@ public:
             EXPECT_EQ(Collected(), want.collected);
         }
         if (want.inGameStar >= 0) {
-            EXPECT_EQ(manager->inGameStar, want.inGameStar);
+            EXPECT_EQ(manager->rules.inGameStar, want.inGameStar);
             EXPECT_EQ(flying->PendingStars(), 0);
         }
         for (const std::string& key : want.applied) {
@@ -362,7 +363,7 @@ public:
             EXPECT_EQ(ware->currentState, STATE::IDLE);
         }
         if (manager->gameBoard->shelfRoot && manager->currentState == State::IN_GAME) {
-            EXPECT_EQ(static_cast<std::int32_t>(inScene.size()), View().collectWaresMax - Collected());
+            EXPECT_EQ(static_cast<std::int32_t>(inScene.size()), Rules().collectWaresMax - Collected());
         }
     }
 
@@ -614,7 +615,7 @@ const RaceCase kCases[] = {
             r.SetCounters({{"Coin", 1000}});
             r.Mark();
             r.DoubleTap("FailView/Card/ResumeByCoin");
-            EXPECT_NEAR(r.View().currentTime, 60.0f, 0.1f);
+            EXPECT_NEAR(r.Rules().currentTime, 60.0f, 0.1f);
         },
         {.state = State::IN_GAME, .level = 1, .coinsSpent = 400, .collected = 0, .playing = 1}},
     {"DoubleTapResumeByAds",
