@@ -14,6 +14,7 @@
 #include "session/FailView.h"
 #include "session/GameLoadingView.h"
 #include "session/GameView.h"
+#include "session/HomeRules.h"
 #include "session/LivesComponent.h"
 #include "session/PauseView.h"
 #include "session/StarRoot.h"
@@ -178,7 +179,9 @@ void GameManager::StartBoard()
 
 void GameManager::InitGame()
 {
-    if (!PlayerData::IsReady()) {
+    // Only from the home screen: a second tap on play while the home view fades out must not
+    // build a second board.
+    if (!PlayerData::IsReady() || currentState != GAME_STATE::IN_HOME) {
         return;
     }
     currentState = GAME_STATE::IN_GAME;
@@ -330,25 +333,27 @@ platform::Task GameManager::ShowGameWinIE()
 
 void GameManager::UnlockStamp()
 {
-    const std::int32_t itemIndex = platform::Random::Range(0, 8);
-    if (currentLevel < 5) {
-        return;
+    const std::optional<HomeRules::Drop> drop = HomeRules::DrawDrop(currentLevel);
+    // The popup shows only an item that was really stored.
+    if (drop && uiManager && uiManager->albumView.UnlockItem(drop->packageIndex, drop->itemIndex)) {
+        uiManager->unlockStampView.InitView(drop->packageIndex, drop->itemIndex);
+        uiManager->unlockStampView.ShowView();
     }
-    std::int32_t packageIndex = 0;
-    if (currentLevel >= 20) {
-        packageIndex = platform::Random::Range(0, 3);
-    } else if (currentLevel >= 10) {
-        packageIndex = platform::Random::Range(0, 2);
-    }
-    const std::string key = fmt::format("Stamp{}_{}", packageIndex, itemIndex);
-    if (!PlayerData::IsReady() || PlayerData::GetInt(key, 0) != 0) {
+}
+
+void GameManager::LeavePopup()
+{
+    if (currentState != GAME_STATE::IN_GAME_POPUP) {
         return;
     }
     if (uiManager) {
-        uiManager->albumView.UnlockItem(packageIndex, itemIndex);
-        uiManager->unlockStampView.InitView(packageIndex, itemIndex);
-        uiManager->unlockStampView.ShowView();
+        const UIManager& ui = *uiManager;
+        if ((ui.pauseView && ui.pauseView->IsShown()) || ui.rwRankView.IsShown()
+            || ui.unlockStampView.IsShown()) {
+            return;
+        }
     }
+    currentState = GAME_STATE::IN_GAME;
 }
 
 bool GameManager::AddCounter(const char* key, std::int32_t amount)

@@ -94,6 +94,9 @@ public:
     void ShowGameWin();
     void ShowGameFail();
     void UnlockStamp();
+    // An in-level popup (pause, rank bonus, album drop) closed: back to IN_GAME, but only from
+    // IN_GAME_POPUP and once no other popup is still open.
+    void LeavePopup();
     void ShowPendingReward();
     bool AddCoin(std::int32_t moreCoin);
     bool AddHint(std::int32_t amount);

@@ -63,6 +63,11 @@ void GameScene::SetDecorator(Decorator newDecorator)
     decorator = std::move(newDecorator);
 }
 
+void GameScene::SetHomeBuilder(HomeBuilder builder)
+{
+    homeBuilder = std::move(builder);
+}
+
 void GameScene::Register(platform::Engine& engine)
 {
     RegisterBoardComponents(engine);
@@ -117,7 +122,11 @@ GameManager& GameScene::Build(platform::Engine& engine)
         = Theme::Canvas(engine, {.name = "CurtainCanvas", .sortingOrder = Theme::CurtainOrder});
     GameView& gameView = GameView::Create(engine, gameCanvas.GetNode());
     ui.gameView = &gameView;
-    PlayHomeView::Create(engine, homeCanvas.GetNode(), ui);
+    if (homeBuilder) {
+        homeBuilder(engine, homeCanvas.GetNode(), ui);
+    } else {
+        PlayHomeView::Create(engine, homeCanvas.GetNode(), ui);
+    }
     ui.pauseView = &PauseView::Create(engine, popupCanvas.GetNode());
     ui.failView = &FailView::Create(engine, popupCanvas.GetNode());
     ui.winView = &WinView::Create(engine, popupCanvas.GetNode());

@@ -149,9 +149,8 @@ void PauseView::Continue()
     }
     AudioManager::ButtonSound();
     HideView();
-    GameManager* gm = GameManager::Existing();
-    if (gm != nullptr && gm->currentState == State::IN_GAME_POPUP) {
-        gm->currentState = State::IN_GAME;
+    if (GameManager* gm = GameManager::Existing()) {
+        gm->LeavePopup();
     }
 }
 
