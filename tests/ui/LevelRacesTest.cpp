@@ -12,6 +12,7 @@
 #include "board/ShelfMoves.h"
 #include "board/WaresController.h"
 #include "platform/LogCapture.h"
+#include "platform/Random.h"
 #include "platform/engine/render/Camera.h"
 #include "session/BoostItem.h"
 #include "session/FailView.h"
@@ -47,6 +48,7 @@ struct Outcome {
     std::vector<std::string> applied{};
     std::vector<std::string> notApplied{};
     int boardsBuilt = -1; // boards built after the case's own set-up
+    bool hintFound = false;
 };
 
 struct RaceCase {
@@ -187,6 +189,8 @@ public:
     void PlayLevelFive()
     {
         SetCounters({{"Level", 5}, {"Hint", 3}, {"Shuffle", 3}, {"Freeze", 3}});
+        // The same deal every run, one where the hint has a set to take.
+        platform::Random::Seed(3);
         PlayFromHome();
         ASSERT_EQ(manager->currentLevel, 5);
         Mark();
@@ -321,6 +325,9 @@ public:
         for (const std::string& key : want.notApplied) {
             EXPECT_FALSE(PlayerData::Store()->WasApplied(key)) << key;
         }
+        if (want.hintFound) {
+            EXPECT_TRUE(log.Contains(platform::LogLevel::Info, "Find pair ")) << "the hint had a set to take";
+        }
         if (want.boardsBuilt >= 0) {
             const auto lines = log.Lines();
             EXPECT_EQ(
@@ -387,8 +394,12 @@ public:
 
 Outcome Level5Playing(std::int32_t collected)
 {
-    return {
-        .state = State::IN_GAME, .level = 5, .collected = collected, .playing = 5, .notApplied = {"level:5"}};
+    return {.state = State::IN_GAME,
+        .level = 5,
+        .collected = collected,
+        .playing = 5,
+        .notApplied = {"level:5"},
+        .hintFound = collected == 6};
 }
 
 // Level 1 won once: two stars (the second clear's combo), the next level in the profile.
