@@ -1,12 +1,14 @@
 #include "app/tarvo/OnlineSession.h"
 
 #include "app/tarvo/GameFlags.h"
+#include "app/tarvo/StoreFlags.h"
 #include "platform/Errors.h"
 #include "platform/engine/Engine.h"
 #include "profile/PlayerData.h"
 #include "services/AccountServices.h"
 #include "services/TarvoBootstrap.h"
 #include "services/host/LocalHost.h"
+#include "services/host/LocalHostStoreCommerce.h"
 #include "services/sdk/HostBridgeRegistry.h"
 #include "services/sdk/NorvexSdk.h"
 #include "services/ui/DynamicStorePanel.h"
@@ -108,7 +110,8 @@ void OnlineSession::ColdStart()
     TarvoIntegration::PlayerData::ResetStatics();
 }
 
-void OnlineSession::Install(platform::Engine& engine, const SessionFlags& session, const GameFlags& game)
+void OnlineSession::Install(
+    platform::Engine& engine, const SessionFlags& session, const GameFlags& game, const StoreFlags& store)
 {
     LocalHostOptions host;
     host.hostDir
@@ -119,9 +122,9 @@ void OnlineSession::Install(platform::Engine& engine, const SessionFlags& sessio
     if (session.terms) {
         host.terms
             = *session.terms == "accept" ? LocalHostOptions::Terms::Accept : LocalHostOptions::Terms::Decline;
-    } else if (game.autoplay || game.play || game.screen) {
-        // The bot, --play and --screen tap "Accept" like a player, so their runs keep working
-        // unattended.
+    } else if (game.autoplay || game.play || game.screen || store.Scripted()) {
+        // The bot, --play, --screen and scripted store taps accept like a player, so their runs
+        // keep working unattended.
         host.terms = LocalHostOptions::Terms::Accept;
     }
     host.faults = session.faults;
@@ -130,6 +133,15 @@ void OnlineSession::Install(platform::Engine& engine, const SessionFlags& sessio
         host.trace = Print;
     }
     host.engine = &engine;
+    LocalHostStoreOptions commerce = store.host;
+    const std::filesystem::path content = engine.GetAssets().Root() / "local_host";
+    if (commerce.catalogPath.empty()) {
+        commerce.catalogPath = (content / "catalog.json").string();
+    }
+    if (commerce.giftCodesPath.empty()) {
+        commerce.giftCodesPath = (content / "gift_codes.json").string();
+    }
+    host.commerce = LocalHostStoreCommerce::Factory(commerce, Print);
     NorvexSDK::HostBridgeRegistry::Register(
         std::string(NorvexSDK::NorvexSdk::BridgeClass), [host] { return std::make_unique<LocalHost>(host); });
 

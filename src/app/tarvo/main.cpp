@@ -6,6 +6,8 @@
 #include "app/tarvo/FeedbackBinding.h"
 #include "app/tarvo/GameFlags.h"
 #include "app/tarvo/OnlineSession.h"
+#include "app/tarvo/StoreBinding.h"
+#include "app/tarvo/StoreFlags.h"
 #include "bot/AutoPlay.h"
 #include "bot/ScreenTour.h"
 #include "platform/Errors.h"
@@ -28,12 +30,14 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv, argv + argc);
     platform::DesktopOptionsParser::SetHelpFooter(
-        tarvo::GameFlags::HelpText() + tarvo::SessionFlags::HelpText());
+        tarvo::GameFlags::HelpText() + tarvo::SessionFlags::HelpText() + tarvo::StoreFlags::HelpText());
     tarvo::GameFlags flags;
     tarvo::SessionFlags session;
+    tarvo::StoreFlags store;
     std::string error;
     if (!tarvo::GameFlags::Extract(arguments, flags, error)
-        || !tarvo::SessionFlags::Extract(arguments, session, error)) {
+        || !tarvo::SessionFlags::Extract(arguments, session, error)
+        || !tarvo::StoreFlags::Extract(arguments, store, error)) {
         std::cerr << error << "\n";
         return 2;
     }
@@ -61,18 +65,20 @@ int main(int argc, char** argv)
     }
 
     tarvo::OnlineSession::ColdStart();
+    const auto scripted = std::make_shared<bool>(true);
     const auto tour = std::make_shared<tarvo::ScreenTour::Outcome>();
-    const int exitCode = platform::DesktopApp::Main(
-        static_cast<int>(rest.size()), rest.data(), [&flags, &session, tour](platform::Engine& engine) {
+    const int exitCode = platform::DesktopApp::Main(static_cast<int>(rest.size()), rest.data(),
+        [&flags, &session, &store, scripted, tour](platform::Engine& engine) {
             if (flags.demo) {
                 return tarvo::RegisterDemoScene(engine);
             }
-            tarvo::OnlineSession::Install(engine, session, flags);
+            tarvo::OnlineSession::Install(engine, session, flags, store);
             tarvo::GameScene::SetDecorator(
-                [&flags, tour](platform::Engine& built, tarvo::GameManager& manager,
+                [&flags, &store, scripted, tour](platform::Engine& built, tarvo::GameManager& manager,
                     platform::Node& gameCanvas, platform::UiRect* starTarget) {
                     tarvo::FlyingStarRoot::Attach(built, manager, gameCanvas, starTarget);
                     tarvo::FeedbackBinding::Attach(built, manager);
+                    tarvo::StoreBinding::Attach(built, manager, store, scripted);
                     if (flags.autoplay || flags.play) {
                         tarvo::AutoPlay::Options options;
                         options.levels = flags.autoplay ? flags.levels : 0;
@@ -107,5 +113,6 @@ int main(int argc, char** argv)
         }
         return tour->exitCode == 2 ? 2 : 1;
     }
-    return exitCode;
+    // A scripted store run fails when one of its actions did not end in time.
+    return exitCode == 0 && !*scripted ? 1 : exitCode;
 }

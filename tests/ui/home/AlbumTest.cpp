@@ -139,13 +139,13 @@ TEST_F(Album, ADropPausesTheLevelInAPopupUntilItCloses)
     EXPECT_EQ(Drop().shownPackage, 0);
     EXPECT_EQ(Counter(HomeRules::ItemKey(0, Drop().shownItem)), 1);
     EXPECT_EQ(Drop().icon->Sprite(), HomeContent::ItemPicture(0, Drop().shownItem));
-    const float clock = manager->uiManager->gameView->currentTime;
+    const float clock = manager->rules.currentTime;
     Seconds(2.0);
-    EXPECT_FLOAT_EQ(manager->uiManager->gameView->currentTime, clock) << "the clock stands while it is open";
+    EXPECT_FLOAT_EQ(manager->rules.currentTime, clock) << "the clock stands while it is open";
     Tap("RewardCanvas/UnlockStampView/Card/Close");
     EXPECT_EQ(manager->currentState, State::IN_GAME);
     Seconds(1.0);
-    EXPECT_LT(manager->uiManager->gameView->currentTime, clock);
+    EXPECT_LT(manager->rules.currentTime, clock);
 }
 
 TEST_F(Album, ARefusedCollectShowsNoPopup)

@@ -183,13 +183,13 @@ TEST_F(Rewards, TheRankBonusStopsTheClockAndResumesAfterItsClaim)
     EXPECT_EQ(manager->currentState, State::IN_GAME_POPUP);
     EXPECT_EQ(Rank().coinTxt->Text(), "+50");
     EXPECT_FALSE(Rank().getCoinX2Btn->GetNode().ActiveSelf());
-    const float clock = manager->uiManager->gameView->currentTime;
+    const float clock = manager->rules.currentTime;
     const std::int32_t coins = Counter("Coin");
     Tap("RewardCanvas/RewardRankView/Card/GetCoin");
     EXPECT_EQ(Counter("Coin"), coins + 50);
     Seconds(1.4);
     EXPECT_EQ(manager->currentState, State::IN_GAME_POPUP);
-    EXPECT_FLOAT_EQ(manager->uiManager->gameView->currentTime, clock);
+    EXPECT_FLOAT_EQ(manager->rules.currentTime, clock);
     Seconds(0.2);
     EXPECT_EQ(manager->currentState, State::IN_GAME);
     EXPECT_FALSE(Rank().IsShowing());
