@@ -9,6 +9,7 @@
 #include "platform/engine/ui/UiButton.h"
 #include "platform/engine/ui/UiRect.h"
 #include "profile/LivesManager.h"
+#include "profile/PlayerData.h"
 #include "session/BoostItem.h"
 #include "session/BotBoard.h"
 #include "session/FailView.h"
@@ -22,7 +23,7 @@
 
 #include <algorithm>
 #include <map>
-
+#include <string_view>
 #include <vector>
 
 namespace tarvo {
@@ -37,6 +38,11 @@ constexpr glm::vec3 kWareAim{0.0f, 0.4f, 0.0f};
 constexpr glm::vec3 kShelfAim{0.0f, 0.6f, 0.0f};
 constexpr double kAfterMove = 0.15;
 constexpr double kGiveUpWaiting = 10.0;
+// How long the account may take to become usable at start (game time and wall time both, so
+// that neither a fast headless loop nor a slow machine ends a start that is still going on).
+constexpr double kAccountWaitGame = 5.0;
+constexpr auto kAccountWaitWall = std::chrono::seconds(3);
+constexpr std::string_view kLevelUnavailable = "Level unavailable";
 
 struct ShelfView {
     ShelfController* shelf = nullptr;
@@ -202,17 +208,65 @@ void AutoPlay::Finish()
         options.report(fmt::format("won {} of {}", won, played));
     }
     if (options.quitWhenDone) {
+        if (failed || played < options.levels) {
+            GetEngine().GetApp().SetExitCode(1);
+        }
         GetEngine().GetApp().Quit();
     }
+}
+
+void AutoPlay::Stop(std::int32_t level, const char* why)
+{
+    failed = true;
+    inLevel = false;
+    steps.clear();
+    if (options.report) {
+        options.report(fmt::format("level {}: {}", std::max(level, 1), why));
+    }
+    Finish();
+}
+
+bool AutoPlay::StopIfNotSaving(const GameManager& manager)
+{
+    if (TarvoIntegration::PlayerData::IsReady()) {
+        everReady = true;
+        return false;
+    }
+    const std::int32_t level = inLevel ? playedLevel : manager.currentLevel;
+    // Ready once and no more: a commit failed and the profile takes no more changes. Never
+    // ready: the account's profile could not be opened (damaged, unreadable, a data folder that
+    // cannot be written); the start gets a moment in case it is still going on.
+    if (everReady
+        || (GetEngine().GetClock().GameTime() > kAccountWaitGame
+            && std::chrono::steady_clock::now() - startedAt > kAccountWaitWall)) {
+        Stop(level, "save failed");
+    }
+    // Nothing is played on a profile that does not save.
+    return true;
+}
+
+void AutoPlay::WatchDialogs(GameManager& manager)
+{
+    if (lastDialog || !manager.uiManager) {
+        return;
+    }
+    lastDialog = std::make_shared<std::string>();
+    auto shown = std::move(manager.uiManager->dialog);
+    manager.uiManager->dialog = [seen = lastDialog, shown](std::string_view title, std::string_view message) {
+        *seen = std::string(title);
+        if (shown) {
+            shown(title, message);
+        }
+    };
 }
 
 void AutoPlay::EndLevel(GameManager& /*manager*/, bool levelWon)
 {
     inLevel = false;
-    levelEnd = GetEngine().GetClock().GameTime();
+    clearing = false;
     ++played;
     won += levelWon ? 1 : 0;
-    const double seconds = GetEngine().GetClock().GameTime() - levelStart;
+    const double seconds = levelEnd - levelStart;
     if (options.report) {
         options.report(fmt::format(
             "level {}: {} moves {} time {:.1f}", playedLevel, levelWon ? "won" : "lost", moves, seconds));
@@ -241,6 +295,20 @@ void AutoPlay::Tick(float /*dt*/)
         return;
     }
 
+    if (options.levels > 0) {
+        if (startedAt == std::chrono::steady_clock::time_point{}) {
+            startedAt = std::chrono::steady_clock::now();
+        }
+        WatchDialogs(*manager);
+        if (StopIfNotSaving(*manager)) {
+            return;
+        }
+        if (lastDialog && *lastDialog == kLevelUnavailable) {
+            Stop(manager->currentLevel, "unavailable");
+            return;
+        }
+    }
+
     if (options.levels == 0) {
         // Only start a level, for a look at it.
         if (!pressedPlay && manager->currentState == State::IN_HOME && ui.homeView.IsShown()) {
@@ -257,10 +325,11 @@ void AutoPlay::Tick(float /*dt*/)
 
     switch (manager->currentState) {
     case State::IN_HOME:
-        if (played >= options.levels
-            || (manager->Lives() != nullptr && manager->Lives()->lives <= 0
-                && !manager->Lives()->HasInfiniteLives())) {
+        if (played >= options.levels) {
             Finish();
+        } else if (manager->Lives() != nullptr && manager->Lives()->lives <= 0
+            && !manager->Lives()->HasInfiniteLives()) {
+            Stop(manager->currentLevel, "no lives");
         } else if (ui.homeView.IsShown()) {
             if (platform::Node* home = GetEngine().FindNode("HomeView")) {
                 if (platform::Node* play = home->FindChild("Play")) {
@@ -283,24 +352,29 @@ void AutoPlay::Tick(float /*dt*/)
         }
         return;
     case State::LEVEL_CLEAR:
-        if (inLevel) {
-            EndLevel(*manager, true);
-            waitUntil = now;
+        if (inLevel && !clearing) {
+            clearing = true;
+            levelEnd = now;
         }
         if (ui.winView && ui.winView->isShow) {
+            // The win view comes only after the settlement was stored: now the level counts.
+            if (inLevel) {
+                EndLevel(*manager, true);
+            }
             if (played >= options.levels) {
                 Finish();
             } else if (ui.winView->nextButton && !ui.winView->settled) {
                 TapRect(platform::UiRect::On(ui.winView->nextButton->GetNode()));
                 waitUntil = now + 0.5;
             }
-        } else if (now - levelEnd > kGiveUpWaiting) {
-            // The settlement was refused: no win view comes.
-            Finish();
+        } else if (clearing && now - levelEnd > kGiveUpWaiting) {
+            // The settlement was refused: no win view comes, and the win was never stored.
+            Stop(playedLevel, "save failed");
         }
         return;
     case State::TIME_OUT:
         if (inLevel) {
+            levelEnd = now;
             EndLevel(*manager, false);
         }
         if (ui.failView && ui.failView->isShow) {

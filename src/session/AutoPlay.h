@@ -6,10 +6,16 @@
 // view's next button and the fail view's give-up button. It decides from what a player can see:
 // the front rows and the darkened row behind them. One line per level goes to the report:
 // "level N: won|lost moves M time T", and "won W of N" when it is done.
+//
+// A run that cannot go on ends at once instead of waiting: the "Level unavailable" dialog, a
+// save that failed (the profile stopped taking changes, or a win whose settlement was refused)
+// and no lives left each report "level N: unavailable|save failed|no lives". Such a run, or any
+// run that played fewer levels than asked, ends the app with exit code 1.
 
 #include "platform/engine/Component.h"
 #include "platform/engine/input/InputSimulator.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -54,6 +60,12 @@ private:
     bool PlanMove(GameManager& manager);
     [[nodiscard]] bool TryBooster(GameManager& manager);
     void EndLevel(GameManager& manager, bool levelWon);
+    // The run cannot go on: reports why and finishes with a failure.
+    void Stop(std::int32_t level, const char* why);
+    // True while the account does not take changes: the bot then waits, and ends the run when
+    // the profile stopped saving or never became usable.
+    [[nodiscard]] bool StopIfNotSaving(const GameManager& manager);
+    void WatchDialogs(GameManager& manager);
     void Finish();
 
     Options options;
@@ -68,8 +80,14 @@ private:
     double levelEnd = 0.0;
     double waitUntil = 0.0;
     bool inLevel = false;
+    bool clearing = false; // the last ware went; the win is not settled yet
     bool pressedPlay = false;
     bool finished = false;
+    bool failed = false;
+    bool everReady = false;
+    // Title of the last dialog the game showed, seen through the view registry's dialog hook.
+    std::shared_ptr<std::string> lastDialog;
+    std::chrono::steady_clock::time_point startedAt{};
     // The pictures of the board seen in this level, so the bot does not go round in circles.
     std::vector<std::string> seen;
 };

@@ -29,6 +29,10 @@ public:
     // The front end ends its loop after the frame in which this was asked.
     void Quit() noexcept { quitRequested = true; }
     [[nodiscard]] bool QuitRequested() const noexcept { return quitRequested; }
+    // The process's exit code once the loop ends (0 unless something set it): a run that did not
+    // do what it was asked (the bot's levels) ends non-zero.
+    void SetExitCode(int code) noexcept { exitCode = code; }
+    [[nodiscard]] int ExitCode() const noexcept { return exitCode; }
 
     void OpenAddress(std::string_view address) const;
     void SetAddressOpener(std::function<void(std::string_view)> opener) { addressOpener = std::move(opener); }
@@ -39,6 +43,7 @@ private:
     std::string version = "0.1.0";
     std::function<void(std::string_view)> addressOpener;
     bool quitRequested = false;
+    int exitCode = 0;
 };
 
 } // namespace platform
