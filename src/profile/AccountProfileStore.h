@@ -39,6 +39,9 @@ public:
 
     // A deep copy of the document; callers may change it freely.
     [[nodiscard]] platform::Json Snapshot() const;
+    // The document itself, read-only, for readers that must not pay for a copy. It stays valid
+    // only until the next change of the store.
+    [[nodiscard]] const platform::Json& View() const noexcept { return current; }
 
     // Copies the document, runs change on the copy, raises the revision, validates and commits.
     // isProgress marks the document as holding progress from now on.

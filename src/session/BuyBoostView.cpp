@@ -18,37 +18,67 @@ namespace tarvo {
 
 using TarvoIntegration::PlayerData;
 
-BuyBoostView& BuyBoostView::Create(platform::Engine& engine, platform::Node& parent)
+BuyBoostView& BuyBoostView::Create(platform::Engine& /*engine*/, platform::Node& parent)
 {
-    platform::UiRect& root = Theme::Fill(engine, parent, "BuyBoostView");
+    platform::UiRect& root = Theme::Fill(parent, {.name = "BuyBoostView"});
     root.GetNode().AddComponent<platform::UiImage>().SetColor(Theme::Backdrop);
     auto& view = root.GetNode().AddComponent<BuyBoostView>();
     platform::Ref<BuyBoostView> self(view);
-    platform::Node& card
-        = Theme::Panel(engine, root.GetNode(), "Card", Theme::Center, {0, 0}, {560, 760}, Theme::Card, true)
-              .GetNode();
-    Theme::Label(engine, card, "Title", Theme::Top, {0, -55}, {460, 60}, "Get a booster", Theme::HeadingSize,
-        Theme::TextDark);
-    RoundedBox& titleIcon = Theme::Panel(engine, card, "TitleIcon", Theme::Top, {0, -160}, {150, 96},
-        Theme::Booster, false, Theme::ButtonRadius);
+    platform::Node& card = Theme::Panel(
+        root.GetNode(), {.name = "Card", .size = {560, 760}, .color = Theme::Card, .catchesTaps = true})
+                               .GetNode();
+    Theme::Label(card,
+        {.name = "Title",
+            .anchor = Theme::Top,
+            .pos = {0, -55},
+            .size = {460, 60},
+            .text = "Get a booster",
+            .fontSize = Theme::HeadingSize,
+            .color = Theme::TextDark});
+    RoundedBox& titleIcon = Theme::Panel(card,
+        {.name = "TitleIcon",
+            .anchor = Theme::Top,
+            .pos = {0, -160},
+            .size = {150, 96},
+            .color = Theme::Booster,
+            .catchesTaps = false,
+            .radius = Theme::ButtonRadius});
     view.titleIcon = &titleIcon;
-    view.titleName = &Theme::Label(
-        engine, titleIcon.GetNode(), "Name", Theme::Center, {0, 0}, {140, 60}, "Hint", Theme::HeadingSize);
+    view.titleName = &Theme::Label(titleIcon.GetNode(),
+        {.name = "Name", .size = {140, 60}, .text = "Hint", .fontSize = Theme::HeadingSize});
     view.boostIconList
         = {{0.98f, 0.78f, 0.22f, 1.0f}, {0.55f, 0.35f, 0.90f, 1.0f}, {0.45f, 0.80f, 1.0f, 1.0f}};
-    view.freePack1Icon = &Theme::Panel(
-        engine, card, "FreePack1", Theme::Center, {-180, 110}, {60, 60}, Theme::Booster, false, 14.0f);
-    view.freePack2Icon = &Theme::Panel(
-        engine, card, "FreePack2", Theme::Center, {-180, 10}, {60, 60}, Theme::Booster, false, 14.0f);
-    Theme::Button(
-        engine, card, "BuyByCoin", Theme::Center, {60, 110}, {300, 80}, Theme::ButtonColor, "x1   400 coins")
+    view.freePack1Icon = &Theme::Panel(card,
+        {.name = "FreePack1",
+            .pos = {-180, 110},
+            .size = {60, 60},
+            .color = Theme::Booster,
+            .catchesTaps = false,
+            .radius = 14.0f});
+    view.freePack2Icon = &Theme::Panel(card,
+        {.name = "FreePack2",
+            .pos = {-180, 10},
+            .size = {60, 60},
+            .color = Theme::Booster,
+            .catchesTaps = false,
+            .radius = 14.0f});
+    Theme::Button(card,
+        {.name = "BuyByCoin",
+            .pos = {60, 110},
+            .size = {300, 80},
+            .color = Theme::ButtonColor,
+            .caption = "x1   400 coins"})
         .AddClickListener([self] {
             if (self) {
                 self->BuyByCoin();
             }
         });
-    Theme::Button(
-        engine, card, "WatchAds", Theme::Center, {60, 10}, {300, 80}, Theme::ButtonAlt, "x1   Watch an ad")
+    Theme::Button(card,
+        {.name = "WatchAds",
+            .pos = {60, 10},
+            .size = {300, 80},
+            .color = Theme::ButtonAlt,
+            .caption = "x1   Watch an ad"})
         .AddClickListener([self] {
             if (self) {
                 self->WatchAds();
@@ -57,8 +87,12 @@ BuyBoostView& BuyBoostView::Create(platform::Engine& engine, platform::Node& par
     view.IAPPackageData = {{5, 1.99f}, {12, 3.99f}};
     for (std::size_t i = 0; i < view.IAPPackageData.size(); ++i) {
         const float y = -110.0f - 110.0f * static_cast<float>(i);
-        platform::UiButton& pack = Theme::Button(engine, card, fmt::format("Package{}", i), Theme::Center,
-            {0, y}, {460, 90}, Theme::ButtonQuiet, "");
+        platform::UiButton& pack = Theme::Button(card,
+            {.name = fmt::format("Package{}", i),
+                .pos = {0, y},
+                .size = {460, 90},
+                .color = Theme::ButtonQuiet,
+                .caption = ""});
         const auto index = static_cast<std::int32_t>(i);
         pack.AddClickListener([self, index] {
             if (self) {
@@ -66,18 +100,29 @@ BuyBoostView& BuyBoostView::Create(platform::Engine& engine, platform::Node& par
             }
         });
         BuyPackageView package;
-        package.itemIcon = &Theme::Panel(
-            engine, pack.GetNode(), "Icon", Theme::Center, {-170, 0}, {60, 60}, Theme::Booster, false, 14.0f);
-        package.totalTxt = &Theme::Label(
-            engine, pack.GetNode(), "Total", Theme::Center, {-60, 0}, {140, 60}, "", Theme::BodySize);
+        package.itemIcon = &Theme::Panel(pack.GetNode(),
+            {.name = "Icon",
+                .pos = {-170, 0},
+                .size = {60, 60},
+                .color = Theme::Booster,
+                .catchesTaps = false,
+                .radius = 14.0f});
+        package.totalTxt = &Theme::Label(pack.GetNode(),
+            {.name = "Total", .pos = {-60, 0}, .size = {140, 60}, .text = "", .fontSize = Theme::BodySize});
         platform::Node& tag
-            = Theme::Rect(engine, pack.GetNode(), "PriceTag", Theme::Center, {120, 0}, {160, 60}).GetNode();
-        package.priceTxt
-            = &Theme::Label(engine, tag, "Price", Theme::Center, {0, 0}, {160, 60}, "", Theme::BodySize);
+            = Theme::Rect(pack.GetNode(), {.name = "PriceTag", .pos = {120, 0}, .size = {160, 60}}).GetNode();
+        package.priceTxt = &Theme::Label(
+            tag, {.name = "Price", .size = {160, 60}, .text = "", .fontSize = Theme::BodySize});
         view.IAPPackageView.push_back(package);
     }
-    platform::UiButton& moreCoins = Theme::Button(engine, card, "MoreCoins", Theme::Bottom, {0, 50},
-        {260, 64}, Theme::Gold, "More coins", Theme::BodySize);
+    platform::UiButton& moreCoins = Theme::Button(card,
+        {.name = "MoreCoins",
+            .anchor = Theme::Bottom,
+            .pos = {0, 50},
+            .size = {260, 64},
+            .color = Theme::Gold,
+            .caption = "More coins",
+            .fontSize = Theme::BodySize});
     // White on gold is hard to read.
     if (platform::UiLabel* caption = Theme::Caption(moreCoins)) {
         caption->SetColor(Theme::TextDark);
@@ -87,7 +132,13 @@ BuyBoostView& BuyBoostView::Create(platform::Engine& engine, platform::Node& par
             self->MoreCoins();
         }
     });
-    Theme::Button(engine, card, "Close", Theme::TopRight, {-40, -40}, {64, 64}, Theme::Badge, "X")
+    Theme::Button(card,
+        {.name = "Close",
+            .anchor = Theme::TopRight,
+            .pos = {-40, -40},
+            .size = {64, 64},
+            .color = Theme::Badge,
+            .caption = "X"})
         .AddClickListener([self] {
             if (self) {
                 AudioManager::ButtonSound();

@@ -14,34 +14,62 @@
 
 namespace tarvo {
 
-FailView& FailView::Create(platform::Engine& engine, platform::Node& parent)
+FailView& FailView::Create(platform::Engine& /*engine*/, platform::Node& parent)
 {
-    platform::UiRect& root = Theme::Fill(engine, parent, "FailView");
+    platform::UiRect& root = Theme::Fill(parent, {.name = "FailView"});
     auto& view = root.GetNode().AddComponent<FailView>();
     platform::Ref<FailView> self(view);
     root.GetNode().AddComponent<platform::UiImage>().SetColor(Theme::Backdrop);
-    platform::Node& card
-        = Theme::Panel(engine, root.GetNode(), "Card", Theme::Center, {0, 0}, {540, 560}, Theme::Card, true)
-              .GetNode();
-    Theme::Label(engine, card, "Title", Theme::Top, {0, -60}, {460, 70}, "Time's up!", Theme::TitleSize,
-        Theme::TextDark);
-    Theme::Label(engine, card, "Offer", Theme::Center, {0, 70}, {460, 60}, "+60 seconds to finish the level",
-        Theme::BodySize, Theme::TextDark, platform::UiTextAlign::Center, platform::FontFace::Regular);
-    Theme::Button(engine, card, "ResumeByCoin", Theme::Center, {0, -40}, {380, 96}, Theme::ButtonColor,
-        "Continue  400 coins", Theme::BodySize)
+    platform::Node& card = Theme::Panel(
+        root.GetNode(), {.name = "Card", .size = {540, 560}, .color = Theme::Card, .catchesTaps = true})
+                               .GetNode();
+    Theme::Label(card,
+        {.name = "Title",
+            .anchor = Theme::Top,
+            .pos = {0, -60},
+            .size = {460, 70},
+            .text = "Time's up!",
+            .fontSize = Theme::TitleSize,
+            .color = Theme::TextDark});
+    Theme::Label(card,
+        {.name = "Offer",
+            .pos = {0, 70},
+            .size = {460, 60},
+            .text = "+60 seconds to finish the level",
+            .fontSize = Theme::BodySize,
+            .color = Theme::TextDark,
+            .align = platform::UiTextAlign::Center,
+            .face = platform::FontFace::Regular});
+    Theme::Button(card,
+        {.name = "ResumeByCoin",
+            .pos = {0, -40},
+            .size = {380, 96},
+            .color = Theme::ButtonColor,
+            .caption = "Continue  400 coins",
+            .fontSize = Theme::BodySize})
         .AddClickListener([self] {
             if (self) {
                 self->ResumeByCoin();
             }
         });
-    Theme::Button(
-        engine, card, "ResumeByAds", Theme::Center, {0, -150}, {380, 80}, Theme::ButtonAlt, "Watch an ad")
+    Theme::Button(card,
+        {.name = "ResumeByAds",
+            .pos = {0, -150},
+            .size = {380, 80},
+            .color = Theme::ButtonAlt,
+            .caption = "Watch an ad"})
         .AddClickListener([self] {
             if (self) {
                 self->ResumeByAds();
             }
         });
-    Theme::Button(engine, card, "Close", Theme::TopRight, {-40, -40}, {64, 64}, Theme::Badge, "X")
+    Theme::Button(card,
+        {.name = "Close",
+            .anchor = Theme::TopRight,
+            .pos = {-40, -40},
+            .size = {64, 64},
+            .color = Theme::Badge,
+            .caption = "X"})
         .AddClickListener([self] {
             if (self) {
                 self->Close();
@@ -51,11 +79,22 @@ FailView& FailView::Create(platform::Engine& engine, platform::Node& parent)
     return view;
 }
 
+bool FailView::Open() const
+{
+    // Its buttons act only while it is up for a level that ran out of time: a second tap lands
+    // while it fades out, after the first one already gave up or resumed.
+    const GameManager* gm = GameManager::Existing();
+    return IsShown() && gm != nullptr && gm->currentState == GameManager::GAME_STATE::TIME_OUT;
+}
+
 void FailView::Close()
 {
+    if (!Open()) {
+        return;
+    }
     AudioManager::ButtonSound();
     GameManager* gm = GameManager::Existing();
-    if (gm == nullptr || gm->Lives() == nullptr || !gm->Lives()->ConsumeLife()) {
+    if (gm->Lives() == nullptr || !gm->Lives()->ConsumeLife()) {
         return;
     }
     HideView();
@@ -64,11 +103,11 @@ void FailView::Close()
 
 void FailView::ResumeByCoin()
 {
-    AudioManager::ButtonSound();
-    GameManager* gm = GameManager::Existing();
-    if (gm == nullptr) {
+    if (!Open()) {
         return;
     }
+    AudioManager::ButtonSound();
+    GameManager* gm = GameManager::Existing();
     if (gm->currentCoin < kResumeCost) {
         if (gm->uiManager) {
             gm->uiManager->storeView.ShowView();

@@ -9,23 +9,33 @@
 
 namespace tarvo {
 
-GameLoadingView& GameLoadingView::Create(platform::Engine& engine, platform::Node& parent)
+GameLoadingView& GameLoadingView::Create(platform::Engine& /*engine*/, platform::Node& parent)
 {
-    platform::UiRect& root = Theme::Fill(engine, parent, "GameLoadingView");
+    platform::UiRect& root = Theme::Fill(parent, {.name = "GameLoadingView"});
     auto& view = root.GetNode().AddComponent<GameLoadingView>();
     // Each half is a panel as wide as the screen, centred 240 units off the middle, so that
     // together they cover it; the titles ride on them.
     view.bgLeft = &Theme::Image(
-        engine, root.GetNode(), "BgLeft", Theme::Center, {0, 0}, {480, 1600}, Theme::Curtain, true)
+        root.GetNode(), {.name = "BgLeft", .size = {480, 1600}, .color = Theme::Curtain, .catchesTaps = true})
                        .GetNode();
-    view.bgRight = &Theme::Image(
-        engine, root.GetNode(), "BgRight", Theme::Center, {0, 0}, {480, 1600}, Theme::Curtain, true)
+    view.bgRight = &Theme::Image(root.GetNode(),
+        {.name = "BgRight", .size = {480, 1600}, .color = Theme::Curtain, .catchesTaps = true})
                         .GetNode();
-    view.titleLeft = &Theme::Label(engine, root.GetNode(), "TitleLeft", Theme::Center, {0, 0}, {240, 120},
-        "TAR", Theme::TitleSize + 20.0f, Theme::Gold, platform::UiTextAlign::Right)
+    view.titleLeft = &Theme::Label(root.GetNode(),
+        {.name = "TitleLeft",
+            .size = {240, 120},
+            .text = "TAR",
+            .fontSize = Theme::TitleSize + 20.0f,
+            .color = Theme::Gold,
+            .align = platform::UiTextAlign::Right})
                           .GetNode();
-    view.titleRight = &Theme::Label(engine, root.GetNode(), "TitleRight", Theme::Center, {0, 0}, {240, 120},
-        "VO", Theme::TitleSize + 20.0f, Theme::Gold, platform::UiTextAlign::Left)
+    view.titleRight = &Theme::Label(root.GetNode(),
+        {.name = "TitleRight",
+            .size = {240, 120},
+            .text = "VO",
+            .fontSize = Theme::TitleSize + 20.0f,
+            .color = Theme::Gold,
+            .align = platform::UiTextAlign::Left})
                            .GetNode();
     view.ResetPieces();
     view.HideNow();

@@ -19,6 +19,7 @@
 #include "session/GameManager.h"
 #include "session/GameView.h"
 #include "session/LivesComponent.h"
+#include "session/OpenLoading.h"
 #include "session/PauseView.h"
 #include "session/PlayHomeView.h"
 #include "session/Theme.h"
@@ -77,6 +78,11 @@ void GameScene::SetDecorator(Decorator newDecorator)
     decorator = std::move(newDecorator);
 }
 
+void GameScene::SetHomeBuilder(HomeBuilder builder)
+{
+    homeBuilder = std::move(builder);
+}
+
 void GameScene::Register(platform::Engine& engine)
 {
     RegisterBoardComponents(engine);
@@ -122,18 +128,27 @@ GameManager& GameScene::Build(platform::Engine& engine)
     auto& clearVfx = flashNode.AddComponent<ClearVfx>();
 
     auto& ui = engine.CreateNode("UIManager").AddComponent<UIManager>();
-    platform::UiCanvas& gameCanvas = Theme::Canvas(engine, "GameCanvas", Theme::GameOrder);
-    platform::UiCanvas& homeCanvas = Theme::Canvas(engine, "HomeCanvas", Theme::HomeOrder);
-    platform::UiCanvas& popupCanvas = Theme::Canvas(engine, "PopupCanvas", Theme::PopupOrder);
-    platform::UiCanvas& curtainCanvas = Theme::Canvas(engine, "CurtainCanvas", Theme::CurtainOrder);
+    platform::UiCanvas& gameCanvas
+        = Theme::Canvas(engine, {.name = "GameCanvas", .sortingOrder = Theme::GameOrder});
+    platform::UiCanvas& homeCanvas
+        = Theme::Canvas(engine, {.name = "HomeCanvas", .sortingOrder = Theme::HomeOrder});
+    platform::UiCanvas& popupCanvas
+        = Theme::Canvas(engine, {.name = "PopupCanvas", .sortingOrder = Theme::PopupOrder});
+    platform::UiCanvas& curtainCanvas
+        = Theme::Canvas(engine, {.name = "CurtainCanvas", .sortingOrder = Theme::CurtainOrder});
     GameView& gameView = GameView::Create(engine, gameCanvas.GetNode());
     ui.gameView = &gameView;
-    PlayHomeView::Create(engine, homeCanvas.GetNode(), ui);
+    if (homeBuilder) {
+        homeBuilder(engine, homeCanvas.GetNode(), ui);
+    } else {
+        PlayHomeView::Create(engine, homeCanvas.GetNode(), ui);
+    }
     ui.pauseView = &PauseView::Create(engine, popupCanvas.GetNode());
     ui.failView = &FailView::Create(engine, popupCanvas.GetNode());
     ui.winView = &WinView::Create(engine, popupCanvas.GetNode());
     ui.buyBoostView = &BuyBoostView::Create(engine, popupCanvas.GetNode());
     ui.gameLoadingView = &GameLoadingView::Create(engine, curtainCanvas.GetNode());
+    OpenLoading::Create(engine);
 
     GameManager& manager = GameManager::Instance(engine);
     std::string settingFault;

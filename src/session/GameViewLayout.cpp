@@ -23,38 +23,68 @@ namespace tarvo {
 
 namespace {
 
-BoostItem& MakeBooster(platform::Engine& engine, platform::Node& parent, const std::string& name, float x,
+BoostItem& MakeBooster(platform::Engine& /*engine*/, platform::Node& parent, const std::string& name, float x,
     int unlockLevel, platform::Color color)
 {
-    platform::UiButton& button = Theme::Button(engine, parent, name, Theme::Bottom,
-        {x, Theme::DockHeight * 0.5f - 4.0f}, {Theme::BoosterSize, Theme::BoosterSize}, color, "");
+    platform::UiButton& button = Theme::Button(parent,
+        {.name = name,
+            .anchor = Theme::Bottom,
+            .pos = {x, Theme::DockHeight * 0.5f - 4.0f},
+            .size = {Theme::BoosterSize, Theme::BoosterSize},
+            .color = color,
+            .caption = ""});
     platform::Node& node = button.GetNode();
     auto& item = node.AddComponent<BoostItem>();
     item.button = &button;
-    Theme::Label(
-        engine, node, "Name", Theme::Center, {0, 0}, {Theme::BoosterSize - 10, 50}, name, Theme::BodySize);
+    Theme::Label(node,
+        {.name = "Name", .size = {Theme::BoosterSize - 10, 50}, .text = name, .fontSize = Theme::BodySize});
 
-    platform::Node& count = Theme::Panel(
-        engine, node, "Count", Theme::TopRight, {-10, -10}, {56, 56}, Theme::Badge, false, 28.0f)
+    platform::Node& count = Theme::Panel(node,
+        {.name = "Count",
+            .anchor = Theme::TopRight,
+            .pos = {-10, -10},
+            .size = {56, 56},
+            .color = Theme::Badge,
+            .catchesTaps = false,
+            .radius = 28.0f})
                                 .GetNode();
     item.countObj = &count;
     item.countText
-        = &Theme::Label(engine, count, "Text", Theme::Center, {0, 0}, {52, 52}, "0", Theme::SmallSize);
+        = &Theme::Label(count, {.name = "Text", .size = {52, 52}, .text = "0", .fontSize = Theme::SmallSize});
 
-    platform::Node& lock = Theme::Panel(engine, node, "Lock", Theme::Center, {0, 0},
-        {Theme::BoosterSize, Theme::BoosterSize}, Theme::Lock, false, Theme::ButtonRadius)
+    platform::Node& lock = Theme::Panel(node,
+        {.name = "Lock",
+            .size = {Theme::BoosterSize, Theme::BoosterSize},
+            .color = Theme::Lock,
+            .catchesTaps = false,
+            .radius = Theme::ButtonRadius})
                                .GetNode();
     item.lockObj = &lock;
-    Theme::Label(engine, lock, "Text", Theme::Center, {0, 14}, {Theme::BoosterSize - 10, 40}, "LOCKED",
-        Theme::SmallSize);
-    Theme::Label(engine, lock, "Level", Theme::Center, {0, -22}, {Theme::BoosterSize - 10, 36},
-        fmt::format("Level {}", unlockLevel), Theme::SmallSize, Theme::Gold);
+    Theme::Label(lock,
+        {.name = "Text",
+            .pos = {0, 14},
+            .size = {Theme::BoosterSize - 10, 40},
+            .text = "LOCKED",
+            .fontSize = Theme::SmallSize});
+    Theme::Label(lock,
+        {.name = "Level",
+            .pos = {0, -22},
+            .size = {Theme::BoosterSize - 10, 36},
+            .text = fmt::format("Level {}", unlockLevel),
+            .fontSize = Theme::SmallSize,
+            .color = Theme::Gold});
 
-    platform::Node& add = Theme::Panel(
-        engine, node, "Add", Theme::TopRight, {-10, -10}, {56, 56}, Theme::Progress, false, 28.0f)
+    platform::Node& add = Theme::Panel(node,
+        {.name = "Add",
+            .anchor = Theme::TopRight,
+            .pos = {-10, -10},
+            .size = {56, 56},
+            .color = Theme::Progress,
+            .catchesTaps = false,
+            .radius = 28.0f})
                               .GetNode();
     item.addObj = &add;
-    Theme::Label(engine, add, "Text", Theme::Center, {0, 0}, {52, 52}, "+", Theme::HeadingSize);
+    Theme::Label(add, {.name = "Text", .size = {52, 52}, .text = "+", .fontSize = Theme::HeadingSize});
     item.SetLock();
     return item;
 }
@@ -63,48 +93,102 @@ BoostItem& MakeBooster(platform::Engine& engine, platform::Node& parent, const s
 
 GameView& GameView::Create(platform::Engine& engine, platform::Node& parent)
 {
-    platform::UiRect& root = Theme::Fill(engine, parent, "GameView");
+    platform::UiRect& root = Theme::Fill(parent, {.name = "GameView"});
     platform::Node& node = root.GetNode();
     auto& view = node.AddComponent<GameView>();
     platform::Ref<GameView> self(view);
 
     // Frost first, so that everything else draws over it.
-    platform::UiRect& frost = Theme::Fill(engine, node, "FrozenPanel");
+    platform::UiRect& frost = Theme::Fill(node, {.name = "FrozenPanel"});
     auto& frostImage = frost.GetNode().AddComponent<platform::UiImage>();
     frostImage.SetColor(Theme::Frost);
     frostImage.SetTapTarget(false);
-    Theme::Label(engine, frost.GetNode(), "Text", Theme::Top, {0, -330}, {500, 60}, "FROZEN",
-        Theme::TitleSize, {0.85f, 0.95f, 1.0f, 0.9f});
+    Theme::Label(frost.GetNode(),
+        {.name = "Text",
+            .anchor = Theme::Top,
+            .pos = {0, -330},
+            .size = {500, 60},
+            .text = "FROZEN",
+            .fontSize = Theme::TitleSize,
+            .color = {0.85f, 0.95f, 1.0f, 0.9f}});
     view.frozenPanel = &frost.GetNode();
 
-    platform::Node& bar = Theme::Image(engine, node, "TopBar", Theme::Top, {0, -Theme::TopBarHeight * 0.5f},
-        {720, Theme::TopBarHeight}, Theme::Bar)
+    platform::Node& bar = Theme::Image(node,
+        {.name = "TopBar",
+            .anchor = Theme::Top,
+            .pos = {0, -Theme::TopBarHeight * 0.5f},
+            .size = {720, Theme::TopBarHeight},
+            .color = Theme::Bar})
                               .GetNode();
-    Theme::Button(
-        engine, bar, "Pause", Theme::TopLeft, {60, -75}, {84, 84}, Theme::ButtonAlt, "II", Theme::HeadingSize)
+    Theme::Button(bar,
+        {.name = "Pause",
+            .anchor = Theme::TopLeft,
+            .pos = {60, -75},
+            .size = {84, 84},
+            .color = Theme::ButtonAlt,
+            .caption = "II",
+            .fontSize = Theme::HeadingSize})
         .AddClickListener([self] {
             if (self) {
                 self->PauseGame();
             }
         });
 
-    IconGraphic& star = Theme::Icon(
-        engine, bar, "StarIcon", Theme::TopLeft, {150, -75}, {56, 56}, IconShape::Star, Theme::Gold);
+    IconGraphic& star = Theme::Icon(bar,
+        {.name = "StarIcon",
+            .anchor = Theme::TopLeft,
+            .pos = {150, -75},
+            .size = {56, 56},
+            .shape = IconShape::Star,
+            .color = Theme::Gold});
     view.starTarget = &star.Rect();
-    view.collectStarTxt = &Theme::Label(engine, bar, "Stars", Theme::TopLeft, {225, -75}, {80, 50}, "0",
-        Theme::HeadingSize, Theme::TextLight, platform::UiTextAlign::Left);
-    view.collectedStarTxt = &Theme::Label(engine, bar, "Collected", Theme::TopLeft, {215, -115}, {80, 26},
-        "0", Theme::SmallSize, Theme::Gold, platform::UiTextAlign::Left);
+    view.collectStarTxt = &Theme::Label(bar,
+        {.name = "Stars",
+            .anchor = Theme::TopLeft,
+            .pos = {225, -75},
+            .size = {80, 50},
+            .text = "0",
+            .fontSize = Theme::HeadingSize,
+            .color = Theme::TextLight,
+            .align = platform::UiTextAlign::Left});
+    view.collectedStarTxt = &Theme::Label(bar,
+        {.name = "Collected",
+            .anchor = Theme::TopLeft,
+            .pos = {215, -115},
+            .size = {80, 26},
+            .text = "0",
+            .fontSize = Theme::SmallSize,
+            .color = Theme::Gold,
+            .align = platform::UiTextAlign::Left});
 
-    view.currentLevelTxt
-        = &Theme::Label(engine, bar, "Level", Theme::Top, {0, -38}, {220, 40}, "LV 1", Theme::BodySize);
-    view.timerTxt
-        = &Theme::Label(engine, bar, "Clock", Theme::Top, {0, -95}, {220, 64}, "00:00", Theme::TitleSize);
+    view.currentLevelTxt = &Theme::Label(bar,
+        {.name = "Level",
+            .anchor = Theme::Top,
+            .pos = {0, -38},
+            .size = {220, 40},
+            .text = "LV 1",
+            .fontSize = Theme::BodySize});
+    view.timerTxt = &Theme::Label(bar,
+        {.name = "Clock",
+            .anchor = Theme::Top,
+            .pos = {0, -95},
+            .size = {220, 64},
+            .text = "00:00",
+            .fontSize = Theme::TitleSize});
 
-    view.stageProgressTxt = &Theme::Label(
-        engine, bar, "ProgressText", Theme::TopRight, {-110, -55}, {180, 40}, "0/0", Theme::BodySize);
-    Theme::Image(engine, bar, "ProgressTrack", Theme::TopRight, {-110, -100},
-        {kProgressBarWidth, kProgressBarHeight}, Theme::BarTrack);
+    view.stageProgressTxt = &Theme::Label(bar,
+        {.name = "ProgressText",
+            .anchor = Theme::TopRight,
+            .pos = {-110, -55},
+            .size = {180, 40},
+            .text = "0/0",
+            .fontSize = Theme::BodySize});
+    Theme::Image(bar,
+        {.name = "ProgressTrack",
+            .anchor = Theme::TopRight,
+            .pos = {-110, -100},
+            .size = {kProgressBarWidth, kProgressBarHeight},
+            .color = Theme::BarTrack});
     platform::Node* track = bar.FindChild("ProgressTrack");
     platform::Node& fillNode = engine.CreateNode("ProgressBar", track);
     platform::UiRect& fill = platform::UiRect::On(fillNode);
@@ -116,38 +200,77 @@ GameView& GameView::Create(platform::Engine& engine, platform::Node& parent)
     fillNode.GetComponent<platform::UiImage>()->SetTapTarget(false);
     view.stageProgressBar = &fill;
 
-    platform::Node& rank = Theme::Rect(engine, node, "RankBar", Theme::Top, {0, -180}, {420, 44}).GetNode();
-    Theme::Panel(engine, rank, "CurrentBadge", Theme::Center, {-190, 0}, {44, 44}, Theme::Rank, false, 22.0f);
-    view.currentRankTxt
-        = &Theme::Label(engine, rank, "Current", Theme::Center, {-190, 0}, {44, 44}, "1", Theme::SmallSize);
-    Theme::Image(engine, rank, "Track", Theme::Center, {0, 0}, {300, 18}, Theme::BarTrack);
+    platform::Node& rank
+        = Theme::Rect(node, {.name = "RankBar", .anchor = Theme::Top, .pos = {0, -180}, .size = {420, 44}})
+              .GetNode();
+    Theme::Panel(rank,
+        {.name = "CurrentBadge",
+            .pos = {-190, 0},
+            .size = {44, 44},
+            .color = Theme::Rank,
+            .catchesTaps = false,
+            .radius = 22.0f});
+    view.currentRankTxt = &Theme::Label(rank,
+        {.name = "Current", .pos = {-190, 0}, .size = {44, 44}, .text = "1", .fontSize = Theme::SmallSize});
+    Theme::Image(rank, {.name = "Track", .size = {300, 18}, .color = Theme::BarTrack});
     platform::UiImage& rankFill
-        = Theme::Image(engine, rank, "Fill", Theme::Center, {0, 0}, {300, 18}, Theme::Rank);
+        = Theme::Image(rank, {.name = "Fill", .size = {300, 18}, .color = Theme::Rank});
     rankFill.SetFill(platform::UiFill::Horizontal);
     rankFill.SetFillAmount(0.0f);
     view.rankProcessImg = &rankFill;
-    Theme::Panel(engine, rank, "NextBadge", Theme::Center, {190, 0}, {44, 44}, Theme::Rank, false, 22.0f);
-    view.nextRankTxt
-        = &Theme::Label(engine, rank, "Next", Theme::Center, {190, 0}, {44, 44}, "2", Theme::SmallSize);
+    Theme::Panel(rank,
+        {.name = "NextBadge",
+            .pos = {190, 0},
+            .size = {44, 44},
+            .color = Theme::Rank,
+            .catchesTaps = false,
+            .radius = 22.0f});
+    view.nextRankTxt = &Theme::Label(
+        rank, {.name = "Next", .pos = {190, 0}, .size = {44, 44}, .text = "2", .fontSize = Theme::SmallSize});
 
-    platform::Node& combo = Theme::Panel(engine, node, "Combo", Theme::TopRight, {-100, -260}, {170, 110},
-        Theme::Bar, false, Theme::ButtonRadius)
+    platform::Node& combo = Theme::Panel(node,
+        {.name = "Combo",
+            .anchor = Theme::TopRight,
+            .pos = {-100, -260},
+            .size = {170, 110},
+            .color = Theme::Bar,
+            .catchesTaps = false,
+            .radius = Theme::ButtonRadius})
                                 .GetNode();
     combo.AddComponent<platform::OpacityGroup>().SetBlocksTaps(false);
-    Theme::Label(
-        engine, combo, "Name", Theme::Top, {0, -20}, {160, 32}, "COMBO", Theme::SmallSize, Theme::Gold);
-    view.comboTxt
-        = &Theme::Label(engine, combo, "Count", Theme::Center, {0, 0}, {160, 44}, "X1", Theme::HeadingSize);
-    Theme::Image(engine, combo, "Track", Theme::Bottom, {0, 18}, {140, 12}, Theme::BarTrack);
-    platform::UiImage& comboFill
-        = Theme::Image(engine, combo, "Loading", Theme::Bottom, {0, 18}, {140, 12}, Theme::Gold);
+    Theme::Label(combo,
+        {.name = "Name",
+            .anchor = Theme::Top,
+            .pos = {0, -20},
+            .size = {160, 32},
+            .text = "COMBO",
+            .fontSize = Theme::SmallSize,
+            .color = Theme::Gold});
+    view.comboTxt = &Theme::Label(
+        combo, {.name = "Count", .size = {160, 44}, .text = "X1", .fontSize = Theme::HeadingSize});
+    Theme::Image(combo,
+        {.name = "Track",
+            .anchor = Theme::Bottom,
+            .pos = {0, 18},
+            .size = {140, 12},
+            .color = Theme::BarTrack});
+    platform::UiImage& comboFill = Theme::Image(combo,
+        {.name = "Loading",
+            .anchor = Theme::Bottom,
+            .pos = {0, 18},
+            .size = {140, 12},
+            .color = Theme::Gold});
     comboFill.SetFill(platform::UiFill::Horizontal);
     view.comboLoading = &comboFill;
     view.comboTransform = &combo;
 
     // The boosters sit on a dock of their own, so the shelves are framed to end above it.
-    Theme::Image(engine, node, "BoosterDock", Theme::Bottom, {0, Theme::DockHeight * 0.5f},
-        {720, Theme::DockHeight}, Theme::Bar);
+    Theme::Image(node,
+        {.name = "BoosterDock",
+            .anchor = Theme::Bottom,
+            .pos = {0, Theme::DockHeight * 0.5f},
+            .size = {720, Theme::DockHeight},
+            .color = Theme::Bar});
     view.hintItem = &MakeBooster(engine, node, "Hint", -200, 2, Theme::Booster);
     view.shuffleItem = &MakeBooster(engine, node, "Shuffle", 0, 3, {0.55f, 0.35f, 0.90f, 1.0f});
     view.freezeItem = &MakeBooster(engine, node, "Freeze", 200, 4, {0.25f, 0.70f, 0.95f, 1.0f});
@@ -168,15 +291,38 @@ GameView& GameView::Create(platform::Engine& engine, platform::Node& parent)
     });
 
     platform::Node& tut
-        = Theme::Rect(engine, node, "TutorialHand", Theme::Center, {0, -230}, {420, 150}).GetNode();
-    Theme::Panel(
-        engine, tut, "Hand", Theme::Center, {0, 30}, {86, 86}, {1.0f, 0.86f, 0.62f, 1.0f}, false, 43.0f);
-    Theme::Label(engine, tut, "Finger", Theme::Center, {0, 30}, {86, 86}, "\u261D", Theme::TitleSize,
-        Theme::TextDark, platform::UiTextAlign::Center, platform::FontFace::Regular);
+        = Theme::Rect(node, {.name = "TutorialHand", .pos = {0, -230}, .size = {420, 150}}).GetNode();
+    Theme::Panel(tut,
+        {.name = "Hand",
+            .pos = {0, 30},
+            .size = {86, 86},
+            .color = {1.0f, 0.86f, 0.62f, 1.0f},
+            .catchesTaps = false,
+            .radius = 43.0f});
+    Theme::Label(tut,
+        {.name = "Finger",
+            .pos = {0, 30},
+            .size = {86, 86},
+            .text = "\u261D",
+            .fontSize = Theme::TitleSize,
+            .color = Theme::TextDark,
+            .align = platform::UiTextAlign::Center,
+            .face = platform::FontFace::Regular});
     // White words over the wares need a dark ground of their own.
-    Theme::Panel(engine, tut, "TextBack", Theme::Center, {0, -45}, {460, 52}, Theme::Bar, false, 26.0f);
-    Theme::Label(engine, tut, "Text", Theme::Center, {0, -45}, {420, 44}, "Drag a ware to make three alike",
-        Theme::BodySize, Theme::TextLight);
+    Theme::Panel(tut,
+        {.name = "TextBack",
+            .pos = {0, -45},
+            .size = {460, 52},
+            .color = Theme::Bar,
+            .catchesTaps = false,
+            .radius = 26.0f});
+    Theme::Label(tut,
+        {.name = "Text",
+            .pos = {0, -45},
+            .size = {420, 44},
+            .text = "Drag a ware to make three alike",
+            .fontSize = Theme::BodySize,
+            .color = Theme::TextLight});
     tut.SetActive(false);
     view.tutObj = &tut;
 

@@ -13,33 +13,57 @@ namespace tarvo {
 
 using State = GameManager::GAME_STATE;
 
-PauseView& PauseView::Create(platform::Engine& engine, platform::Node& parent)
+PauseView& PauseView::Create(platform::Engine& /*engine*/, platform::Node& parent)
 {
-    platform::UiRect& root = Theme::Fill(engine, parent, "PauseView");
+    platform::UiRect& root = Theme::Fill(parent, {.name = "PauseView"});
     auto& view = root.GetNode().AddComponent<PauseView>();
     platform::Ref<PauseView> self(view);
     auto& backdrop = root.GetNode().AddComponent<platform::UiImage>();
     backdrop.SetColor(Theme::Backdrop);
-    platform::Node& card
-        = Theme::Panel(engine, root.GetNode(), "Card", Theme::Center, {0, 0}, {520, 640}, Theme::Card, true)
-              .GetNode();
-    Theme::Label(
-        engine, card, "Title", Theme::Top, {0, -60}, {440, 70}, "Paused", Theme::TitleSize, Theme::TextDark);
+    platform::Node& card = Theme::Panel(
+        root.GetNode(), {.name = "Card", .size = {520, 640}, .color = Theme::Card, .catchesTaps = true})
+                               .GetNode();
+    Theme::Label(card,
+        {.name = "Title",
+            .anchor = Theme::Top,
+            .pos = {0, -60},
+            .size = {440, 70},
+            .text = "Paused",
+            .fontSize = Theme::TitleSize,
+            .color = Theme::TextDark});
 
     const char* names[3] = {"Music", "Sound", "Haptics"};
     platform::Ref<platform::Node>* ons[3] = {&view.musicOn, &view.soundOn, &view.vibrationOn};
     platform::Ref<platform::Node>* offs[3] = {&view.musicOff, &view.soundOff, &view.vibrationOff};
     for (int i = 0; i < 3; ++i) {
         const float x = -150.0f + 150.0f * static_cast<float>(i);
-        platform::UiButton& toggle = Theme::Button(engine, card, std::string("Toggle") + names[i],
-            Theme::Center, {x, 110}, {120, 120}, Theme::ButtonQuiet, "");
-        Theme::Label(engine, toggle.GetNode(), "Name", Theme::Bottom, {0, -22}, {140, 30}, names[i],
-            Theme::SmallSize, Theme::TextDark);
-        *ons[i] = &Theme::Label(engine, toggle.GetNode(), "On", Theme::Center, {0, 0}, {110, 110}, "ON",
-            Theme::BodySize, Theme::Progress)
+        platform::UiButton& toggle = Theme::Button(card,
+            {.name = std::string("Toggle") + names[i],
+                .pos = {x, 110},
+                .size = {120, 120},
+                .color = Theme::ButtonQuiet,
+                .caption = ""});
+        Theme::Label(toggle.GetNode(),
+            {.name = "Name",
+                .anchor = Theme::Bottom,
+                .pos = {0, -22},
+                .size = {140, 30},
+                .text = names[i],
+                .fontSize = Theme::SmallSize,
+                .color = Theme::TextDark});
+        *ons[i] = &Theme::Label(toggle.GetNode(),
+            {.name = "On",
+                .size = {110, 110},
+                .text = "ON",
+                .fontSize = Theme::BodySize,
+                .color = Theme::Progress})
                        .GetNode();
-        *offs[i] = &Theme::Label(engine, toggle.GetNode(), "Off", Theme::Center, {0, 0}, {110, 110}, "OFF",
-            Theme::BodySize, Theme::Badge)
+        *offs[i] = &Theme::Label(toggle.GetNode(),
+            {.name = "Off",
+                .size = {110, 110},
+                .text = "OFF",
+                .fontSize = Theme::BodySize,
+                .color = Theme::Badge})
                         .GetNode();
         toggle.AddClickListener([self, i] {
             if (!self) {
@@ -54,20 +78,35 @@ PauseView& PauseView::Create(platform::Engine& engine, platform::Node& parent)
             }
         });
     }
-    Theme::Button(engine, card, "Continue", Theme::Center, {0, -60}, {360, 90}, Theme::ButtonColor,
-        "Continue", Theme::HeadingSize)
+    Theme::Button(card,
+        {.name = "Continue",
+            .pos = {0, -60},
+            .size = {360, 90},
+            .color = Theme::ButtonColor,
+            .caption = "Continue",
+            .fontSize = Theme::HeadingSize})
         .AddClickListener([self] {
             if (self) {
                 self->Continue();
             }
         });
-    Theme::Button(engine, card, "Replay", Theme::Center, {-95, -180}, {170, 80}, Theme::ButtonAlt, "Replay")
+    Theme::Button(card,
+        {.name = "Replay",
+            .pos = {-95, -180},
+            .size = {170, 80},
+            .color = Theme::ButtonAlt,
+            .caption = "Replay"})
         .AddClickListener([self] {
             if (self) {
                 self->Replay();
             }
         });
-    Theme::Button(engine, card, "Home", Theme::Center, {95, -180}, {170, 80}, Theme::ButtonQuiet, "Home")
+    Theme::Button(card,
+        {.name = "Home",
+            .pos = {95, -180},
+            .size = {170, 80},
+            .color = Theme::ButtonQuiet,
+            .caption = "Home"})
         .AddClickListener([self] {
             if (self) {
                 self->BackToHome();
@@ -101,17 +140,25 @@ void PauseView::ShowView()
     }
 }
 
+// The three buttons act once per showing: a second tap lands while the view fades out, after
+// the first has already moved the game on.
 void PauseView::Continue()
 {
+    if (!IsShown()) {
+        return;
+    }
     AudioManager::ButtonSound();
     HideView();
     if (GameManager* gm = GameManager::Existing()) {
-        gm->currentState = State::IN_GAME;
+        gm->LeavePopup();
     }
 }
 
 void PauseView::Replay()
 {
+    if (!IsShown()) {
+        return;
+    }
     AudioManager::ButtonSound();
     HideView();
     if (GameManager* gm = GameManager::Existing()) {
@@ -121,6 +168,9 @@ void PauseView::Replay()
 
 void PauseView::BackToHome()
 {
+    if (!IsShown()) {
+        return;
+    }
     AudioManager::ButtonSound();
     HideView();
     if (GameManager* gm = GameManager::Existing()) {

@@ -15,6 +15,7 @@
 #include "session/Theme.h"
 #include "session/UIManager.h"
 
+#include <functional>
 #include <string>
 
 #include <fmt/format.h>
@@ -23,39 +24,101 @@ namespace tarvo {
 
 using TarvoIntegration::PlayerData;
 
-PlayHomeView& PlayHomeView::Create(platform::Engine& engine, platform::Node& parent, UIManager& uiManager)
+PlayHomeView& PlayHomeView::Create(platform::Engine& /*engine*/, platform::Node& parent, UIManager& uiManager)
 {
-    platform::UiRect& root = Theme::Fill(engine, parent, "HomeView");
+    platform::UiRect& root = Theme::Fill(parent, {.name = "HomeView"});
     root.GetNode().AddComponent<platform::UiImage>().SetColor({0.96f, 0.86f, 0.70f, 1.0f});
     auto& view = root.GetNode().AddComponent<PlayHomeView>();
     platform::Ref<PlayHomeView> self(view);
-    platform::Node& bar
-        = Theme::Image(engine, root.GetNode(), "TopBar", Theme::Top, {0, -70}, {720, 140}, Theme::Bar)
-              .GetNode();
+    platform::Node& bar = Theme::Image(root.GetNode(),
+        {.name = "TopBar", .anchor = Theme::Top, .pos = {0, -70}, .size = {720, 140}, .color = Theme::Bar})
+                              .GetNode();
     const char* names[3] = {"Coins", "Stars", "Lives"};
     const IconShape shapes[3] = {IconShape::Coin, IconShape::Star, IconShape::Heart};
     const platform::Color colors[3] = {Theme::Coin, Theme::Gold, Theme::Heart};
     platform::Ref<platform::UiLabel>* texts[3] = {&view.coinTxt, &view.starTxt, &view.livesTxt};
     for (int i = 0; i < 3; ++i) {
         const float x = -230.0f + 230.0f * static_cast<float>(i);
-        platform::Node& box = Theme::Panel(
-            engine, bar, names[i], Theme::Center, {x, 0}, {200, 80}, Theme::BarTrack, false, 40.0f)
+        platform::Node& box = Theme::Panel(bar,
+            {.name = names[i],
+                .pos = {x, 0},
+                .size = {200, 80},
+                .color = Theme::BarTrack,
+                .catchesTaps = false,
+                .radius = 40.0f})
                                   .GetNode();
-        Theme::Icon(engine, box, "Icon", Theme::Center, {-62, 0}, {58, 58}, shapes[i], colors[i]);
-        *texts[i]
-            = &Theme::Label(engine, box, "Value", Theme::Center, {25, 0}, {120, 60}, "0", Theme::HeadingSize);
+        Theme::Icon(
+            box, {.name = "Icon", .pos = {-62, 0}, .size = {58, 58}, .shape = shapes[i], .color = colors[i]});
+        *texts[i] = &Theme::Label(box,
+            {.name = "Value",
+                .pos = {25, 0},
+                .size = {120, 60},
+                .text = "0",
+                .fontSize = Theme::HeadingSize});
     }
-    Theme::Label(engine, root.GetNode(), "Title", Theme::Center, {0, 300}, {640, 120}, "Tarvo Shelf Sort",
-        Theme::TitleSize + 8.0f, Theme::TextDark);
-    view.levelTxt = &Theme::Label(engine, root.GetNode(), "Level", Theme::Center, {0, 40}, {400, 60},
-        "Level 1", Theme::HeadingSize, Theme::TextDark);
-    view.playButton = &Theme::Button(engine, root.GetNode(), "Play", Theme::Center, {0, -120}, {380, 130},
-        Theme::ButtonColor, "PLAY", Theme::TitleSize);
+    Theme::Label(root.GetNode(),
+        {.name = "Title",
+            .pos = {0, 300},
+            .size = {640, 120},
+            .text = "Tarvo Shelf Sort",
+            .fontSize = Theme::TitleSize + 8.0f,
+            .color = Theme::TextDark});
+    view.levelTxt = &Theme::Label(root.GetNode(),
+        {.name = "Level",
+            .pos = {0, 40},
+            .size = {400, 60},
+            .text = "Level 1",
+            .fontSize = Theme::HeadingSize,
+            .color = Theme::TextDark});
+    view.playButton = &Theme::Button(root.GetNode(),
+        {.name = "Play",
+            .pos = {0, -120},
+            .size = {380, 130},
+            .color = Theme::ButtonColor,
+            .caption = "PLAY",
+            .fontSize = Theme::TitleSize});
     view.playButton->AddClickListener([self] {
         if (self) {
             self->PlayGame();
         }
     });
+    // The online services, until the home and settings screens carry them.
+    platform::Ref<UIManager> registry(uiManager);
+    const struct {
+        const char* name;
+        const char* caption;
+        float x;
+        std::function<void()> clicked;
+    } services[] = {
+        {"Shop", "SHOP", -230.0f,
+            [registry] {
+                if (registry) {
+                    registry->OpenStoreCatalog();
+                }
+            }},
+        {"GiftCode", "GIFT CODE", 0.0f,
+            [registry] {
+                if (registry) {
+                    registry->giftCodeView.ShowView();
+                }
+            }},
+        {"SignOut", "SIGN OUT", 230.0f,
+            [registry] {
+                if (registry) {
+                    registry->SignOut();
+                }
+            }},
+    };
+    for (const auto& service : services) {
+        Theme::Button(root.GetNode(),
+            {.name = service.name,
+                .pos = {service.x, -330},
+                .size = {210, 90},
+                .color = Theme::ButtonAlt,
+                .caption = service.caption,
+                .fontSize = Theme::SmallSize,
+                .clicked = service.clicked});
+    }
     uiManager.homeView.initView = [self] {
         if (self) {
             self->InitView();

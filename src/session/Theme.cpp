@@ -13,92 +13,103 @@
 
 namespace tarvo {
 
-platform::UiCanvas& Theme::Canvas(platform::Engine& engine, const std::string& name, int sortingOrder)
+platform::UiCanvas& Theme::Canvas(platform::Engine& engine, const CanvasOptions& options)
 {
-    platform::Node& node = engine.CreateNode(name);
+    platform::Node& node = engine.CreateNode(options.name);
     auto& canvas = node.AddComponent<platform::UiCanvas>();
-    canvas.SetSortingOrder(sortingOrder);
+    canvas.SetSortingOrder(options.sortingOrder);
     node.AddComponent<platform::UiScaler>();
     return canvas;
 }
 
-platform::UiRect& Theme::Rect(platform::Engine& engine, platform::Node& parent, const std::string& name,
-    glm::vec2 anchor, glm::vec2 position, glm::vec2 size)
+platform::UiRect& Theme::Rect(platform::Node& parent, const RectOptions& options)
 {
-    platform::Node& node = engine.CreateNode(name, &parent);
+    platform::Node& node = parent.GetEngine().CreateNode(options.name, &parent);
     platform::UiRect& rect = platform::UiRect::On(node);
-    rect.SetAnchors(anchor, anchor);
+    rect.SetAnchors(options.anchor, options.anchor);
     rect.SetPivot({0.5f, 0.5f});
-    rect.SetOffsets(position - size * 0.5f, position + size * 0.5f);
+    rect.SetOffsets(options.pos - options.size * 0.5f, options.pos + options.size * 0.5f);
     return rect;
 }
 
-platform::UiRect& Theme::Fill(platform::Engine& engine, platform::Node& parent, const std::string& name)
+platform::UiRect& Theme::Fill(platform::Node& parent, const FillOptions& options)
 {
-    platform::Node& node = engine.CreateNode(name, &parent);
+    platform::Node& node = parent.GetEngine().CreateNode(options.name, &parent);
     platform::UiRect& rect = platform::UiRect::On(node);
-    rect.Stretch(0.0f);
+    rect.Stretch(options.inset);
     return rect;
 }
 
-platform::UiImage& Theme::Image(platform::Engine& engine, platform::Node& parent, const std::string& name,
-    glm::vec2 anchor, glm::vec2 position, glm::vec2 size, platform::Color color, bool catchesTaps)
+platform::UiImage& Theme::Image(platform::Node& parent, const ImageOptions& options)
 {
-    platform::UiRect& rect = Rect(engine, parent, name, anchor, position, size);
+    platform::UiRect& rect = Rect(
+        parent, {.name = options.name, .anchor = options.anchor, .pos = options.pos, .size = options.size});
     auto& image = rect.GetNode().AddComponent<platform::UiImage>();
-    image.SetColor(color);
-    image.SetTapTarget(catchesTaps);
+    image.SetColor(options.color);
+    image.SetTapTarget(options.catchesTaps);
+    if (!options.sprite.empty()) {
+        image.SetSprite(options.sprite);
+    }
     return image;
 }
 
-RoundedBox& Theme::Panel(platform::Engine& engine, platform::Node& parent, const std::string& name,
-    glm::vec2 anchor, glm::vec2 position, glm::vec2 size, platform::Color color, bool catchesTaps,
-    float radius)
+RoundedBox& Theme::Panel(platform::Node& parent, const PanelOptions& options)
 {
-    platform::UiRect& rect = Rect(engine, parent, name, anchor, position, size);
+    platform::UiRect& rect = Rect(
+        parent, {.name = options.name, .anchor = options.anchor, .pos = options.pos, .size = options.size});
     auto& box = rect.GetNode().AddComponent<RoundedBox>();
-    box.SetColor(color);
-    box.SetTapTarget(catchesTaps);
-    box.SetRadius(radius);
+    box.SetColor(options.color);
+    box.SetTapTarget(options.catchesTaps);
+    box.SetRadius(options.radius);
     return box;
 }
 
-IconGraphic& Theme::Icon(platform::Engine& engine, platform::Node& parent, const std::string& name,
-    glm::vec2 anchor, glm::vec2 position, glm::vec2 size, IconShape shape, platform::Color color)
+IconGraphic& Theme::Icon(platform::Node& parent, const IconOptions& options)
 {
-    platform::UiRect& rect = Rect(engine, parent, name, anchor, position, size);
+    platform::UiRect& rect = Rect(
+        parent, {.name = options.name, .anchor = options.anchor, .pos = options.pos, .size = options.size});
     auto& icon = rect.GetNode().AddComponent<IconGraphic>();
-    icon.SetColor(color);
-    icon.SetShape(shape);
+    icon.SetColor(options.color);
+    icon.SetShape(options.shape);
     icon.SetTapTarget(false);
     return icon;
 }
 
-platform::UiLabel& Theme::Label(platform::Engine& engine, platform::Node& parent, const std::string& name,
-    glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const std::string& text, float fontSize,
-    platform::Color color, platform::UiTextAlign align, platform::FontFace face)
+platform::UiLabel& Theme::Label(platform::Node& parent, const LabelOptions& options)
 {
-    platform::UiRect& rect = Rect(engine, parent, name, anchor, position, size);
+    platform::UiRect& rect = Rect(
+        parent, {.name = options.name, .anchor = options.anchor, .pos = options.pos, .size = options.size});
     auto& label = rect.GetNode().AddComponent<platform::UiLabel>();
-    label.SetText(text);
-    label.SetFontSize(fontSize);
-    label.SetColor(color);
-    label.SetAlign(align);
+    label.SetText(options.text);
+    label.SetFontSize(options.fontSize);
+    label.SetColor(options.color);
+    label.SetAlign(options.align);
     label.SetVerticalAlign(platform::UiVerticalAlign::Middle);
-    label.SetFace(face);
+    label.SetFace(options.face);
     label.SetShrinkToFit(true, 12.0f);
     return label;
 }
 
-platform::UiButton& Theme::Button(platform::Engine& engine, platform::Node& parent, const std::string& name,
-    glm::vec2 anchor, glm::vec2 position, glm::vec2 size, platform::Color color, const std::string& caption,
-    float fontSize)
+platform::UiButton& Theme::Button(platform::Node& parent, const ButtonOptions& options)
 {
-    RoundedBox& face = Panel(engine, parent, name, anchor, position, size, color, true, ButtonRadius);
+    RoundedBox& face = Panel(parent,
+        {.name = options.name,
+            .anchor = options.anchor,
+            .pos = options.pos,
+            .size = options.size,
+            .color = options.color,
+            .catchesTaps = true,
+            .radius = ButtonRadius});
     auto& button = face.GetNode().AddComponent<platform::UiButton>();
-    if (!caption.empty()) {
-        Label(engine, face.GetNode(), "Caption", Center, {0.0f, 0.0f}, size - glm::vec2(16.0f, 8.0f), caption,
-            fontSize);
+    if (!options.caption.empty()) {
+        Label(face.GetNode(),
+            {.name = "Caption",
+                .size = options.size - glm::vec2(16.0f, 8.0f),
+                .text = options.caption,
+                .fontSize = options.fontSize});
+    }
+    if (options.clicked) {
+        button.AddClickListener(options.clicked);
     }
     return button;
 }

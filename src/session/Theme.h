@@ -14,6 +14,7 @@
 
 #include <glm/glm.hpp>
 
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -79,35 +80,12 @@ public:
     static constexpr int GameOrder = 10;
     static constexpr int HomeOrder = 5;
     static constexpr int PopupOrder = 40;
+    // The screens over the home and the level: the album, the reward views (over the win view
+    // too), and the coin counter over those.
+    static constexpr int AlbumOrder = 45;
+    static constexpr int RewardOrder = 50;
+    static constexpr int CoinOrder = 55;
     static constexpr int CurtainOrder = 90;
-
-    // A root canvas scaling from the reference, with its own opacity group.
-    static platform::UiCanvas& Canvas(platform::Engine& engine, const std::string& name, int sortingOrder);
-    // A rectangle whose centre sits at position from the anchor point of its parent.
-    static platform::UiRect& Rect(platform::Engine& engine, platform::Node& parent, const std::string& name,
-        glm::vec2 anchor, glm::vec2 position, glm::vec2 size);
-    // A rectangle covering its parent.
-    static platform::UiRect& Fill(platform::Engine& engine, platform::Node& parent, const std::string& name);
-    static platform::UiImage& Image(platform::Engine& engine, platform::Node& parent, const std::string& name,
-        glm::vec2 anchor, glm::vec2 position, glm::vec2 size, platform::Color color,
-        bool catchesTaps = false);
-    static platform::UiLabel& Label(platform::Engine& engine, platform::Node& parent, const std::string& name,
-        glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const std::string& text, float fontSize,
-        platform::Color color = TextLight, platform::UiTextAlign align = platform::UiTextAlign::Center,
-        platform::FontFace face = platform::FontFace::Bold);
-    // A box with rounded corners, for cards and panels.
-    static RoundedBox& Panel(platform::Engine& engine, platform::Node& parent, const std::string& name,
-        glm::vec2 anchor, glm::vec2 position, glm::vec2 size, platform::Color color, bool catchesTaps = false,
-        float radius = CardRadius);
-    // A coin, star or heart picture in the given face colour; never catches taps.
-    static IconGraphic& Icon(platform::Engine& engine, platform::Node& parent, const std::string& name,
-        glm::vec2 anchor, glm::vec2 position, glm::vec2 size, IconShape shape, platform::Color color);
-    // A coloured button with rounded corners and a centred caption.
-    static platform::UiButton& Button(platform::Engine& engine, platform::Node& parent,
-        const std::string& name, glm::vec2 anchor, glm::vec2 position, glm::vec2 size, platform::Color color,
-        const std::string& caption, float fontSize = BodySize);
-    // The caption label of a button made by Button.
-    static platform::UiLabel* Caption(const platform::UiButton& button);
 
     // Anchor points.
     static constexpr glm::vec2 Center{0.5f, 0.5f};
@@ -115,6 +93,94 @@ public:
     static constexpr glm::vec2 Bottom{0.5f, 0.0f};
     static constexpr glm::vec2 TopLeft{0.0f, 1.0f};
     static constexpr glm::vec2 TopRight{1.0f, 1.0f};
+    static constexpr glm::vec2 Left{0.0f, 0.5f};
+    static constexpr glm::vec2 Right{1.0f, 0.5f};
+    static constexpr glm::vec2 BottomLeft{0.0f, 0.0f};
+    static constexpr glm::vec2 BottomRight{1.0f, 0.0f};
+
+    // What each builder takes: one small record, named members with defaults, written with
+    // designated initialisers: Theme::Label(parent, {.name = "Timer", .pos = {0, -70}, .text = "00:00"}).
+    // Every placed element has a name and sits with its centre at pos from the anchor point of its
+    // parent, size wide and high.
+    struct CanvasOptions {
+        std::string name{};
+        int sortingOrder = 0;
+    };
+    struct RectOptions {
+        std::string name{};
+        glm::vec2 anchor = Center;
+        glm::vec2 pos{0.0f};
+        glm::vec2 size{100.0f};
+    };
+    struct FillOptions {
+        std::string name{};
+        float inset = 0.0f;
+    };
+    struct ImageOptions {
+        std::string name{};
+        glm::vec2 anchor = Center;
+        glm::vec2 pos{0.0f};
+        glm::vec2 size{100.0f};
+        platform::Color color = TextLight;
+        bool catchesTaps = false;
+        // A picture from the assets ("albums/1/1.png"); none draws a solid colour.
+        std::string sprite{};
+    };
+    struct LabelOptions {
+        std::string name{};
+        glm::vec2 anchor = Center;
+        glm::vec2 pos{0.0f};
+        glm::vec2 size{100.0f};
+        std::string text{};
+        float fontSize = BodySize;
+        platform::Color color = TextLight;
+        platform::UiTextAlign align = platform::UiTextAlign::Center;
+        platform::FontFace face = platform::FontFace::Bold;
+    };
+    struct PanelOptions {
+        std::string name{};
+        glm::vec2 anchor = Center;
+        glm::vec2 pos{0.0f};
+        glm::vec2 size{100.0f};
+        platform::Color color = Card;
+        bool catchesTaps = false;
+        float radius = CardRadius;
+    };
+    struct IconOptions {
+        std::string name{};
+        glm::vec2 anchor = Center;
+        glm::vec2 pos{0.0f};
+        glm::vec2 size{100.0f};
+        IconShape shape{};
+        platform::Color color = Gold;
+    };
+    struct ButtonOptions {
+        std::string name{};
+        glm::vec2 anchor = Center;
+        glm::vec2 pos{0.0f};
+        glm::vec2 size{100.0f};
+        platform::Color color = ButtonColor;
+        std::string caption{};
+        float fontSize = BodySize;
+        // Runs on a tap, when set.
+        std::function<void()> clicked{};
+    };
+
+    // A root canvas scaling from the reference, with its own opacity group.
+    static platform::UiCanvas& Canvas(platform::Engine& engine, const CanvasOptions& options);
+    static platform::UiRect& Rect(platform::Node& parent, const RectOptions& options);
+    // A rectangle covering its parent, inset on every side.
+    static platform::UiRect& Fill(platform::Node& parent, const FillOptions& options);
+    static platform::UiImage& Image(platform::Node& parent, const ImageOptions& options);
+    static platform::UiLabel& Label(platform::Node& parent, const LabelOptions& options);
+    // A box with rounded corners, for cards and panels.
+    static RoundedBox& Panel(platform::Node& parent, const PanelOptions& options);
+    // A coin, star or heart picture in the given face colour; never catches taps.
+    static IconGraphic& Icon(platform::Node& parent, const IconOptions& options);
+    // A coloured button with rounded corners and a centred caption.
+    static platform::UiButton& Button(platform::Node& parent, const ButtonOptions& options);
+    // The caption label of a button made by Button.
+    static platform::UiLabel* Caption(const platform::UiButton& button);
 };
 
 } // namespace tarvo

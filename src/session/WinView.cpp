@@ -27,11 +27,13 @@ namespace {
 constexpr float kStarFlight = 0.5f;
 constexpr float kStarStagger = 0.25f;
 
-platform::UiImage& ProgressBar(
-    platform::Engine& engine, platform::Node& parent, const std::string& name, float y, platform::Color color)
+platform::UiImage& ProgressBar(platform::Engine& /*engine*/, platform::Node& parent, const std::string& name,
+    float y, platform::Color color)
 {
-    Theme::Image(engine, parent, name + "Track", Theme::Center, {0, y}, {400, 28}, Theme::BarTrack);
-    platform::UiImage& bar = Theme::Image(engine, parent, name, Theme::Center, {0, y}, {400, 28}, color);
+    Theme::Image(
+        parent, {.name = name + "Track", .pos = {0, y}, .size = {400, 28}, .color = Theme::BarTrack});
+    platform::UiImage& bar
+        = Theme::Image(parent, {.name = name, .pos = {0, y}, .size = {400, 28}, .color = color});
     bar.SetFill(platform::UiFill::Horizontal);
     bar.SetFillAmount(0.0f);
     return bar;
@@ -41,59 +43,104 @@ platform::UiImage& ProgressBar(
 
 WinView& WinView::Create(platform::Engine& engine, platform::Node& parent)
 {
-    platform::UiRect& root = Theme::Fill(engine, parent, "WinView");
+    platform::UiRect& root = Theme::Fill(parent, {.name = "WinView"});
     root.GetNode().AddComponent<platform::UiImage>().SetColor(Theme::Backdrop);
-    platform::Node& card = Theme::Panel(
-        engine, root.GetNode(), "Content", Theme::Center, {0, -20}, {560, 720}, Theme::Card, true)
+    platform::Node& card = Theme::Panel(root.GetNode(),
+        {.name = "Content", .pos = {0, -20}, .size = {560, 720}, .color = Theme::Card, .catchesTaps = true})
                                .GetNode();
-    platform::Node& banner = Theme::Panel(
-        engine, card, "Banner", Theme::Top, {0, 0}, {600, 110}, Theme::ButtonAlt, false, Theme::ButtonRadius)
+    platform::Node& banner = Theme::Panel(card,
+        {.name = "Banner",
+            .anchor = Theme::Top,
+            .size = {600, 110},
+            .color = Theme::ButtonAlt,
+            .catchesTaps = false,
+            .radius = Theme::ButtonRadius})
                                  .GetNode();
-    Theme::Label(
-        engine, banner, "Title", Theme::Center, {0, 0}, {560, 100}, "Level Complete!", Theme::TitleSize);
+    Theme::Label(banner,
+        {.name = "Title", .size = {560, 100}, .text = "Level Complete!", .fontSize = Theme::TitleSize});
 
-    platform::Node& starCounter = Theme::Icon(
-        engine, card, "StarCounter", Theme::Center, {0, 170}, {96, 96}, IconShape::Star, Theme::Gold)
+    platform::Node& starCounter = Theme::Icon(card,
+        {.name = "StarCounter",
+            .pos = {0, 170},
+            .size = {96, 96},
+            .shape = IconShape::Star,
+            .color = Theme::Gold})
                                       .GetNode();
     auto& view = root.GetNode().AddComponent<WinView>();
     view.content = &card;
     view.banner = &banner;
     view.starVfxTarget = &starCounter;
-    view.starTxt = &Theme::Label(
-        engine, card, "Stars", Theme::Center, {0, 90}, {300, 60}, "0", Theme::HeadingSize, Theme::TextDark);
+    view.starTxt = &Theme::Label(card,
+        {.name = "Stars",
+            .pos = {0, 90},
+            .size = {300, 60},
+            .text = "0",
+            .fontSize = Theme::HeadingSize,
+            .color = Theme::TextDark});
     for (int i = 0; i < 3; ++i) {
-        platform::Node& star = Theme::Icon(engine, card, fmt::format("StarVfx{}", i + 1), Theme::Center,
-            {-120.0f + 120.0f * static_cast<float>(i), -330}, {48, 48}, IconShape::Star, Theme::Gold)
+        platform::Node& star = Theme::Icon(card,
+            {.name = fmt::format("StarVfx{}", i + 1),
+                .pos = {-120.0f + 120.0f * static_cast<float>(i), -330},
+                .size = {48, 48},
+                .shape = IconShape::Star,
+                .color = Theme::Gold})
                                    .GetNode();
         star.SetActive(false);
         (i == 0 ? view.starVfx1 : i == 1 ? view.starVfx2 : view.starVfx3) = &star;
     }
     view.RememberStarPositions();
 
-    Theme::Label(engine, card, "VictoryName", Theme::Center, {0, 20}, {400, 36}, "Victory chest",
-        Theme::SmallSize, Theme::TextDark);
+    Theme::Label(card,
+        {.name = "VictoryName",
+            .pos = {0, 20},
+            .size = {400, 36},
+            .text = "Victory chest",
+            .fontSize = Theme::SmallSize,
+            .color = Theme::TextDark});
     view.victoryBar = &ProgressBar(engine, card, "VictoryBar", -20, Theme::Progress);
-    view.victoryTxt = &Theme::Label(
-        engine, card, "VictoryText", Theme::Center, {0, -20}, {400, 28}, "", Theme::SmallSize);
-    Theme::Label(engine, card, "SpinName", Theme::Center, {0, -80}, {400, 36}, "Lucky wheel",
-        Theme::SmallSize, Theme::TextDark);
+    view.victoryTxt = &Theme::Label(card,
+        {.name = "VictoryText",
+            .pos = {0, -20},
+            .size = {400, 28},
+            .text = "",
+            .fontSize = Theme::SmallSize});
+    Theme::Label(card,
+        {.name = "SpinName",
+            .pos = {0, -80},
+            .size = {400, 36},
+            .text = "Lucky wheel",
+            .fontSize = Theme::SmallSize,
+            .color = Theme::TextDark});
     view.spinBar = &ProgressBar(engine, card, "SpinBar", -120, Theme::Rank);
-    view.spinTxt
-        = &Theme::Label(engine, card, "SpinText", Theme::Center, {0, -120}, {400, 28}, "", Theme::SmallSize);
+    view.spinTxt = &Theme::Label(card,
+        {.name = "SpinText", .pos = {0, -120}, .size = {400, 28}, .text = "", .fontSize = Theme::SmallSize});
 
     platform::Ref<WinView> self(view);
-    view.nextButton = &Theme::Button(engine, card, "Next", Theme::Center, {0, -230}, {360, 100},
-        Theme::ButtonColor, "Next Level", Theme::HeadingSize);
+    view.nextButton = &Theme::Button(card,
+        {.name = "Next",
+            .pos = {0, -230},
+            .size = {360, 100},
+            .color = Theme::ButtonColor,
+            .caption = "Next Level",
+            .fontSize = Theme::HeadingSize});
     view.nextButton->AddClickListener([self] {
         if (self) {
             self->NextLevel();
         }
     });
-    view.claimButton = &Theme::Button(
-        engine, card, "Claim", Theme::Center, {-100, -230}, {180, 90}, Theme::ButtonAlt, "Claim")
+    view.claimButton = &Theme::Button(card,
+        {.name = "Claim",
+            .pos = {-100, -230},
+            .size = {180, 90},
+            .color = Theme::ButtonAlt,
+            .caption = "Claim"})
                             .GetNode();
-    view.multiplierButton = &Theme::Button(
-        engine, card, "Multiply", Theme::Center, {100, -230}, {180, 90}, Theme::ButtonAlt, "x2")
+    view.multiplierButton = &Theme::Button(card,
+        {.name = "Multiply",
+            .pos = {100, -230},
+            .size = {180, 90},
+            .color = Theme::ButtonAlt,
+            .caption = "x2"})
                                  .GetNode();
     platform::UiButton* claim = view.claimButton->GetComponent<platform::UiButton>();
     claim->AddClickListener([self] {

@@ -36,9 +36,9 @@ TEST(SessionGraphics, AButtonRedrawsInTheColourItIsGivenLater)
     platform::Engine engine;
     engine.GetDisplay().SetSize(720, 1280);
     platform::UiSystem ui{engine};
-    platform::UiCanvas& canvas = Theme::Canvas(engine, "Canvas", Theme::GameOrder);
-    platform::UiButton& button = Theme::Button(
-        engine, canvas.GetNode(), "Toggle", Theme::Center, {0, 0}, {120, 120}, Theme::ButtonQuiet, "ON");
+    platform::UiCanvas& canvas = Theme::Canvas(engine, {.name = "Canvas", .sortingOrder = Theme::GameOrder});
+    platform::UiButton& button = Theme::Button(canvas.GetNode(),
+        {.name = "Toggle", .size = {120, 120}, .color = Theme::ButtonQuiet, .caption = "ON"});
     engine.Frame(1.0 / 60.0);
     EXPECT_TRUE(DrawnIn(engine, Theme::ButtonQuiet));
 
@@ -53,10 +53,10 @@ TEST(SessionGraphics, AButtonRedrawsInTheColourItIsGivenLater)
 TEST(SessionGraphics, IconsFitTheirPlaceAndHaveNoFoldedTriangles)
 {
     platform::Engine engine;
-    platform::UiCanvas& canvas = Theme::Canvas(engine, "Canvas", Theme::GameOrder);
+    platform::UiCanvas& canvas = Theme::Canvas(engine, {.name = "Canvas", .sortingOrder = Theme::GameOrder});
     // A wide place: the shape keeps to the square of its height.
     IconGraphic& icon = Theme::Icon(
-        engine, canvas.GetNode(), "Icon", Theme::Center, {0, 0}, {90, 60}, IconShape::Coin, Theme::Coin);
+        canvas.GetNode(), {.name = "Icon", .size = {90, 60}, .shape = IconShape::Coin, .color = Theme::Coin});
     EXPECT_FALSE(icon.TapTarget());
     for (const IconShape shape : {IconShape::Coin, IconShape::Star, IconShape::Heart}) {
         SCOPED_TRACE(static_cast<int>(shape));

@@ -108,7 +108,7 @@ int DesktopApp::Run(const SceneSetup& setup)
         return 1;
     }
     const bool written = WriteScreenshot();
-    const int exitCode = parts->engine ? parts->engine->GetApp().ExitCode() : 0;
+    const int exitCode = parts->engine->GetApp().ExitCode();
     parts.reset();
     return written ? exitCode : 1;
 }

@@ -43,25 +43,24 @@ platform::FontFace UiFactory::GameFont()
     }
 }
 
-platform::UiRect& UiFactory::Rect(std::string name, platform::Node& parent)
+platform::UiRect& UiFactory::Rect(platform::Node& parent, const RectOptions& options)
 {
-    platform::Node& node = parent.GetEngine().CreateNode(std::move(name), &parent);
+    platform::Node& node = parent.GetEngine().CreateNode(options.name, &parent);
     return platform::UiRect::On(node);
 }
 
-platform::UiRect& UiFactory::Panel(
-    std::string name, platform::Node& parent, float r, float g, float b, float a)
+platform::UiRect& UiFactory::Panel(platform::Node& parent, const PanelOptions& options)
 {
-    platform::UiRect& rect = Rect(std::move(name), parent);
+    platform::UiRect& rect = Rect(parent, {.name = options.name});
     auto& image = rect.GetNode().AddComponent<platform::UiImage>();
-    image.SetColor(platform::Color{r, g, b, a});
+    image.SetColor(options.color);
     image.SetTapTarget(true);
     return rect;
 }
 
-void UiFactory::Place(platform::UiRect& rect, float xMin, float yMin, float xMax, float yMax)
+void UiFactory::Place(platform::UiRect& rect, const Anchors& anchors)
 {
-    rect.SetAnchors({xMin, yMin}, {xMax, yMax});
+    rect.SetAnchors({anchors.xMin, anchors.yMin}, {anchors.xMax, anchors.yMax});
     rect.SetOffsets({0, 0}, {0, 0});
 }
 
@@ -71,14 +70,13 @@ void UiFactory::Stretch(platform::UiRect& rect, float inset)
     rect.SetOffsets({inset, inset}, {-inset, -inset});
 }
 
-platform::UiLabel& UiFactory::Label(std::string name, platform::Node& parent, std::string_view text,
-    float size, float r, float g, float b, float a)
+platform::UiLabel& UiFactory::Label(platform::Node& parent, const LabelOptions& options)
 {
-    platform::UiRect& rect = Rect(std::move(name), parent);
+    platform::UiRect& rect = Rect(parent, {.name = options.name});
     auto& label = rect.GetNode().AddComponent<platform::UiLabel>();
-    label.SetText(std::string(text));
-    label.SetFontSize(size);
-    label.SetColor(platform::Color{r, g, b, a});
+    label.SetText(options.text);
+    label.SetFontSize(options.size);
+    label.SetColor(options.color);
     label.SetAlign(platform::UiTextAlign::Center);
     label.SetVerticalAlign(platform::UiVerticalAlign::Middle);
     label.SetWrap(true);
@@ -88,16 +86,15 @@ platform::UiLabel& UiFactory::Label(std::string name, platform::Node& parent, st
     return label;
 }
 
-platform::UiButton& UiFactory::Button(
-    std::string name, platform::Node& parent, std::string_view caption, std::function<void()> clicked)
+platform::UiButton& UiFactory::Button(platform::Node& parent, const ButtonOptions& options)
 {
-    platform::UiRect& rect = Panel(std::move(name), parent, 0.2f, 0.55f, 0.87f, 1.0f);
+    platform::UiRect& rect = Panel(parent, {.name = options.name, .color = {0.2f, 0.55f, 0.87f, 1.0f}});
     auto& button = rect.GetNode().AddComponent<platform::UiButton>();
     button.SetTargetGraphic(rect.GetNode().GetComponent<platform::UiImage>());
-    if (clicked) {
-        button.AddClickListener(std::move(clicked));
+    if (options.clicked) {
+        button.AddClickListener(options.clicked);
     }
-    platform::UiLabel& label = Label("Label", rect.GetNode(), caption, 26, 1, 1, 1, 1);
+    platform::UiLabel& label = Label(rect.GetNode(), {.name = "Label", .text = options.caption, .size = 26});
     Stretch(label.Rect(), 5);
     return button;
 }

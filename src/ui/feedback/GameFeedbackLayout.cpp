@@ -93,7 +93,7 @@ std::string WithEllipsis(std::string_view prefix)
 
 void GameFeedback::BuildToast()
 {
-    platform::UiRect& box = UiFactory::Rect("Toast", safeRoot->GetNode());
+    platform::UiRect& box = UiFactory::Rect(safeRoot->GetNode(), {.name = "Toast"});
     platform::Node& boxNode = box.GetNode();
     auto& graphic = boxNode.AddComponent<RoundedToastGraphic>();
     graphic.SetTapTarget(false);
@@ -105,7 +105,8 @@ void GameFeedback::BuildToast()
     group.SetBlocksTaps(false);
     group.SetInteractable(false);
 
-    platform::UiLabel& label = UiFactory::Label("Message", boxNode, "", 26, 1, 1, 1, 1);
+    platform::UiLabel& label
+        = UiFactory::Label(boxNode, {.name = "Message", .text = "", .size = 26, .color = {1, 1, 1, 1}});
 
     toastBox = &box;
     toastGraphic = &graphic;

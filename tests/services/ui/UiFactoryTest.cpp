@@ -69,8 +69,8 @@ TEST_F(UiFactoryScene, LabelsTakeTheGameFontOnceItExistsAndTheDefaultBefore)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         UiFactory::SetGameFont(c.source);
-        const platform::UiLabel& label
-            = UiFactory::Label("Label", canvasNode, "Connecting...", 30, 1, 1, 1, 1);
+        const platform::UiLabel& label = UiFactory::Label(
+            canvasNode, {.name = "Label", .text = "Connecting...", .size = 30, .color = {1, 1, 1, 1}});
         EXPECT_EQ(label.Face(), c.face);
     }
     EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "Game font lookup failed: Exception"));
@@ -78,7 +78,8 @@ TEST_F(UiFactoryScene, LabelsTakeTheGameFontOnceItExistsAndTheDefaultBefore)
 
 TEST_F(UiFactoryScene, ALabelIsCentredWrapsIsCutBelowAndCatchesNoTaps)
 {
-    platform::UiLabel& label = UiFactory::Label("Title", canvasNode, "Hello", 30, 0.1f, 0.2f, 0.3f, 0.4f);
+    platform::UiLabel& label = UiFactory::Label(
+        canvasNode, {.name = "Title", .text = "Hello", .size = 30, .color = {0.1f, 0.2f, 0.3f, 0.4f}});
     EXPECT_EQ(label.GetNode().Name(), "Title");
     EXPECT_EQ(label.Text(), "Hello");
     EXPECT_EQ(label.FontSize(), 30);
@@ -94,9 +95,9 @@ TEST_F(UiFactoryScene, ALabelIsCentredWrapsIsCutBelowAndCatchesNoTaps)
 
 TEST_F(UiFactoryScene, PlaceAndStretchSetAnchorsFromTheParent)
 {
-    platform::UiRect& parent = UiFactory::Rect("Parent", canvasNode);
-    UiFactory::Place(parent, 0.25f, 0.5f, 0.75f, 1.0f);
-    platform::UiRect& child = UiFactory::Rect("Child", parent.GetNode());
+    platform::UiRect& parent = UiFactory::Rect(canvasNode, {.name = "Parent"});
+    UiFactory::Place(parent, {.xMin = 0.25f, .yMin = 0.5f, .xMax = 0.75f, .yMax = 1.0f});
+    platform::UiRect& child = UiFactory::Rect(parent.GetNode(), {.name = "Child"});
     UiFactory::Stretch(child, 10);
 
     // The canvas is the 720 x 1280 reference at one pixel per unit.
@@ -112,9 +113,10 @@ TEST_F(UiFactoryScene, PlaceAndStretchSetAnchorsFromTheParent)
 TEST_F(UiFactoryScene, AButtonRunsItsActionAndAButtonWithoutOneDoesNothing)
 {
     int clicks = 0;
-    platform::UiButton& button = UiFactory::Button("Buy", canvasNode, "Buy now", [&] { ++clicks; });
+    platform::UiButton& button
+        = UiFactory::Button(canvasNode, {.name = "Buy", .caption = "Buy now", .clicked = [&] { ++clicks; }});
     platform::UiRect& rect = *platform::UiRect::Nearest(button.GetNode());
-    UiFactory::Place(rect, 0.1f, 0.1f, 0.5f, 0.2f);
+    UiFactory::Place(rect, {.xMin = 0.1f, .yMin = 0.1f, .xMax = 0.5f, .yMax = 0.2f});
     const auto* image = button.GetNode().GetComponent<platform::UiImage>();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetColor().r, 0.2f);
@@ -134,9 +136,9 @@ TEST_F(UiFactoryScene, AButtonRunsItsActionAndAButtonWithoutOneDoesNothing)
     Tap(rect);
     EXPECT_EQ(clicks, 1);
 
-    platform::UiButton& silent = UiFactory::Button("Silent", canvasNode, "Nothing", {});
+    platform::UiButton& silent = UiFactory::Button(canvasNode, {.name = "Silent", .caption = "Nothing"});
     platform::UiRect& silentRect = *platform::UiRect::Nearest(silent.GetNode());
-    UiFactory::Place(silentRect, 0.5f, 0.5f, 0.9f, 0.6f);
+    UiFactory::Place(silentRect, {.xMin = 0.5f, .yMin = 0.5f, .xMax = 0.9f, .yMax = 0.6f});
     EXPECT_EQ(silent.ClickListenerCount(), 0u);
     Tap(silentRect);
     EXPECT_EQ(clicks, 1);
@@ -145,10 +147,11 @@ TEST_F(UiFactoryScene, AButtonRunsItsActionAndAButtonWithoutOneDoesNothing)
 TEST_F(UiFactoryScene, AnInvisiblePanelStillStopsTaps)
 {
     int clicks = 0;
-    platform::UiButton& button = UiFactory::Button("Behind", canvasNode, "Behind", [&] { ++clicks; });
+    platform::UiButton& button = UiFactory::Button(
+        canvasNode, {.name = "Behind", .caption = "Behind", .clicked = [&] { ++clicks; }});
     platform::UiRect& rect = *platform::UiRect::Nearest(button.GetNode());
-    UiFactory::Place(rect, 0.2f, 0.2f, 0.8f, 0.4f);
-    platform::UiRect& cover = UiFactory::Panel("Cover", canvasNode, 0, 0, 0, 0);
+    UiFactory::Place(rect, {.xMin = 0.2f, .yMin = 0.2f, .xMax = 0.8f, .yMax = 0.4f});
+    platform::UiRect& cover = UiFactory::Panel(canvasNode, {.name = "Cover", .color = {0, 0, 0, 0}});
     UiFactory::Stretch(cover, 0);
 
     Tap(rect);

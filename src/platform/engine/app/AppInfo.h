@@ -26,13 +26,17 @@ public:
     [[nodiscard]] const std::string& Version() const noexcept { return version; }
     void SetVersion(std::string text) { version = std::move(text); }
 
-    // The front end ends its loop after the frame in which this was asked.
-    void Quit() noexcept { quitRequested = true; }
+    // The front end ends its loop after the frame in which this was asked, and the process exits
+    // with exitCode (the first code asked for wins).
+    void Quit(int exitCode = 0) noexcept
+    {
+        if (!quitRequested) {
+            quitCode = exitCode;
+        }
+        quitRequested = true;
+    }
     [[nodiscard]] bool QuitRequested() const noexcept { return quitRequested; }
-    // The process's exit code once the loop ends (0 unless something set it): a run that did not
-    // do what it was asked (the bot's levels) ends non-zero.
-    void SetExitCode(int code) noexcept { exitCode = code; }
-    [[nodiscard]] int ExitCode() const noexcept { return exitCode; }
+    [[nodiscard]] int ExitCode() const noexcept { return quitCode; }
 
     void OpenAddress(std::string_view address) const;
     void SetAddressOpener(std::function<void(std::string_view)> opener) { addressOpener = std::move(opener); }
@@ -43,7 +47,7 @@ private:
     std::string version = "0.1.0";
     std::function<void(std::string_view)> addressOpener;
     bool quitRequested = false;
-    int exitCode = 0;
+    int quitCode = 0;
 };
 
 } // namespace platform

@@ -3,8 +3,9 @@
 // The autoplay bot: plays levels as a player would, through the real input path only. It taps
 // the home view's play button, drags wares with pointer presses, moves and releases at the
 // screen positions of wares and shelves (through the main camera), taps booster buttons, the win
-// view's next button and the fail view's give-up button. It decides from what a player can see:
-// the front rows and the darkened row behind them. One line per level goes to the report:
+// view's next button and the fail view's give-up button. It decides from what a player can see
+// (BoardReader: the front rows and the darkened rows behind them, the in-level progress, clock
+// and buttons); BotPlanner picks the moves. One line per level goes to the report:
 // "level N: won|lost moves M time T", and "won W of N" when it is done.
 //
 // A run that cannot go on ends at once instead of waiting: the "Level unavailable" dialog, a
@@ -12,6 +13,9 @@
 // and no lives left each report "level N: unavailable|save failed|no lives". Such a run, or any
 // run that played fewer levels than asked, ends the app with exit code 1.
 
+#include "bot/BoardReader.h"
+#include "bot/ScreenTaps.h"
+#include "bot/planner/BotPlanner.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/input/InputSimulator.h"
 
@@ -21,7 +25,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -32,7 +35,7 @@ class UiRect;
 namespace tarvo {
 
 class GameManager;
-class WaresController;
+class UIManager;
 
 class AutoPlay final : public platform::Component {
 public:
@@ -42,6 +45,16 @@ public:
         std::function<void(const std::string& line)> report;
         // Ask the app to quit after the last level.
         bool quitWhenDone = true;
+        // At least this many game seconds between the end of one move and the next press.
+        double pace = 0.0;
+        // Boosters may be pressed when stuck or short of time.
+        bool boosters = true;
+        // After each level's line, one more with what the level report reads:
+        // "stats level N: clock C sets-left L boosters B".
+        bool stats = false;
+        // At every visit home, take everything it holds (chest, full stamps, milestones); after
+        // the last level go home to do so, then report "claims C drops D pending P".
+        bool collect = false;
     };
 
     explicit AutoPlay(Options options);
@@ -55,10 +68,16 @@ private:
     void Tick(float dt) override;
     void TapRect(const platform::UiRect& rect);
     void Drag(glm::vec2 from, glm::vec2 to);
-    [[nodiscard]] bool BoardSettled(const GameManager& manager) const;
-    // Picks and queues the best visible move; false when there is none worth making.
-    bool PlanMove(GameManager& manager);
-    [[nodiscard]] bool TryBooster(GameManager& manager);
+
+    // One handler per screen the bot meets; each returns after queueing its input.
+    void OnHome(GameManager& manager, UIManager& ui, double now);
+    void OnLevel(GameManager& manager, UIManager& ui, double now);
+    void OnWin(GameManager& manager, UIManager& ui, double now);
+    void OnFail(GameManager& manager, UIManager& ui, double now);
+    // With collect, after the last level: pause, then home.
+    void GoHome(UIManager& ui, double now);
+    // Plans and queues one step on the board; false when there is nothing to do.
+    bool PlayStep(GameManager& manager, UIManager& ui, double now);
     void EndLevel(GameManager& manager, bool levelWon);
     // The run cannot go on: reports why and finishes with a failure.
     void Stop(std::int32_t level, const char* why);
@@ -69,16 +88,24 @@ private:
     void Finish();
 
     Options options;
+    BotPlanner planner;
+    BoardReader reader;
+    ScreenTaps screens;
     std::unique_ptr<platform::InputSimulator> input;
     // One queued input step runs per frame.
     std::deque<std::function<void()>> steps;
     int won = 0;
     int played = 0;
     int moves = 0;
+    int boostersUsed = 0;
     int playedLevel = 0;
+    int setsLeft = 0;
+    float clockShare = 0.0f;
     double levelStart = 0.0;
     double levelEnd = 0.0;
     double waitUntil = 0.0;
+    // A move was released and the board has not come to rest since.
+    bool moveInFlight = false;
     bool inLevel = false;
     bool clearing = false; // the last ware went; the win is not settled yet
     bool pressedPlay = false;
@@ -88,8 +115,6 @@ private:
     // Title of the last dialog the game showed, seen through the view registry's dialog hook.
     std::shared_ptr<std::string> lastDialog;
     std::chrono::steady_clock::time_point startedAt{};
-    // The pictures of the board seen in this level, so the bot does not go round in circles.
-    std::vector<std::string> seen;
 };
 
 } // namespace tarvo

@@ -1,0 +1,400 @@
+#include "bot/AutoPlay.h"
+
+#include "bot/ScreenTaps.h"
+
+#include "board/BoardGenerator.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/ui/UiButton.h"
+#include "platform/engine/ui/UiRect.h"
+#include "profile/LivesManager.h"
+#include "profile/PlayerData.h"
+#include "services/TarvoBootstrap.h"
+#include "session/BoostItem.h"
+#include "session/FailView.h"
+#include "session/GameLoadingView.h"
+#include "session/GameManager.h"
+#include "session/GameView.h"
+#include "session/PauseView.h"
+#include "session/UIManager.h"
+#include "session/WinView.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <string_view>
+
+namespace tarvo {
+
+namespace {
+
+using State = GameManager::GAME_STATE;
+
+constexpr double kAfterTap = 0.5;
+constexpr double kGiveUpWaiting = 10.0;
+// How long the account may take to become usable at start (game time and wall time both, so
+// that neither a fast headless loop nor a slow machine ends a start that is still going on).
+constexpr double kAccountWaitGame = 5.0;
+constexpr auto kAccountWaitWall = std::chrono::seconds(5);
+constexpr std::string_view kLevelUnavailable = "Level unavailable";
+// A drag is five input frames: press, three moves, release.
+constexpr int kDragFrames = 5;
+
+bool CanPress(const platform::Ref<BoostItem>& item)
+{
+    return item && item->currentState == BoostItem::STATE::AVAILABLE && item->button;
+}
+
+} // namespace
+
+AutoPlay::AutoPlay(Options given)
+    : options(std::move(given))
+    , planner(BotPlanner::Options{.boosters = options.boosters})
+    , screens(options.collect, options.report)
+{
+}
+
+void AutoPlay::OnCreate()
+{
+    input = std::make_unique<platform::InputSimulator>(GetEngine().GetInput());
+}
+
+void AutoPlay::TapRect(const platform::UiRect& rect)
+{
+    const platform::ScreenRect area = rect.ScreenArea();
+    const glm::vec2 at{area.x + area.width * 0.5f, area.y + area.height * 0.5f};
+    steps.emplace_back([this, at] { input->PointerDown(at); });
+    steps.emplace_back([this, at] { input->PointerUp(at); });
+}
+
+void AutoPlay::Drag(glm::vec2 from, glm::vec2 to)
+{
+    steps.emplace_back([this, from] { input->PointerDown(from); });
+    for (int step = 1; step <= kDragFrames - 2; ++step) {
+        const glm::vec2 at
+            = from + (to - from) * (static_cast<float>(step) / static_cast<float>(kDragFrames - 2));
+        steps.emplace_back([this, at] { input->PointerMove(at); });
+    }
+    steps.emplace_back([this, to] {
+        input->PointerUp(to);
+        moveInFlight = true;
+    });
+}
+
+bool AutoPlay::PlayStep(GameManager& manager, UIManager& ui, double now)
+{
+    const platform::Camera* camera = GetEngine().MainCamera();
+    if (!manager.gameBoard || camera == nullptr || !ui.gameView) {
+        return false;
+    }
+    const std::optional<BotBoard> picture = reader.Read(*manager.gameBoard);
+    if (!picture) {
+        return false;
+    }
+    // The move before has come to rest: the pace starts now.
+    if (moveInFlight) {
+        moveInFlight = false;
+        waitUntil = now + options.pace;
+        if (options.pace > 0.0) {
+            return true;
+        }
+    }
+    const GameView& view = *ui.gameView;
+    BotPlanner::Situation situation;
+    situation.waresLeft = view.collectWaresMax - view.currentCollectWares;
+    situation.secondsLeft = view.currentTime;
+    situation.secondsPerMove
+        = options.pace + static_cast<double>(kDragFrames + 12) / GameManager::kTargetFrameRate;
+    situation.hint = CanPress(view.hintItem);
+    situation.shuffle = CanPress(view.shuffleItem);
+    situation.freeze = CanPress(view.freezeItem);
+    situation.frozen = view.InFreeze;
+    const BotPlanner::Decision decision = planner.Plan(*picture, situation);
+    const platform::Ref<BoostItem>* booster = nullptr;
+    switch (decision.action) {
+    case BotPlanner::Action::MOVE: {
+        const auto drag = reader.Aim(*manager.gameBoard, *camera, decision.move);
+        if (!drag) {
+            return false;
+        }
+        Drag(drag->from, drag->to);
+        ++moves;
+        return true;
+    }
+    case BotPlanner::Action::HINT:
+        booster = &view.hintItem;
+        break;
+    case BotPlanner::Action::SHUFFLE:
+        booster = &view.shuffleItem;
+        break;
+    case BotPlanner::Action::FREEZE:
+        booster = &view.freezeItem;
+        break;
+    case BotPlanner::Action::NONE:
+        return false;
+    }
+    TapRect(platform::UiRect::On((*booster)->button->GetNode()));
+    ++boostersUsed;
+    // The hint's wares fly off and the board settles before the next look.
+    waitUntil = now + kAfterTap;
+    return true;
+}
+
+void AutoPlay::Finish()
+{
+    finished = true;
+    if (options.report) {
+        options.report(fmt::format("won {} of {}", won, played));
+        if (options.collect) {
+            options.report(screens.Summary());
+        }
+    }
+    if (options.quitWhenDone) {
+        GetEngine().GetApp().Quit(failed || played < options.levels ? 1 : 0);
+    }
+}
+
+void AutoPlay::Stop(std::int32_t level, const char* why)
+{
+    failed = true;
+    inLevel = false;
+    steps.clear();
+    if (options.report) {
+        options.report(fmt::format("level {}: {}", std::max(level, 1), why));
+    }
+    Finish();
+}
+
+bool AutoPlay::StopIfNotSaving(const GameManager& manager)
+{
+    const TarvoIntegration::TarvoBootstrap* session = TarvoIntegration::TarvoBootstrap::Instance();
+    const bool blocked = session != nullptr && session->IsBlocked();
+    if (!blocked && TarvoIntegration::PlayerData::IsReady()) {
+        everReady = true;
+        return false;
+    }
+    const std::int32_t level = inLevel ? playedLevel : manager.currentLevel;
+    // The session stopped (a commit failed, or the profile could not be loaded), or it was ready
+    // once and takes no more changes. Never ready: the start gets a moment, in case sign-in and
+    // terms are still going on.
+    if (blocked || everReady
+        || (GetEngine().GetClock().GameTime() > kAccountWaitGame
+            && std::chrono::steady_clock::now() - startedAt > kAccountWaitWall)) {
+        Stop(level, "save failed");
+    }
+    // Nothing is played on a profile that does not save.
+    return true;
+}
+
+void AutoPlay::WatchDialogs(GameManager& manager)
+{
+    if (lastDialog || !manager.uiManager) {
+        return;
+    }
+    lastDialog = std::make_shared<std::string>();
+    auto shown = std::move(manager.uiManager->dialog);
+    manager.uiManager->dialog = [seen = lastDialog, shown](std::string_view title, std::string_view message) {
+        *seen = std::string(title);
+        if (shown) {
+            shown(title, message);
+        }
+    };
+}
+
+void AutoPlay::EndLevel(GameManager& manager, bool levelWon)
+{
+    inLevel = false;
+    clearing = false;
+    ++played;
+    won += levelWon ? 1 : 0;
+    const double seconds = levelEnd - levelStart;
+    if (manager.uiManager && manager.uiManager->gameView) {
+        const GameView& view = *manager.uiManager->gameView;
+        setsLeft = (view.collectWaresMax - view.currentCollectWares) / 3;
+        clockShare = view.timerMax > 0
+            ? std::clamp(1.0f - view.currentTime / static_cast<float>(view.timerMax), 0.0f, 1.0f)
+            : 0.0f;
+    }
+    if (options.report) {
+        options.report(fmt::format(
+            "level {}: {} moves {} time {:.1f}", playedLevel, levelWon ? "won" : "lost", moves, seconds));
+        if (options.stats) {
+            options.report(fmt::format("stats level {}: clock {:.3f} sets-left {} boosters {}", playedLevel,
+                levelWon ? clockShare : 1.0f, levelWon ? 0 : setsLeft, boostersUsed));
+        }
+    }
+}
+
+void AutoPlay::OnHome(GameManager& manager, UIManager& ui, double now)
+{
+    if (played >= options.levels) {
+        Finish();
+    } else if (manager.Lives() != nullptr && manager.Lives()->lives <= 0
+        && !manager.Lives()->HasInfiniteLives()) {
+        Stop(manager.currentLevel, "no lives");
+    } else if (ui.homeView.IsShown()) {
+        if (platform::Node* home = GetEngine().FindNode("HomeView")) {
+            if (platform::Node* play = ScreenTaps::PlayButton(*home)) {
+                TapRect(platform::UiRect::On(*play));
+                waitUntil = now + kAfterTap;
+            }
+        }
+    }
+}
+
+void AutoPlay::GoHome(UIManager& ui, double now)
+{
+    platform::Node* button = nullptr;
+    if (ui.pauseView && ui.pauseView->isShow) {
+        button = ui.pauseView->GetNode().FindChild("Card/Home");
+    } else if (ui.gameView && ui.gameView->isShow) {
+        button = ui.gameView->GetNode().FindChild("TopBar/Pause");
+    }
+    if (button != nullptr) {
+        TapRect(platform::UiRect::On(*button));
+        waitUntil = now + kAfterTap;
+    }
+}
+
+void AutoPlay::OnLevel(GameManager& manager, UIManager& ui, double now)
+{
+    if (options.collect && played >= options.levels) {
+        GoHome(ui, now);
+        return;
+    }
+    if (!inLevel) {
+        inLevel = true;
+        playedLevel = manager.currentLevel;
+        moves = 0;
+        boostersUsed = 0;
+        moveInFlight = false;
+        levelStart = now;
+        planner.StartLevel();
+        reader.StartLevel();
+    }
+    (void)PlayStep(manager, ui, now);
+}
+
+void AutoPlay::OnWin(GameManager& manager, UIManager& ui, double now)
+{
+    if (inLevel && !clearing) {
+        clearing = true;
+        levelEnd = now;
+    }
+    if (ui.winView && ui.winView->isShow) {
+        // The win view comes only after the settlement was stored: now the level counts.
+        if (inLevel) {
+            EndLevel(manager, true);
+        }
+        if (played >= options.levels && !options.collect) {
+            Finish();
+        } else if (ui.winView->nextButton && !ui.winView->settled) {
+            TapRect(platform::UiRect::On(ui.winView->nextButton->GetNode()));
+            waitUntil = now + kAfterTap;
+        }
+    } else if (clearing && now - levelEnd > kGiveUpWaiting) {
+        // The settlement was refused: no win view comes, and the win was never stored.
+        Stop(playedLevel, "save failed");
+    }
+}
+
+void AutoPlay::OnFail(GameManager& manager, UIManager& ui, double now)
+{
+    if (inLevel) {
+        levelEnd = now;
+        EndLevel(manager, false);
+    }
+    if (ui.failView && ui.failView->isShow) {
+        if (platform::Node* close = ui.failView->GetNode().FindChild("Card/Close")) {
+            TapRect(platform::UiRect::On(*close));
+            waitUntil = now + kAfterTap;
+        }
+    }
+}
+
+void AutoPlay::Tick(float /*dt*/)
+{
+    // Queued input still goes out after the bot is done (the last tap).
+    if (!steps.empty()) {
+        auto step = std::move(steps.front());
+        steps.pop_front();
+        step();
+        return;
+    }
+    if (finished) {
+        return;
+    }
+    GameManager* manager = GameManager::Existing();
+    if (manager == nullptr || !manager->uiManager) {
+        return;
+    }
+    if (options.levels > 0) {
+        if (startedAt == std::chrono::steady_clock::time_point{}) {
+            startedAt = std::chrono::steady_clock::now();
+        }
+        WatchDialogs(*manager);
+        // Nothing to play until the session has opened an account (sign-in and terms come
+        // first), and a run on an account that stopped saving ends here.
+        if (StopIfNotSaving(*manager)) {
+            return;
+        }
+        if (lastDialog && *lastDialog == kLevelUnavailable) {
+            Stop(manager->currentLevel, "unavailable");
+            return;
+        }
+    } else if (!TarvoIntegration::PlayerData::IsReady()) {
+        return;
+    }
+    UIManager& ui = *manager->uiManager;
+    const double now = GetEngine().GetClock().GameTime();
+    if (now < waitUntil || (ui.gameLoadingView && ui.gameLoadingView->isShow)) {
+        return;
+    }
+
+    const auto tap = [this](const platform::UiRect& rect) { TapRect(rect); };
+    if (screens.Step(GetEngine(), *manager, ui, now, tap)) {
+        return;
+    }
+    if (options.levels == 0 && options.collect) {
+        // Only collect what home holds.
+        if (manager->currentState == State::IN_HOME && screens.HomeSettled()) {
+            Finish();
+        }
+        return;
+    }
+    if (options.levels == 0) {
+        // Only start a level, for a look at it.
+        if (!pressedPlay && manager->currentState == State::IN_HOME && ui.homeView.IsShown()) {
+            if (platform::Node* home = GetEngine().FindNode("HomeView")) {
+                if (platform::Node* play = ScreenTaps::PlayButton(*home)) {
+                    TapRect(platform::UiRect::On(*play));
+                    pressedPlay = true;
+                    finished = true;
+                }
+            }
+        }
+        return;
+    }
+
+    switch (manager->currentState) {
+    case State::IN_HOME:
+        OnHome(*manager, ui, now);
+        return;
+    case State::IN_GAME:
+        OnLevel(*manager, ui, now);
+        return;
+    case State::LEVEL_CLEAR:
+        OnWin(*manager, ui, now);
+        return;
+    case State::TIME_OUT:
+        OnFail(*manager, ui, now);
+        return;
+    case State::IN_GAME_POPUP:
+        if (options.collect && played >= options.levels) {
+            GoHome(ui, now);
+        }
+        return;
+    }
+}
+
+} // namespace tarvo

@@ -1,0 +1,256 @@
+#include "SdkTestSupport.h"
+
+#include "platform/Errors.h"
+#include "platform/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace NorvexSDK::testing {
+namespace {
+
+using platform::LogCapture;
+using platform::LogLevel;
+
+class MainThreadDispatcherTest : public SdkTest { };
+
+TEST_F(MainThreadDispatcherTest, WorkQueuedBeforeInitializeIsDroppedWithOneLine)
+{
+    int ran = 0;
+    ::testing::internal::CaptureStderr();
+    MainThreadDispatcher::Enqueue([&ran] { ++ran; });
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+    EXPECT_EQ(err.rfind("[NorvexSDK] ", 0), 0U) << err;
+
+    ASSERT_TRUE(MainThreadDispatcher::InitializeOnMainThread());
+    Pump();
+    EXPECT_EQ(ran, 0);
+}
+
+TEST_F(MainThreadDispatcherTest, InitializeTwiceMakesOneDriverAndOtherThreadsAreRefused)
+{
+    int made = 0;
+    auto owned = std::make_unique<DispatcherDriver>();
+    MainThreadDispatcher::SetDriverFactory([&made, &owned] {
+        ++made;
+        return owned.get();
+    });
+    EXPECT_TRUE(MainThreadDispatcher::InitializeOnMainThread());
+    EXPECT_TRUE(MainThreadDispatcher::InitializeOnMainThread());
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(MainThreadDispatcher::Driver(), owned.get());
+
+    bool fromOther = true;
+    std::thread([&fromOther] { fromOther = MainThreadDispatcher::InitializeOnMainThread(); }).join();
+    EXPECT_FALSE(fromOther);
+
+    LogCapture log;
+    std::thread([] { MainThreadDispatcher::EnsureExists(); }).join();
+    EXPECT_TRUE(log.ContainsPart(LogLevel::Error, "[NorvexSDK] dispatcher initialization requires"));
+}
+
+TEST_F(MainThreadDispatcherTest, OneFrameRunsEverythingInOrderAndSurvivesErrors)
+{
+    ASSERT_TRUE(MainThreadDispatcher::InitializeOnMainThread());
+    std::vector<std::string> ran;
+    MainThreadDispatcher::Enqueue([&ran] { ran.push_back("first"); });
+    MainThreadDispatcher::Enqueue([] { throw std::runtime_error("boom"); });
+    MainThreadDispatcher::Enqueue([&ran] {
+        ran.push_back("second");
+        // Work queued by work runs in the same frame, after what was queued before it.
+        MainThreadDispatcher::Enqueue([&ran] { ran.push_back("queued by second"); });
+    });
+    MainThreadDispatcher::Enqueue([&ran] { ran.push_back("third"); });
+    MainThreadDispatcher::Enqueue({});
+
+    LogCapture log;
+    Pump();
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "third", "queued by second"}));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "[NorvexSDK] dispatch error: boom"));
+}
+
+TEST_F(MainThreadDispatcherTest, BlockingCallsByThreadAndDriverState)
+{
+    // On the main thread the work runs inline, even while the driver is gone; its error is
+    // the caller's own.
+    {
+        auto owned = std::make_unique<DispatcherDriver>();
+        MainThreadDispatcher::SetDriverFactory([&owned] { return owned.get(); });
+        ASSERT_TRUE(MainThreadDispatcher::InitializeOnMainThread());
+        owned.reset();
+        ASSERT_EQ(MainThreadDispatcher::Driver(), nullptr);
+        int ran = 0;
+        EXPECT_TRUE(MainThreadDispatcher::TryEnqueueBlocking([&ran] { ++ran; }, 10));
+        EXPECT_EQ(ran, 1);
+        EXPECT_THROW(static_cast<void>(MainThreadDispatcher::TryEnqueueBlocking(
+                         [] { throw platform::FormatError("bad"); }, 10)),
+            platform::FormatError);
+        EXPECT_TRUE(MainThreadDispatcher::TryEnqueueBlocking({}, 10));
+
+        // From another thread with no driver: refused at once.
+        bool threw = false;
+        std::thread([&threw] {
+            try {
+                static_cast<void>(MainThreadDispatcher::TryEnqueueBlocking([] {}, 1000));
+            } catch (const platform::InvalidOperationError&) {
+                threw = true;
+            }
+        }).join();
+        EXPECT_TRUE(threw);
+    }
+
+    // A driver again: a host thread's work runs at the next frame, and its error comes back
+    // to that thread as an InvalidOperationError that names it.
+    ASSERT_TRUE(MainThreadDispatcher::InitializeOnMainThread());
+    std::atomic<int> result{-1};
+    std::string message;
+    std::thread host([&result, &message] {
+        try {
+            result
+                = MainThreadDispatcher::TryEnqueueBlocking([] { throw platform::FormatError("bad"); }, 5000)
+                ? 1
+                : 0;
+        } catch (const platform::InvalidOperationError& error) {
+            message = error.what();
+            result = 2;
+        }
+    });
+    while (result.load() == -1) {
+        Pump();
+        std::this_thread::yield();
+    }
+    host.join();
+    EXPECT_EQ(result.load(), 2);
+    EXPECT_NE(message.find("FormatError: bad"), std::string::npos) << message;
+}
+
+TEST_F(MainThreadDispatcherTest, BlockingCallTimesOutWhilePausedAndIsSkippedOnResume)
+{
+    ASSERT_TRUE(MainThreadDispatcher::InitializeOnMainThread());
+    LogCapture log;
+    std::atomic<bool> ran{false};
+    bool answered = true;
+    // No frames run while the host thread waits: the app is paused.
+    std::thread([&ran, &answered] {
+        answered = MainThreadDispatcher::TryEnqueueBlocking([&ran] { ran = true; }, 50);
+    }).join();
+    EXPECT_FALSE(answered);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+        "[NorvexSDK] main-thread dispatch timed out after 50ms (the engine main loop is probably paused); "
+        "the queued work is discarded on resume"));
+    Pump();
+    EXPECT_FALSE(ran.load());
+}
+
+TEST_F(MainThreadDispatcherTest, RemovingTheDriverReleasesWaitingThreadsAtOnce)
+{
+    auto owned = std::make_unique<DispatcherDriver>();
+    MainThreadDispatcher::SetDriverFactory([&owned] { return owned.get(); });
+    ASSERT_TRUE(MainThreadDispatcher::InitializeOnMainThread());
+    std::atomic<int> result{-1};
+    std::atomic<bool> ran{false};
+    const auto start = std::chrono::steady_clock::now();
+    std::thread host([&result, &ran] {
+        result = MainThreadDispatcher::TryEnqueueBlocking([&ran] { ran = true; }, 60000) ? 1 : 0;
+    });
+    // Shut down once the request is queued.
+    while (MainThreadDispatcher::Pending() == 0) {
+        std::this_thread::yield();
+    }
+    owned.reset();
+    host.join();
+    EXPECT_EQ(result.load(), 0);
+    EXPECT_FALSE(ran.load());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+
+    // Queued fire-and-forget work is dropped with the driver, and new work is refused.
+    ::testing::internal::CaptureStderr();
+    MainThreadDispatcher::Enqueue([&ran] { ran = true; });
+    EXPECT_FALSE(::testing::internal::GetCapturedStderr().empty());
+}
+
+// 4 producers queue 250 000 events each while 4 more threads make blocking calls whose short
+// time-outs race the driver. Every event runs once and in its producer's order; no blocking
+// work runs twice, and every call reported as a success ran.
+TEST_F(MainThreadDispatcherTest, StressManyProducersAndRacingBlockingCalls)
+{
+    ASSERT_TRUE(MainThreadDispatcher::InitializeOnMainThread());
+    constexpr int producers = 4;
+    constexpr int perProducer = 250000;
+    constexpr int blockingPerThread = 400;
+
+    std::vector<int> next(producers, 0);
+    int outOfOrder = 0;
+    std::atomic<int> producersDone{0};
+    std::vector<std::thread> threads;
+    for (int p = 0; p < producers; ++p) {
+        threads.emplace_back([p, &next, &outOfOrder, &producersDone] {
+            for (int i = 0; i < perProducer; ++i) {
+                // Runs on the main thread only, so the counters need no lock.
+                MainThreadDispatcher::Enqueue([p, i, &next, &outOfOrder] {
+                    if (next[static_cast<std::size_t>(p)] != i) {
+                        ++outOfOrder;
+                    }
+                    next[static_cast<std::size_t>(p)] = i + 1;
+                });
+            }
+            ++producersDone;
+        });
+    }
+
+    struct Call {
+        std::atomic<int> runs{0};
+        bool reported = false;
+    };
+    std::vector<std::unique_ptr<Call>> calls;
+    for (int i = 0; i < producers * blockingPerThread; ++i) {
+        calls.push_back(std::make_unique<Call>());
+    }
+    std::atomic<int> blockersDone{0};
+    for (int b = 0; b < producers; ++b) {
+        threads.emplace_back([b, &calls, &blockersDone] {
+            for (int i = 0; i < blockingPerThread; ++i) {
+                Call& call = *calls[static_cast<std::size_t>(b * blockingPerThread + i)];
+                // Time-outs of 0 to 2 ms: some give up before the driver reaches them.
+                call.reported = MainThreadDispatcher::TryEnqueueBlocking([&call] { ++call.runs; }, i % 3);
+            }
+            ++blockersDone;
+        });
+    }
+
+    {
+        platform::LogCapture quiet; // the time-out warnings
+        while (producersDone.load() < producers || blockersDone.load() < producers) {
+            Pump();
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        Pump();
+    }
+
+    EXPECT_EQ(outOfOrder, 0);
+    for (int p = 0; p < producers; ++p) {
+        EXPECT_EQ(next[static_cast<std::size_t>(p)], perProducer);
+    }
+    int succeeded = 0;
+    for (const auto& call : calls) {
+        EXPECT_LE(call->runs.load(), 1);
+        if (call->reported) {
+            ++succeeded;
+            EXPECT_EQ(call->runs.load(), 1);
+        }
+    }
+    EXPECT_GT(succeeded, 0);
+}
+
+} // namespace
+} // namespace NorvexSDK::testing
