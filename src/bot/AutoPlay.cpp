@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/ui/UiButton.h"
+#include "platform/engine/ui/UiLabel.h"
 #include "platform/engine/ui/UiRect.h"
 #include "profile/LivesManager.h"
 #include "profile/PlayerData.h"
@@ -18,6 +19,7 @@
 #include "session/PauseView.h"
 #include "session/UIManager.h"
 #include "session/WinView.h"
+#include "ui/feedback/GameFeedback.h"
 
 #include <fmt/format.h>
 
@@ -177,7 +179,14 @@ bool AutoPlay::StopIfNotSaving(const GameManager& manager)
     // The session stopped (a commit failed, or the profile could not be loaded), or it was ready
     // once and takes no more changes. Never ready: the start gets a moment, in case sign-in and
     // terms are still going on.
-    if (blocked || everReady
+    if (blocked) {
+        // The gate says why: progress that cannot be saved or loaded, or a session that could
+        // not start at all.
+        const std::string gate = session->GateText();
+        const bool profile = gate == TarvoIntegration::TarvoBootstrap::SaveFailed
+            || gate == TarvoIntegration::TarvoBootstrap::LoadFailed;
+        Stop(level, profile ? "save failed" : "unavailable");
+    } else if (everReady
         || (GetEngine().GetClock().GameTime() > kAccountWaitGame
             && std::chrono::steady_clock::now() - startedAt > kAccountWaitWall)) {
         Stop(level, "save failed");
@@ -186,19 +195,37 @@ bool AutoPlay::StopIfNotSaving(const GameManager& manager)
     return true;
 }
 
-void AutoPlay::WatchDialogs(GameManager& manager)
+bool AutoPlay::AnswerDialog(const GameManager& manager, double now)
 {
-    if (lastDialog || !manager.uiManager) {
-        return;
+    const GameFeedback* feedback = GameFeedback::Existing();
+    platform::Node* modal = feedback != nullptr ? feedback->Modal() : nullptr;
+    if (modal == nullptr) {
+        return false;
     }
-    lastDialog = std::make_shared<std::string>();
-    auto shown = std::move(manager.uiManager->dialog);
-    manager.uiManager->dialog = [seen = lastDialog, shown](std::string_view title, std::string_view message) {
-        *seen = std::string(title);
-        if (shown) {
-            shown(title, message);
+    std::string title;
+    if (const platform::Node* heading = modal->FindChild("Card/Title")) {
+        if (const auto* label = heading->GetComponent<platform::UiLabel>()) {
+            title = label->Text();
         }
-    };
+    }
+    // The level could not be built: playing on would only meet the same dialog again.
+    if (title == kLevelUnavailable) {
+        Stop(manager.currentLevel, "unavailable");
+        return true;
+    }
+    // Any other dialog a player reads and answers; the report says what it was. Progress that
+    // could not be read is a save lost: the run plays on, but does not end as a success.
+    if (title == TarvoIntegration::TarvoBootstrap::UnreadableTitle) {
+        failed = true;
+    }
+    if (options.report) {
+        options.report("dialog: " + title);
+    }
+    if (platform::Node* ok = modal->FindChild("Card/OK")) {
+        TapRect(platform::UiRect::On(*ok));
+    }
+    waitUntil = now + kAfterTap;
+    return true;
 }
 
 void AutoPlay::EndLevel(GameManager& manager, bool levelWon)
@@ -332,14 +359,13 @@ void AutoPlay::Tick(float /*dt*/)
         if (startedAt == std::chrono::steady_clock::time_point{}) {
             startedAt = std::chrono::steady_clock::now();
         }
-        WatchDialogs(*manager);
         // Nothing to play until the session has opened an account (sign-in and terms come
         // first), and a run on an account that stopped saving ends here.
         if (StopIfNotSaving(*manager)) {
             return;
         }
-        if (lastDialog && *lastDialog == kLevelUnavailable) {
-            Stop(manager->currentLevel, "unavailable");
+        if (GetEngine().GetClock().GameTime() >= waitUntil
+            && AnswerDialog(*manager, GetEngine().GetClock().GameTime())) {
             return;
         }
     } else if (!TarvoIntegration::PlayerData::IsReady()) {

@@ -11,7 +11,8 @@
 // A run that cannot go on ends at once instead of waiting: the "Level unavailable" dialog, a
 // save that failed (the profile stopped taking changes, or a win whose settlement was refused)
 // and no lives left each report "level N: unavailable|save failed|no lives". Such a run, or any
-// run that played fewer levels than asked, ends the app with exit code 1.
+// run that played fewer levels than asked, ends the app with exit code 1. Any other dialog is
+// reported ("dialog: TITLE") and answered.
 
 #include "bot/BoardReader.h"
 #include "bot/ScreenTaps.h"
@@ -84,7 +85,9 @@ private:
     // True while the account does not take changes: the bot then waits, and ends the run when
     // the profile stopped saving or never became usable.
     [[nodiscard]] bool StopIfNotSaving(const GameManager& manager);
-    void WatchDialogs(GameManager& manager);
+    // A dialog on screen: "Level unavailable" ends the run, any other is reported and answered
+    // with its OK button. True while one was handled.
+    bool AnswerDialog(const GameManager& manager, double now);
     void Finish();
 
     Options options;
@@ -112,8 +115,6 @@ private:
     bool finished = false;
     bool failed = false;
     bool everReady = false;
-    // Title of the last dialog the game showed, seen through the view registry's dialog hook.
-    std::shared_ptr<std::string> lastDialog;
     std::chrono::steady_clock::time_point startedAt{};
 };
 

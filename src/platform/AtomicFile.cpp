@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/Errors.h"
 #include "platform/FileSystem.h"
 
 namespace platform {
@@ -99,8 +100,17 @@ AtomicRecovery RecoverAtomic(
     // No live file: the gap between the two renames of a commit (the ".tmp" was flushed before
     // the first rename, so it is whole when its name survived), or a first commit that stopped
     // before its rename. Only a whole generation may become the live file.
+    // A side file that cannot even be read (not a regular file, past the read limit) is no
+    // generation either.
+    const auto readable = [&fs](const std::string& file) -> std::optional<std::string> {
+        try {
+            return fs.ReadFile(file);
+        } catch (const IoError&) {
+            return std::nullopt;
+        }
+    };
     if (hasTemp) {
-        const std::optional<std::string> bytes = fs.ReadFile(temp);
+        const std::optional<std::string> bytes = readable(temp);
         if (bytes && isComplete(*bytes)) {
             fs.Rename(temp, path);
             fs.FsyncDirectory(directory);
@@ -113,7 +123,7 @@ AtomicRecovery RecoverAtomic(
     // the newest whole generation there is, and the commit that moved it had not returned.
     // Without this the reader would see an account with only a backup and stop there.
     if (fs.Exists(backup)) {
-        const std::optional<std::string> bytes = fs.ReadFile(backup);
+        const std::optional<std::string> bytes = readable(backup);
         if (bytes && isComplete(*bytes)) {
             fs.Rename(backup, path);
             fs.FsyncDirectory(directory);
