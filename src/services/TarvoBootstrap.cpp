@@ -462,6 +462,10 @@ void TarvoBootstrap::OpenGame()
 
 void TarvoBootstrap::Block(std::string_view text)
 {
+    // One failure can be reported twice (the SDK's failure event, then the start-up guard).
+    if (blocked && GateVisible() && GateText() == text) {
+        return;
+    }
     blocked = true;
     PlayerData::Suspend();
     DisposePayments();
