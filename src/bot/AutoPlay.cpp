@@ -1,16 +1,20 @@
 #include "bot/AutoPlay.h"
 
+#include "bot/ScreenTaps.h"
+
 #include "board/BoardGenerator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/ui/UiButton.h"
 #include "platform/engine/ui/UiRect.h"
 #include "profile/LivesManager.h"
+#include "profile/PlayerData.h"
 #include "session/BoostItem.h"
 #include "session/FailView.h"
 #include "session/GameLoadingView.h"
 #include "session/GameManager.h"
 #include "session/GameView.h"
+#include "session/PauseView.h"
 #include "session/UIManager.h"
 #include "session/WinView.h"
 
@@ -39,6 +43,7 @@ bool CanPress(const platform::Ref<BoostItem>& item)
 AutoPlay::AutoPlay(Options given)
     : options(std::move(given))
     , planner(BotPlanner::Options{.boosters = options.boosters})
+    , screens(options.collect, options.report)
 {
 }
 
@@ -133,6 +138,9 @@ void AutoPlay::Finish()
     finished = true;
     if (options.report) {
         options.report(fmt::format("won {} of {}", won, played));
+        if (options.collect) {
+            options.report(screens.Summary());
+        }
     }
     if (options.quitWhenDone) {
         GetEngine().GetApp().Quit();
@@ -171,7 +179,7 @@ void AutoPlay::OnHome(GameManager& manager, UIManager& ui, double now)
         Finish();
     } else if (ui.homeView.IsShown()) {
         if (platform::Node* home = GetEngine().FindNode("HomeView")) {
-            if (platform::Node* play = home->FindChild("Play")) {
+            if (platform::Node* play = ScreenTaps::PlayButton(*home)) {
                 TapRect(platform::UiRect::On(*play));
                 waitUntil = now + kAfterTap;
             }
@@ -179,8 +187,26 @@ void AutoPlay::OnHome(GameManager& manager, UIManager& ui, double now)
     }
 }
 
+void AutoPlay::GoHome(UIManager& ui, double now)
+{
+    platform::Node* button = nullptr;
+    if (ui.pauseView && ui.pauseView->isShow) {
+        button = ui.pauseView->GetNode().FindChild("Card/Home");
+    } else if (ui.gameView && ui.gameView->isShow) {
+        button = ui.gameView->GetNode().FindChild("TopBar/Pause");
+    }
+    if (button != nullptr) {
+        TapRect(platform::UiRect::On(*button));
+        waitUntil = now + kAfterTap;
+    }
+}
+
 void AutoPlay::OnLevel(GameManager& manager, UIManager& ui, double now)
 {
+    if (options.collect && played >= options.levels) {
+        GoHome(ui, now);
+        return;
+    }
     if (!inLevel) {
         inLevel = true;
         playedLevel = manager.currentLevel;
@@ -201,7 +227,7 @@ void AutoPlay::OnWin(GameManager& manager, UIManager& ui, double now)
         waitUntil = now;
     }
     if (ui.winView && ui.winView->isShow) {
-        if (played >= options.levels) {
+        if (played >= options.levels && !options.collect) {
             Finish();
         } else if (ui.winView->nextButton && !ui.winView->settled) {
             TapRect(platform::UiRect::On(ui.winView->nextButton->GetNode()));
@@ -239,7 +265,8 @@ void AutoPlay::Tick(float /*dt*/)
         return;
     }
     GameManager* manager = GameManager::Existing();
-    if (manager == nullptr || !manager->uiManager) {
+    // Nothing to play until the session has opened an account (sign-in and terms come first).
+    if (manager == nullptr || !manager->uiManager || !TarvoIntegration::PlayerData::IsReady()) {
         return;
     }
     UIManager& ui = *manager->uiManager;
@@ -248,11 +275,22 @@ void AutoPlay::Tick(float /*dt*/)
         return;
     }
 
+    const auto tap = [this](const platform::UiRect& rect) { TapRect(rect); };
+    if (screens.Step(GetEngine(), *manager, ui, now, tap)) {
+        return;
+    }
+    if (options.levels == 0 && options.collect) {
+        // Only collect what home holds.
+        if (manager->currentState == State::IN_HOME && screens.HomeSettled()) {
+            Finish();
+        }
+        return;
+    }
     if (options.levels == 0) {
         // Only start a level, for a look at it.
         if (!pressedPlay && manager->currentState == State::IN_HOME && ui.homeView.IsShown()) {
             if (platform::Node* home = GetEngine().FindNode("HomeView")) {
-                if (platform::Node* play = home->FindChild("Play")) {
+                if (platform::Node* play = ScreenTaps::PlayButton(*home)) {
                     TapRect(platform::UiRect::On(*play));
                     pressedPlay = true;
                     finished = true;
@@ -276,6 +314,9 @@ void AutoPlay::Tick(float /*dt*/)
         OnFail(*manager, ui, now);
         return;
     case State::IN_GAME_POPUP:
+        if (options.collect && played >= options.levels) {
+            GoHome(ui, now);
+        }
         return;
     }
 }

@@ -105,8 +105,9 @@ int DesktopApp::Run(const SceneSetup& setup)
         return 1;
     }
     const bool written = WriteScreenshot();
+    const int exitCode = parts->engine->GetApp().ExitCode();
     parts.reset();
-    return written ? 0 : 1;
+    return written ? exitCode : 1;
 }
 
 void DesktopApp::Start(const SceneSetup& setup)

@@ -1,0 +1,65 @@
+// Feeds arbitrary redemption results to the gift-code coordinator while a code is in flight.
+// Whatever arrives, nothing is granted for a result without a request id, a key is granted at
+// most once, and every unattributed success is set aside rather than applied.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "FuzzStorage.h"
+#include "platform/Json.h"
+#include "profile/AccountProfileStore.h"
+#include "services/IRedeemRuntime.h"
+#include "services/RedeemCoordinator.h"
+
+namespace {
+
+using TarvoIntegration::AccountProfileStore;
+
+class Runtime final : public TarvoIntegration::IRedeemRuntime {
+public:
+    std::string UserId() override { return "fuzz-owner"; }
+    void Redeem(std::string_view) override { }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    auto store = std::make_shared<AccountProfileStore>(
+        "/fuzz", "fuzz-owner", std::make_unique<fuzzing::MemoryStorage>());
+    double now = 0;
+    TarvoIntegration::RedeemCoordinator::Hooks hooks;
+    hooks.ready = [] { return true; };
+    hooks.account = [store] { return store; };
+    hooks.time = [&now] { return now; };
+    TarvoIntegration::RedeemCoordinator coordinator(std::make_shared<Runtime>(), hooks);
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    std::size_t at = 0;
+    while (at < input.size()) {
+        const std::size_t end = std::min(input.find('\0', at), input.size());
+        const std::string event(input.substr(at, end - at));
+        at = end + 1;
+        if (!coordinator.Busy()) {
+            coordinator.Begin("FUZZCODE", {});
+        }
+        now += 7.0;
+        coordinator.Tick();
+        const std::size_t before = store->View().at("appliedTransactions").size();
+        bool attributable = false;
+        try {
+            const platform::JsonReadResult read = platform::ReadJson(event);
+            const auto found = read.value.is_object() ? read.value.find("requestId") : read.value.end();
+            attributable = !read.trailing && found != read.value.end() && found->is_string()
+                && !found->get_ref<const std::string&>().empty();
+        } catch (...) {
+        }
+        coordinator.Handle("RedeemResult", event);
+        const std::size_t after = store->View().at("appliedTransactions").size();
+        if (after > before + 1 || (after > before && !attributable)) {
+            fuzzing::Fail("a result was granted that no request asked for");
+        }
+    }
+    return 0;
+}
