@@ -93,15 +93,16 @@ bool AutoPlay::PlayStep(GameManager& manager, UIManager& ui, double now)
         }
     }
     const GameView& view = *ui.gameView;
+    const LevelRules& rules = manager.rules;
     BotPlanner::Situation situation;
-    situation.waresLeft = view.collectWaresMax - view.currentCollectWares;
-    situation.secondsLeft = view.currentTime;
+    situation.waresLeft = rules.collectWaresMax - rules.currentCollectWares;
+    situation.secondsLeft = rules.currentTime;
     situation.secondsPerMove
         = options.pace + static_cast<double>(kDragFrames + 12) / GameManager::kTargetFrameRate;
     situation.hint = CanPress(view.hintItem);
     situation.shuffle = CanPress(view.shuffleItem);
     situation.freeze = CanPress(view.freezeItem);
-    situation.frozen = view.InFreeze;
+    situation.frozen = rules.InFreeze;
     const BotPlanner::Decision decision = planner.Plan(*picture, situation);
     const platform::Ref<BoostItem>* booster = nullptr;
     switch (decision.action) {
@@ -154,11 +155,11 @@ void AutoPlay::EndLevel(GameManager& manager, bool levelWon)
     ++played;
     won += levelWon ? 1 : 0;
     const double seconds = levelEnd - levelStart;
-    if (manager.uiManager && manager.uiManager->gameView) {
-        const GameView& view = *manager.uiManager->gameView;
-        setsLeft = (view.collectWaresMax - view.currentCollectWares) / 3;
-        clockShare = view.timerMax > 0
-            ? std::clamp(1.0f - view.currentTime / static_cast<float>(view.timerMax), 0.0f, 1.0f)
+    {
+        const LevelRules& rules = manager.rules;
+        setsLeft = (rules.collectWaresMax - rules.currentCollectWares) / 3;
+        clockShare = rules.timerMax > 0
+            ? std::clamp(1.0f - rules.currentTime / static_cast<float>(rules.timerMax), 0.0f, 1.0f)
             : 0.0f;
     }
     if (options.report) {
