@@ -84,6 +84,15 @@ int DesktopApp::Main(int argc, const char* const* argv, const SceneSetup& setup)
         std::cerr << parsed.errors;
         return parsed.exitCode;
     }
+    // The folder found next to the program is checked like one given with --assets-dir: a game
+    // without its assets would only show a home screen whose every level fails.
+    if (parsed.options->assetsDir.empty()) {
+        const std::filesystem::path found = FindAssets();
+        if (const std::optional<std::string> problem = DesktopOptionsParser::AssetsFolderProblem(found)) {
+            std::cerr << "tarvo: " << *problem << " (give it with --assets-dir)\n";
+            return 2;
+        }
+    }
     DesktopApp app(*parsed.options);
     return app.Run(setup);
 }
