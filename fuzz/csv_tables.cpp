@@ -29,9 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
 
-    const std::size_t dataRows = rows.size() > tarvo::LevelParser::kHeaderRows
-        ? rows.size() - tarvo::LevelParser::kHeaderRows
-        : 0;
+    const std::size_t dataRows
+        = rows.size() > tarvo::LevelParser::kHeaderRows ? rows.size() - tarvo::LevelParser::kHeaderRows : 0;
     tarvo::LevelParser levels;
     levels.levelCsvFile = text;
     try {

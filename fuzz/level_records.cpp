@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The record under a name made of the text's first bytes, then under a plain name.
     const std::string name = "Level" + std::string(text.substr(0, std::min<std::size_t>(text.size(), 4)));
-    tarvo::LevelCatalog::UseSource(std::make_unique<OneRecord>(
-        std::vector<tarvo::LevelAsset>{{name, record}, {"Level3", record}}));
+    tarvo::LevelCatalog::UseSource(
+        std::make_unique<OneRecord>(std::vector<tarvo::LevelAsset>{{name, record}, {"Level3", record}}));
     try {
         for (const std::int32_t level : {-5, 0, 1, 3, 4, 11, 2147483647}) {
             const tarvo::LevelData served = tarvo::LevelCatalog::Resolve(level);

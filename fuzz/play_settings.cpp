@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     try {
         const tarvo::GamePlaySetting setting = tarvo::GamePlaySetting::FromJson(value);
-        for (const auto* list : {&setting.openChestReward, &setting.unlockStampReward, &setting.rewardPackage1,
-                 &setting.rewardPackage2, &setting.rewardPackage3}) {
+        for (const auto* list : {&setting.openChestReward, &setting.unlockStampReward,
+                 &setting.rewardPackage1, &setting.rewardPackage2, &setting.rewardPackage3}) {
             for (const auto& reward : *list) {
                 const auto type = static_cast<int>(reward.rewardType);
                 if (type < 0 || type > 3) {
