@@ -36,6 +36,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "platform/BuildVersion.h"
 #include "platform/Errors.h"
 #include "platform/Json.h"
 #include "platform/PosixFileSystem.h"
@@ -382,6 +383,9 @@ int RunParent(const std::string& dir, int kills, std::uint64_t seed)
 
 int main(int argc, char** argv)
 {
+    if (platform::BuildVersion::Answer(argc, argv)) {
+        return 0;
+    }
     CLI::App app{"Kills a process that commits profile changes and checks the profile after each kill."};
     int kills = 0;
     std::string dir;

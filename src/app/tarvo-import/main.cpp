@@ -17,6 +17,7 @@
 #include "level/LevelCatalog.h"
 #include "level/LevelParser.h"
 #include "level/RankParser.h"
+#include "platform/BuildVersion.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/Json.h"
@@ -113,6 +114,9 @@ int Check(const tarvo::LevelParser& levels, const tarvo::RankParser& ranking,
 
 int main(int argc, char** argv)
 {
+    if (platform::BuildVersion::Answer(argc, argv)) {
+        return 0;
+    }
     CLI::App app{"Imports the level and ranking sheets into the game's assets."};
     std::filesystem::path assets = "assets";
     std::filesystem::path levelSheet;

@@ -1,5 +1,7 @@
 #include "platform/desktop/DesktopOptions.h"
 
+#include "platform/BuildVersion.h"
+
 #include <CLI/CLI.hpp>
 
 #include <unistd.h>
@@ -88,6 +90,7 @@ DesktopOptionsResult DesktopOptionsParser::Parse(
     if (!HelpFooter().empty()) {
         app.footer(HelpFooter());
     }
+    app.set_version_flag("--version", BuildVersion::Line(programName), "Print the version and exit");
     bool headless = false;
     bool offscreen = false;
     std::string screenshot;
