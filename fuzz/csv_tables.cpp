@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the table reader and to both importers built on it. The reader must
 // keep every character of the text that is not markup, and the importers either read every row
-// after the header or refuse with a format error, keeping the rows before the bad one.
+// after the header or refuse the first bad one (a format error for a cell that is not a number,
+// an overflow error for one past the 32-bit range), keeping the rows before it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::fprintf(stderr, "the level importer lost rows\n");
             std::abort();
         }
-    } catch (const platform::FormatError&) {
+    } catch (const platform::Error&) {
         if (levels.levelDataList.size() >= dataRows) {
             std::fprintf(stderr, "the level importer refused a row it kept\n");
             std::abort();
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::fprintf(stderr, "the ranking importer lost rows\n");
             std::abort();
         }
-    } catch (const platform::FormatError&) {
+    } catch (const platform::Error&) {
         if (ranking.rankDataList.size() >= dataRows) {
             std::fprintf(stderr, "the ranking importer refused a row it kept\n");
             std::abort();
