@@ -44,12 +44,13 @@ BuyBoostView& BuyBoostView::Create(platform::Engine& /*engine*/, platform::Node&
             .catchesTaps = false,
             .radius = Theme::ButtonRadius});
     view.titleIcon = &titleIcon;
-    view.boostPictures.emplace_back(Theme::Icon(titleIcon.GetNode(),
+    view.titlePicture = &Theme::Icon(titleIcon.GetNode(),
         {.name = "Picture",
             .pos = {-40, 0},
             .size = {64, 64},
             .shape = IconShape::Bulb,
-            .color = Theme::TextLight}));
+            .color = Theme::TextLight});
+    view.boostPictures.push_back(view.titlePicture);
     view.titleName = &Theme::Label(titleIcon.GetNode(),
         {.name = "Name", .pos = {30, 0}, .size = {100, 60}, .text = "Hint", .fontSize = Theme::BodySize});
     view.boostIconList
@@ -215,6 +216,9 @@ void BuyBoostView::ShowView()
         // Dark letters on the light booster colours, white on the deep ones.
         const float light = 0.30f * icon.r + 0.59f * icon.g + 0.11f * icon.b;
         titleName->SetColor(light > 0.6f ? Theme::TextDark : Theme::TextLight);
+        if (titlePicture) {
+            titlePicture->SetColor(light > 0.6f ? Theme::TextDark : Theme::TextLight);
+        }
     }
     const IconShape picture = currentType == GameView::BoostType::HINT ? IconShape::Bulb
         : currentType == GameView::BoostType::SHUFFLE                  ? IconShape::Shuffle
