@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 
+#include "platform/BuildVersion.h"
 #include "platform/Errors.h"
 #include "platform/Json.h"
 #include "profile/AccountProfileStore.h"
@@ -146,6 +147,9 @@ int Audit(const std::string& dataDir, std::string hostDir, const std::string& ac
 
 int main(int argc, char** argv)
 {
+    if (platform::BuildVersion::Answer(argc, argv)) {
+        return 0;
+    }
     CLI::App app{"LocalHost's server-side state"};
     app.require_subcommand(1);
     std::string dataDir;

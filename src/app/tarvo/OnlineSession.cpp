@@ -122,8 +122,9 @@ void OnlineSession::Install(
     if (session.terms) {
         host.terms
             = *session.terms == "accept" ? LocalHostOptions::Terms::Accept : LocalHostOptions::Terms::Decline;
-    } else if (game.autoplay || game.play || store.Scripted()) {
-        // The bot and --play tap "Accept" like a player, so their runs keep working unattended.
+    } else if (game.autoplay || game.play || game.screen || store.Scripted()) {
+        // The bot, --play, --screen and scripted store taps accept like a player, so their runs
+        // keep working unattended.
         host.terms = LocalHostOptions::Terms::Accept;
     }
     host.faults = session.faults;

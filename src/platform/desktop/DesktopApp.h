@@ -35,8 +35,9 @@ public:
     // The whole program: parse, run, report. What main() calls.
     [[nodiscard]] static int Main(int argc, const char* const* argv, const SceneSetup& setup);
 
-    // The assets folder to use when none was given: "assets" in the working directory, else
-    // the source tree's next to the build folder the program sits in.
+    // The assets folder to use when none was given: share/tarvo beside the installed program's
+    // bin folder, else the source tree's next to the build folder the program sits in, else
+    // "assets" in the working directory.
     [[nodiscard]] static std::filesystem::path FindAssets();
 
 private:

@@ -20,7 +20,7 @@ TEST(DesktopOptions, DefaultsOpenAPortraitWindowWithNoLimit)
 TEST(DesktopOptions, EveryFlagIsRead)
 {
     const auto result = DesktopOptionsParser::Parse({"--offscreen", "--frames", "30", "--screenshot",
-        "/tmp/shot.png", "--size", "540x960", "--data-dir", "/tmp/data", "--assets-dir", "/tmp/assets",
+        "/tmp/shot.png", "--size", "540x960", "--data-dir", "/tmp/data", "--assets-dir", TARVO_ASSETS_DIR,
         "--seed", "12345678901", "--gles", "--safe-area", "132,68"});
     ASSERT_TRUE(result.options) << result.errors;
     const DesktopOptions& options = *result.options;
@@ -29,7 +29,7 @@ TEST(DesktopOptions, EveryFlagIsRead)
     EXPECT_EQ(options.screenshot, std::filesystem::path("/tmp/shot.png"));
     EXPECT_EQ(options.size, glm::ivec2(540, 960));
     EXPECT_EQ(options.dataDir, std::filesystem::path("/tmp/data"));
-    EXPECT_EQ(options.assetsDir, std::filesystem::path("/tmp/assets"));
+    EXPECT_EQ(options.assetsDir, std::filesystem::path(TARVO_ASSETS_DIR));
     EXPECT_EQ(options.seed, 12345678901u);
     EXPECT_TRUE(options.gles);
     EXPECT_EQ(options.safeInsets, glm::ivec2(132, 68));
@@ -68,12 +68,15 @@ TEST(DesktopOptions, BadFlagsFailWithAMessage)
         {{"--safe-area", "132"}, "132"},
         {{"--safe-area", "-1,10"}, "-1,10"},
         {{"--safe-area", "10,5000"}, "10,5000"},
+        {{"--assets-dir", "/nonexistent/assets"}, "'/nonexistent/assets' does not exist"},
+        {{"--assets-dir", "/dev/null"}, "'/dev/null' is not a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
         const auto result = DesktopOptionsParser::Parse(c.arguments);
         EXPECT_FALSE(result.options);
-        EXPECT_NE(result.exitCode, 0);
+        // Whatever the kind of mistake, the same exit code.
+        EXPECT_EQ(result.exitCode, 2);
         EXPECT_NE(result.errors.find(c.mentions), std::string::npos) << result.errors;
     }
 }
