@@ -413,12 +413,12 @@ std::shared_ptr<AccountProfileStore> TarvoBootstrap::ResolveAccount()
         return profile;
     }
     std::shared_ptr<AccountProfileStore> store = OpenStore(owner);
-    std::vector<std::string> keys;
-    if (InstalledHooks().collectibleKeys) {
-        keys = InstalledHooks().collectibleKeys();
-    }
     LegacyPrefsReader reader(GetEngine().GetPrefs());
     try {
+        std::vector<std::string> keys;
+        if (InstalledHooks().collectibleKeys) {
+            keys = InstalledHooks().collectibleKeys();
+        }
         LegacyAccountArchive::ImportOnce(directory, *store, reader, keys);
     } catch (const std::exception& error) {
         // Bad legacy values or a damaged claim must not lock the account out: it opens without

@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tarvo::apptest {
@@ -156,6 +160,26 @@ TEST_F(OnlineSession, ASessionTheGameCannotTrustIsBlocked)
 
     const ProgramRun refused = Game("--until open --host-faults init-fail", "data-3");
     EXPECT_EQ(refused.exitCode, 3);
+
+    // A second game on a host folder in use is refused at start.
+    const std::string host = "--host-dir '" + (scratch / "shared-host").string() + "'";
+    const std::string first = "env -u DISPLAY SDL_AUDIODRIVER=dummy timeout 20 '"
+        + (fs::path(TARVO_BINARY_DIR) / "tarvo").string() + "' --headless --account waiting " + host
+        + " --data-dir '" + (scratch / "data-4").string() + "' --assets-dir '" + TARVO_ASSETS_DIR
+        + "' >/dev/null 2>&1 & echo $!";
+    const ProgramRun started = RunProgram(first);
+    const pid_t waiting = static_cast<pid_t>(std::stol(started.output));
+    ASSERT_GT(waiting, 0);
+    for (int i = 0; i < 200 && !fs::exists(scratch / "shared-host" / "host.lock"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const ProgramRun second = Game("--until open --terms accept " + host, "data-5");
+    EXPECT_EQ(second.exitCode, 3) << second.output;
+    EXPECT_EQ(Lines(second.output),
+        std::vector<std::string>{"session: blocked Unable to start the game. Please try again later."});
+    // The waiting game goes with its time-out process.
+    ::kill(waiting, SIGTERM);
 }
 
 TEST_F(OnlineSession, NeverLockedOutByDamagedFiles)

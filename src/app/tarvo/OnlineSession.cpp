@@ -4,6 +4,7 @@
 #include "app/tarvo/StoreFlags.h"
 #include "platform/Errors.h"
 #include "platform/engine/Engine.h"
+#include "profile/LegacyAccountArchive.h"
 #include "profile/PlayerData.h"
 #include "services/AccountServices.h"
 #include "services/TarvoBootstrap.h"
@@ -13,6 +14,7 @@
 #include "services/sdk/NorvexSdk.h"
 #include "services/ui/DynamicStorePanel.h"
 #include "session/GameManager.h"
+#include "session/HomeContent.h"
 #include "ui/feedback/GameFeedback.h"
 
 #include <charconv>
@@ -31,6 +33,26 @@ void Print(const std::string& line)
 {
     const std::lock_guard<std::mutex> guard(printLock);
     std::cout << line << std::endl;
+}
+
+// The album's and the milestones' counters an older build may have kept. A content file that
+// cannot be read raises, so the import waits for a build that can read it.
+std::vector<std::string> CollectibleKeys(platform::Assets& assets)
+{
+    const HomeContent content = HomeContent::Load(assets);
+    std::vector<int> stamps;
+    std::vector<int> items;
+    std::vector<int> milestones;
+    for (const StampData& stamp : content.stamps) {
+        stamps.push_back(stamp.stampID);
+    }
+    for (const AlbumItem& item : content.items) {
+        items.push_back(item.cellID);
+    }
+    for (const MileStoneItem& milestone : content.milestones) {
+        milestones.push_back(milestone.mileStoneID);
+    }
+    return TarvoIntegration::LegacyAccountArchive::CollectibleKeys(stamps, items, milestones);
 }
 
 } // namespace
@@ -153,7 +175,7 @@ void OnlineSession::Install(
         .dialog
         = [](std::string_view title, std::string_view text) { GameFeedback::Dialog(title, text, {}); },
         .links = {},
-        .collectibleKeys = {},
+        .collectibleKeys = [running] { return CollectibleKeys(running->GetAssets()); },
         .storePanelOpen = [] { return TarvoIntegration::DynamicStorePanel::IsOpen(); },
         .trace = session.trace ? std::function<void(const std::string&)>(Print) : nullptr,
         .opened =
