@@ -199,6 +199,8 @@ TEST_F(MainThreadDispatcherTest, BlockingCallsByThreadAndDriverState)
             }
         }).join();
         EXPECT_TRUE(threw);
+        // The next driver is the dispatcher's own.
+        MainThreadDispatcher::SetDriverFactory({});
     }
 
     // A driver again: a host thread's work runs at the next frame, and its error comes back
