@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -37,9 +38,10 @@ std::string WithoutEmptyDataChunks(const std::string& bytes)
     };
     std::string kept(bytes, 0, signature.size());
     std::size_t at = signature.size();
-    // A chunk: 4 bytes of length, 4 of type, the data, 4 of checksum.
-    while (at + 12 <= bytes.size() && word(at) <= bytes.size() - at - 12) {
-        const std::size_t chunk = 12 + word(at);
+    // A chunk: 4 bytes of length, 4 of type, the data, 4 of checksum; the last one may be cut off.
+    while (at + 8 <= bytes.size()) {
+        const std::size_t left = bytes.size() - at;
+        const std::size_t chunk = word(at) <= left - 8 ? std::min<std::size_t>(12 + word(at), left) : left;
         if (!(word(at) == 0 && bytes.compare(at + 4, 4, "IDAT") == 0)) {
             kept.append(bytes, at, chunk);
         }
