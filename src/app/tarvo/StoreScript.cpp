@@ -470,7 +470,8 @@ bool StoreScript::StepRedeem()
         }
         return false;
     default:
-        if (view != nullptr && view->Shown() && view->close) {
+        // Closed for the next action; the last one leaves it showing its result.
+        if (view != nullptr && view->Shown() && view->close && next + 1 < queue.size()) {
             Tap(platform::UiRect::On(view->close->GetNode()));
         }
         return true;
