@@ -299,8 +299,8 @@ TEST_F(BootstrapTest, ASignOutHoldsTheSessionAndDropsLaterEvents)
     Send("BootstrapReady");
     ASSERT_TRUE(PlayerData::IsReady());
     ASSERT_TRUE(AccountServices::Logout);
-    const auto logout = AccountServices::Logout;
-    logout();
+    // Called the way a screen calls it: the action itself is reset while it runs.
+    AccountServices::Logout();
     EXPECT_TRUE(Has(host->calls, "signOut"));
     EXPECT_TRUE(Has(host->calls, "restartApplication"));
     EXPECT_FALSE(PlayerData::IsReady());
