@@ -17,6 +17,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace tarvo {
 
@@ -45,6 +47,8 @@ AutoPlay::AutoPlay(Options given)
 void AutoPlay::OnCreate()
 {
     input = std::make_unique<platform::InputSimulator>(GetEngine().GetInput());
+    observer = &GetNode().AddComponent<LevelObserver>(
+        LevelObserver::Options{.report = options.report, .stats = options.stats, .levelEnded = options.levelEnded});
 }
 
 void AutoPlay::TapRect(const platform::UiRect& rect)
@@ -98,6 +102,16 @@ bool AutoPlay::PlayStep(GameManager& manager, UIManager& ui, double now)
     situation.freeze = CanPress(view.freezeItem);
     situation.frozen = view.InFreeze;
     const BotPlanner::Decision decision = planner.Plan(*picture, situation);
+    if (std::getenv("TARVO_BOT_TRACE") != nullptr) {
+        std::string text;
+        for (int s = 0; s < picture->ShelfCount(); ++s) {
+            const auto& shelf = picture->At(s);
+            text += fmt::format("[{} {} {}|{} {} {}] ", shelf.front[0], shelf.front[1], shelf.front[2], shelf.back[0],
+                shelf.back[1], shelf.back[2]);
+        }
+        std::fprintf(stderr, "left %d %s-> %d %d:%d>%d\n", situation.waresLeft, text.c_str(),
+            static_cast<int>(decision.action), decision.move.source, decision.move.column, decision.move.target);
+    }
     const platform::Ref<BoostItem>* booster = nullptr;
     switch (decision.action) {
     case BotPlanner::Action::MOVE: {
@@ -106,7 +120,6 @@ bool AutoPlay::PlayStep(GameManager& manager, UIManager& ui, double now)
             return false;
         }
         Drag(drag->from, drag->to);
-        ++moves;
         return true;
     }
     case BotPlanner::Action::HINT:
@@ -122,7 +135,7 @@ bool AutoPlay::PlayStep(GameManager& manager, UIManager& ui, double now)
         return false;
     }
     TapRect(platform::UiRect::On((*booster)->button->GetNode()));
-    ++boostersUsed;
+    observer->CountBooster();
     // The hint's wares fly off and the board settles before the next look.
     waitUntil = now + kAfterTap;
     return true;
@@ -131,41 +144,15 @@ bool AutoPlay::PlayStep(GameManager& manager, UIManager& ui, double now)
 void AutoPlay::Finish()
 {
     finished = true;
-    if (options.report) {
-        options.report(fmt::format("won {} of {}", won, played));
-    }
+    observer->Finish();
     if (options.quitWhenDone) {
         GetEngine().GetApp().Quit();
     }
 }
 
-void AutoPlay::EndLevel(GameManager& manager, bool levelWon)
-{
-    inLevel = false;
-    levelEnd = GetEngine().GetClock().GameTime();
-    ++played;
-    won += levelWon ? 1 : 0;
-    const double seconds = levelEnd - levelStart;
-    if (manager.uiManager && manager.uiManager->gameView) {
-        const GameView& view = *manager.uiManager->gameView;
-        setsLeft = (view.collectWaresMax - view.currentCollectWares) / 3;
-        clockShare = view.timerMax > 0
-            ? std::clamp(1.0f - view.currentTime / static_cast<float>(view.timerMax), 0.0f, 1.0f)
-            : 0.0f;
-    }
-    if (options.report) {
-        options.report(fmt::format(
-            "level {}: {} moves {} time {:.1f}", playedLevel, levelWon ? "won" : "lost", moves, seconds));
-        if (options.stats) {
-            options.report(fmt::format("stats level {}: clock {:.3f} sets-left {} boosters {}", playedLevel,
-                levelWon ? clockShare : 1.0f, levelWon ? 0 : setsLeft, boostersUsed));
-        }
-    }
-}
-
 void AutoPlay::OnHome(GameManager& manager, UIManager& ui, double now)
 {
-    if (played >= options.levels
+    if (observer->Played() >= options.levels
         || (manager.Lives() != nullptr && manager.Lives()->lives <= 0
             && !manager.Lives()->HasInfiniteLives())) {
         Finish();
@@ -183,11 +170,7 @@ void AutoPlay::OnLevel(GameManager& manager, UIManager& ui, double now)
 {
     if (!inLevel) {
         inLevel = true;
-        playedLevel = manager.currentLevel;
-        moves = 0;
-        boostersUsed = 0;
         moveInFlight = false;
-        levelStart = now;
         planner.StartLevel();
         reader.StartLevel();
     }
@@ -196,18 +179,19 @@ void AutoPlay::OnLevel(GameManager& manager, UIManager& ui, double now)
 
 void AutoPlay::OnWin(GameManager& manager, UIManager& ui, double now)
 {
+    (void)manager;
     if (inLevel) {
-        EndLevel(manager, true);
+        inLevel = false;
         waitUntil = now;
     }
     if (ui.winView && ui.winView->isShow) {
-        if (played >= options.levels) {
+        if (observer->Played() >= options.levels) {
             Finish();
         } else if (ui.winView->nextButton && !ui.winView->settled) {
             TapRect(platform::UiRect::On(ui.winView->nextButton->GetNode()));
             waitUntil = now + kAfterTap;
         }
-    } else if (now - levelEnd > kGiveUpWaiting) {
+    } else if (now - observer->LevelEnd() > kGiveUpWaiting) {
         // The settlement was refused: no win view comes.
         Finish();
     }
@@ -215,9 +199,8 @@ void AutoPlay::OnWin(GameManager& manager, UIManager& ui, double now)
 
 void AutoPlay::OnFail(GameManager& manager, UIManager& ui, double now)
 {
-    if (inLevel) {
-        EndLevel(manager, false);
-    }
+    (void)manager;
+    inLevel = false;
     if (ui.failView && ui.failView->isShow) {
         if (platform::Node* close = ui.failView->GetNode().FindChild("Card/Close")) {
             TapRect(platform::UiRect::On(*close));
@@ -238,6 +221,7 @@ void AutoPlay::Tick(float /*dt*/)
     if (finished) {
         return;
     }
+    observer->Update();
     GameManager* manager = GameManager::Existing();
     if (manager == nullptr || !manager->uiManager) {
         return;

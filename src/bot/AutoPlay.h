@@ -9,10 +9,12 @@
 // "level N: won|lost moves M time T", and "won W of N" when it is done.
 
 #include "bot/BoardReader.h"
+#include "bot/LevelObserver.h"
 #include "bot/planner/BotPlanner.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/input/InputSimulator.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -44,13 +46,15 @@ public:
         // After each level's line, one more with what the level report reads:
         // "stats level N: clock C sets-left L boosters B".
         bool stats = false;
+        // Called after each level's lines (the recorder keeps a file per level).
+        std::function<void(std::int32_t level)> levelEnded;
     };
 
     explicit AutoPlay(Options options);
 
     [[nodiscard]] bool Finished() const noexcept { return finished; }
-    [[nodiscard]] int Won() const noexcept { return won; }
-    [[nodiscard]] int Played() const noexcept { return played; }
+    [[nodiscard]] int Won() const noexcept { return observer != nullptr ? observer->Won() : 0; }
+    [[nodiscard]] int Played() const noexcept { return observer != nullptr ? observer->Played() : 0; }
 
 private:
     void OnCreate() override;
@@ -65,7 +69,6 @@ private:
     void OnFail(GameManager& manager, UIManager& ui, double now);
     // Plans and queues one step on the board; false when there is nothing to do.
     bool PlayStep(GameManager& manager, UIManager& ui, double now);
-    void EndLevel(GameManager& manager, bool levelWon);
     void Finish();
 
     Options options;
@@ -74,15 +77,8 @@ private:
     std::unique_ptr<platform::InputSimulator> input;
     // One queued input step runs per frame.
     std::deque<std::function<void()>> steps;
-    int won = 0;
-    int played = 0;
-    int moves = 0;
-    int boostersUsed = 0;
-    int playedLevel = 0;
-    int setsLeft = 0;
-    float clockShare = 0.0f;
-    double levelStart = 0.0;
-    double levelEnd = 0.0;
+    // The spectator that writes the level lines; on this node.
+    LevelObserver* observer = nullptr;
     double waitUntil = 0.0;
     // A move was released and the board has not come to rest since.
     bool moveInFlight = false;

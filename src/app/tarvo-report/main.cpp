@@ -151,6 +151,12 @@ int Levels(const fs::path& game, const fs::path& assets, int seeds, double pace,
         } else {
             run->seed = job.seed;
             run->boosters = job.boosters;
+            if (!run->won) {
+                // Named, so the author can play it again (--seed) or watch its replay.
+                std::cerr << "lost: level " << job.level << " seed " << job.seed
+                          << (job.boosters ? " with" : " without") << " boosters, " << run->moves << " moves, "
+                          << run->setsLeft << " sets left\n";
+            }
             runs.push_back(*run);
         }
         fs::remove_all(job.dir);

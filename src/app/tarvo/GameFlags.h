@@ -4,7 +4,7 @@
 // rest: --autoplay (the bot plays), --levels N (how many), --account NAME (the local profile),
 // --play (press play once the home view is up), --demo (the renderer's check scene instead of the
 // game), --board N (content authors: level N's board alone in its shelf scene), and for the bot
-// --pace S, --no-boosters and --stats.
+// --pace S, --no-boosters and --stats; --record FILE, --record-dir DIR and --replay FILE.
 
 #include <optional>
 #include <string>
@@ -21,6 +21,11 @@ struct GameFlags {
     double pace = 0.0;
     bool boosters = true;
     bool stats = false;
+    // Recordings: every input event of the run, one file per level of the bot's run, or one to
+    // play back.
+    std::string record;
+    std::string recordDir;
+    std::string replay;
     std::optional<int> board;
     std::string account = "local-player";
 

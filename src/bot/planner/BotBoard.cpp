@@ -135,6 +135,7 @@ int BotBoard::Apply(const Move& move)
     if (source.single) {
         // The next ware of the column comes forward, unseen.
         source.front[0] = complete ? Empty : Unknown;
+        pushes += complete ? 0 : 1;
     } else if (AllEmpty(source.front)) {
         Advance(source);
         // The row that came forward is checked: a set in it clears at once.
@@ -206,6 +207,7 @@ int BotBoard::Evaluate() const noexcept
     static constexpr int kFirstSet = 160;
     static constexpr int kSecondSet = 50;
     static constexpr int kFar = 9;
+    static constexpr int kDig = 40;
 
     std::array<std::int8_t, kMaxProducts> pickable{};
     std::array<std::int8_t, kMaxProducts> behind{};
@@ -289,6 +291,24 @@ int BotBoard::Evaluate() const noexcept
         }
     }
     score -= kFirstSet * std::min(first, kFar) + kSecondSet * std::min(second, kFar);
+    if (!complete) {
+        // Wares are still out of sight: the fewer wares stand in front of a row that can come
+        // forward, the sooner the next ones show.
+        int dig = 3;
+        for (int s = 0; s < count; ++s) {
+            const Shelf& shelf = At(s);
+            if (shelf.single) {
+                // Taking its front ware shows the next one.
+                dig = shelf.front[0] > 0 ? std::min(dig, 1) : dig;
+                continue;
+            }
+            if (AllEmpty(shelf.back)) {
+                continue;
+            }
+            dig = std::min(dig, 3 - static_cast<int>(std::count(shelf.front.begin(), shelf.front.end(), Empty)));
+        }
+        score -= kDig * dig;
+    }
     return score;
 }
 
