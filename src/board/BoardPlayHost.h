@@ -21,8 +21,9 @@ class BoardPlayHost {
 public:
     virtual ~BoardPlayHost() = default;
 
-    // GameView.UpdateStageProgress: records the match and counts it.
-    virtual void UpdateStageProgress() = 0;
+    // GameView.UpdateStageProgress: records the match and counts it. True when it counted (a
+    // refused record, or a level that has already ended, counts nothing).
+    virtual bool UpdateStageProgress() = 0;
     // GameView.HideTut.
     virtual void HideTut() = 0;
     // GameView.comboCount, read after the progress update.

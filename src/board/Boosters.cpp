@@ -6,10 +6,12 @@
 #include "board/ClearVfx.h"
 #include "board/GamePlaySetting.h"
 #include "board/ShelfController.h"
+#include "board/ShelfMoves.h"
 #include "board/WaresController.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/render/Camera.h"
 #include "platform/engine/render/ParticleBurst.h"
 #include "platform/engine/tasks/Waits.h"
 
@@ -21,7 +23,28 @@ namespace tarvo {
 namespace {
 
 constexpr int kHintParticles = 24;
-constexpr glm::vec3 kHintVfxPoint{0.0f, 10.0f, 35.0f};
+// The collection point sits one and a half places below the lowest front row, a unit in front
+// of the shelves, and is kept between a tenth of the screen from the top and the booster dock
+// (the bottom fifth), so the hinted wares stay in sight on every scene's camera.
+constexpr float kHintBelowRows = 1.5f;
+constexpr float kHintInFront = 1.0f;
+constexpr float kHintScreenTop = 0.1f;
+constexpr float kHintScreenBottom = 0.8f;
+constexpr float kHintScreenSide = 0.15f;
+// The burst plays a unit above the line of collected wares.
+constexpr glm::vec3 kHintVfxLift{0.0f, 1.0f, 0.0f};
+
+float TileSizeX()
+{
+    const BoardHost* host = BoardHost::Installed();
+    return host != nullptr ? host->PlaySetting().tileSizeX : 1.0f;
+}
+
+float TileSizeY()
+{
+    const BoardHost* host = BoardHost::Installed();
+    return host != nullptr ? host->PlaySetting().tileSizeY : 1.0f;
+}
 
 bool Collected(const std::vector<HintItem>& items, const WaresController* ware)
 {
@@ -41,7 +64,7 @@ std::vector<HintItem> Boosters::FindHintItems(const BoardGenerator& board)
         }
         const auto& front = shelf->shelfSlotList.front().waresInRowSlot;
         for (std::size_t c = 0; c < front.size(); ++c) {
-            if (front[c]) {
+            if (front[c] && !ShelfMoves::IsBusy(*front[c])) {
                 items.push_back({front[c], static_cast<std::int32_t>(s), 0, static_cast<std::int32_t>(c)});
                 platform::Log::Info("Wares In First Row" + std::to_string(front[c]->waresID));
                 break;
@@ -57,7 +80,9 @@ std::vector<HintItem> Boosters::FindHintItems(const BoardGenerator& board)
             const auto& row = shelf->shelfSlotList[r].waresInRowSlot;
             for (std::size_t c = 0; c < row.size() && items.size() < 3; ++c) {
                 WaresController* ware = row[c].Get();
-                if (ware == nullptr || Collected(items, ware)) {
+                // A ware in a clear, a push or a flight is already on its way somewhere; taking
+                // it too would count its set twice or leave it off its place.
+                if (ware == nullptr || ShelfMoves::IsBusy(*ware) || Collected(items, ware)) {
                     continue;
                 }
                 // The partner must match the item collected last, which is the first one's
@@ -96,7 +121,7 @@ void Boosters::ProcessHint(BoardGenerator& board)
             = nullptr;
         RemoveHintItems(board, ware.GetNode(), static_cast<std::int32_t>(i));
         board.StartTask(RemoveHintItemsIE(platform::Ref<platform::Node>(ware.GetNode())));
-        board.StartTask(ShowHintVfx());
+        board.StartTask(ShowHintVfx(HintPoint(board) + kHintVfxLift));
     }
     for (const HintItem& item : items) {
         if (ShelfController* shelf
@@ -106,15 +131,54 @@ void Boosters::ProcessHint(BoardGenerator& board)
     }
     if (BoardPlayHost* play = BoardPlayHost::Installed()) {
         play->PlayComboSound();
-        play->UpdateStageProgress();
+        (void)play->UpdateStageProgress();
     }
+}
+
+glm::vec3 Boosters::HintPoint(const BoardGenerator& board)
+{
+    bool any = false;
+    glm::vec3 low(0.0f);
+    glm::vec3 high(0.0f);
+    for (const auto* list : {&board.shelfControllerList, &board.singlePushControllerList}) {
+        for (const auto& shelf : *list) {
+            if (!shelf || shelf->shelfSlotList.empty()) {
+                continue;
+            }
+            for (const auto& marker : shelf->shelfSlotList.front().warePointList) {
+                if (!marker) {
+                    continue;
+                }
+                const glm::vec3 at = marker->GetTransform().Position();
+                low = any ? glm::min(low, at) : at;
+                high = any ? glm::max(high, at) : at;
+                any = true;
+            }
+        }
+    }
+    glm::vec3 point{0.5f * (low.x + high.x), low.y - kHintBelowRows * TileSizeY(), high.z + kHintInFront};
+    const platform::Camera* camera = board.GetEngine().MainCamera();
+    if (camera == nullptr) {
+        return point;
+    }
+    const glm::vec3 screen = camera->WorldToScreen(point);
+    const auto width = static_cast<float>(board.GetEngine().GetDisplay().Width());
+    const auto height = static_cast<float>(board.GetEngine().GetDisplay().Height());
+    if (screen.z <= 0.0f) {
+        // Behind the camera: the middle of the screen, at the depth of the shelves.
+        const float depth
+            = glm::dot(point - camera->GetTransform().Position(), camera->GetTransform().Forward());
+        return camera->ScreenToWorld({0.5f * width, 0.5f * height, std::max(depth, 1.0f)});
+    }
+    const glm::vec3 kept{std::clamp(screen.x, kHintScreenSide * width, (1.0f - kHintScreenSide) * width),
+        std::clamp(screen.y, kHintScreenTop * height, kHintScreenBottom * height), screen.z};
+    return kept == screen ? point : camera->ScreenToWorld(kept);
 }
 
 void Boosters::RemoveHintItems(BoardGenerator& board, platform::Node& hintItem, std::int32_t itemIndex)
 {
-    const BoardHost* host = BoardHost::Installed();
-    const float tileSizeX = host != nullptr ? host->PlaySetting().tileSizeX : 1.0f;
-    const glm::vec3 target{tileSizeX * static_cast<float>(itemIndex - 1), 9.0f, 35.0f};
+    const glm::vec3 target
+        = HintPoint(board) + glm::vec3(TileSizeX() * static_cast<float>(itemIndex - 1), 0, 0);
     platform::Ref<platform::Node> item(hintItem);
     platform::Ref<BoardGenerator> owner(board);
     board.GetEngine()
@@ -136,7 +200,7 @@ platform::Task Boosters::RemoveHintItemsIE(platform::Ref<platform::Node> hintIte
     }
 }
 
-platform::Task Boosters::ShowHintVfx()
+platform::Task Boosters::ShowHintVfx(glm::vec3 at)
 {
     co_await platform::WaitGame(kHintRemoveSeconds);
     BoardPlayHost* play = BoardPlayHost::Installed();
@@ -144,11 +208,11 @@ platform::Task Boosters::ShowHintVfx()
         co_return;
     }
     if (platform::ParticleBurst* combo = play->ComboVfx()) {
-        combo->GetTransform().SetPosition(kHintVfxPoint);
+        combo->GetTransform().SetPosition(at);
         combo->Emit(kHintParticles);
     }
     if (ClearVfx* flash = play->ClearEffect()) {
-        flash->GetTransform().SetLocalPosition(kHintVfxPoint);
+        flash->GetTransform().SetLocalPosition(at);
         flash->PlayAnim();
     }
 }
@@ -160,10 +224,28 @@ void Boosters::ProcessShuffle(BoardGenerator& board)
     }
 }
 
+bool Boosters::IsBusy(const BoardGenerator& board, const ShelfController& shelf)
+{
+    // The dragged ware comes back to its empty front place; moving that row away would put it
+    // over another ware.
+    const WaresController* dragged = board.currentSelectWares.Get();
+    if (dragged != nullptr && dragged->shelfController.Get() == &shelf) {
+        return true;
+    }
+    for (const ShelfSlot& row : shelf.shelfSlotList) {
+        for (const auto& ware : row.waresInRowSlot) {
+            if (ware && ShelfMoves::IsBusy(*ware)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void Boosters::ShuffleShelf(BoardGenerator& board, std::size_t shelfIndex)
 {
     ShelfController* shelf = board.shelfControllerList[shelfIndex].Get();
-    if (shelf == nullptr) {
+    if (shelf == nullptr || IsBusy(board, *shelf)) {
         return;
     }
     auto& rows = shelf->shelfSlotList;

@@ -5,6 +5,7 @@
 #include "board/BoardHost.h"
 #include "board/GamePlaySetting.h"
 #include "board/ShelfContainer.h"
+#include "board/ShelfMoves.h"
 #include "board/WaresController.h"
 #include "platform/Errors.h"
 #include "platform/engine/Engine.h"
@@ -104,6 +105,13 @@ void ShelfController::RePosition()
             marker->GetTransform().SetLocalPosition(roots[c] + back);
             if (c < slot.waresInRowSlot.size()) {
                 if (WaresController* ware = slot.waresInRowSlot[c].Get()) {
+                    // A set sliding into its clear leaves the board where it is; any other move
+                    // still under way (a push, a flight to a place) would carry the ware past
+                    // the place it is put at now, so it ends here.
+                    if (ShelfMoves::IsClearing(*ware)) {
+                        continue;
+                    }
+                    GetEngine().GetTweens().Kill(&ware->GetNode());
                     ware->GetTransform().SetLocalPosition(marker->GetTransform().LocalPosition());
                     ware->deptID = static_cast<std::int32_t>(i);
                     ware->ApplyRowDisplay();

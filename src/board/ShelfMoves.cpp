@@ -139,7 +139,7 @@ void ShelfMoves::ClearFirstRow(ShelfController& shelf)
     tweens.LocalMoveX(right->GetNode(), -tileSizeX, kClearSlideSeconds)
         .SetDelay(kClearDelaySeconds)
         .SetEase(platform::Ease::Linear)
-        .OnComplete([middleRef, rightRef, shelfRef] {
+        .OnComplete([leftRef, middleRef, rightRef, shelfRef] {
             for (const auto& ware : {middleRef, rightRef}) {
                 if (ware) {
                     ware->currentState = STATE::IDLE;
@@ -147,18 +147,24 @@ void ShelfMoves::ClearFirstRow(ShelfController& shelf)
                 }
             }
             if (shelfRef) {
-                FinishClear(*shelfRef);
+                const platform::Ref<WaresController> set[3] = {leftRef, middleRef, rightRef};
+                FinishClear(*shelfRef, set);
             }
         });
 }
 
-void ShelfMoves::FinishClear(ShelfController& shelf)
+void ShelfMoves::FinishClear(ShelfController& shelf, const platform::Ref<WaresController> (&set)[3])
 {
     // The wares go at the end of the frame; their places are empty from now on, so the push
-    // below leaves them out.
+    // below leaves them out. Only the places that hold them are emptied: a place of the front
+    // row that holds another ware keeps it.
     if (!shelf.shelfSlotList.empty()) {
         for (auto& place : shelf.shelfSlotList.front().waresInRowSlot) {
-            place = nullptr;
+            const bool cleared = std::any_of(std::begin(set), std::end(set),
+                [&place](const platform::Ref<WaresController>& ware) { return !place || place == ware; });
+            if (cleared) {
+                place = nullptr;
+            }
         }
     }
     PushRow(shelf);
@@ -185,7 +191,10 @@ void ShelfMoves::FinishClear(ShelfController& shelf)
     }
     play->PlayComboSound();
     play->ClearHaptic();
-    play->UpdateStageProgress();
+    // A clear that counted nothing earns no star either, whatever the combo still shows.
+    if (!play->UpdateStageProgress()) {
+        return;
+    }
     const std::int32_t combo = play->ComboCount();
     if (combo > 1) {
         play->SpawnStar(burstAt, combo);
@@ -262,6 +271,12 @@ bool ShelfMoves::IsClearing(const WaresController& ware)
     const auto& clearing = Clearing();
     return std::any_of(clearing.begin(), clearing.end(),
         [&ware](const platform::Ref<WaresController>& entry) { return entry.Get() == &ware; });
+}
+
+bool ShelfMoves::IsBusy(const WaresController& ware)
+{
+    return ware.currentState == STATE::PROCESS || IsClearing(ware)
+        || ware.GetEngine().GetTweens().IsAnimating(&ware.GetNode());
 }
 
 void ShelfMoves::ResetState(ShelfController& shelf)

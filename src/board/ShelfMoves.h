@@ -9,6 +9,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/engine/Ref.h"
+
 namespace tarvo {
 
 class ShelfController;
@@ -38,9 +40,12 @@ public:
 
     // The ware is sliding into a clear; nothing may pick it up again.
     [[nodiscard]] static bool IsClearing(const WaresController& ware);
+    // The ware is in a board animation: sliding into a clear, being pushed forward, or still
+    // travelling to a place. A booster leaves such a ware alone.
+    [[nodiscard]] static bool IsBusy(const WaresController& ware);
 
 private:
-    static void FinishClear(ShelfController& shelf);
+    static void FinishClear(ShelfController& shelf, const platform::Ref<WaresController> (&set)[3]);
 };
 
 } // namespace tarvo

@@ -6,19 +6,19 @@
 #include "platform/engine/ui/UiButton.h"
 #include "platform/engine/ui/UiRect.h"
 #include "profile/LivesManager.h"
+#include "profile/PlayerData.h"
 #include "session/BoostItem.h"
 #include "session/FailView.h"
 #include "session/GameLoadingView.h"
 #include "session/GameManager.h"
 #include "session/GameView.h"
+#include "session/PauseView.h"
 #include "session/UIManager.h"
 #include "session/WinView.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace tarvo {
 
@@ -41,14 +41,15 @@ bool CanPress(const platform::Ref<BoostItem>& item)
 AutoPlay::AutoPlay(Options given)
     : options(std::move(given))
     , planner(BotPlanner::Options{.boosters = options.boosters})
+    , screens(options.collect, options.report)
 {
 }
 
 void AutoPlay::OnCreate()
 {
     input = std::make_unique<platform::InputSimulator>(GetEngine().GetInput());
-    observer = &GetNode().AddComponent<LevelObserver>(
-        LevelObserver::Options{.report = options.report, .stats = options.stats, .levelEnded = options.levelEnded});
+    observer = &GetNode().AddComponent<LevelObserver>(LevelObserver::Options{
+        .report = options.report, .stats = options.stats, .levelEnded = options.levelEnded});
 }
 
 void AutoPlay::TapRect(const platform::UiRect& rect)
@@ -102,16 +103,6 @@ bool AutoPlay::PlayStep(GameManager& manager, UIManager& ui, double now)
     situation.freeze = CanPress(view.freezeItem);
     situation.frozen = view.InFreeze;
     const BotPlanner::Decision decision = planner.Plan(*picture, situation);
-    if (std::getenv("TARVO_BOT_TRACE") != nullptr) {
-        std::string text;
-        for (int s = 0; s < picture->ShelfCount(); ++s) {
-            const auto& shelf = picture->At(s);
-            text += fmt::format("[{} {} {}|{} {} {}] ", shelf.front[0], shelf.front[1], shelf.front[2], shelf.back[0],
-                shelf.back[1], shelf.back[2]);
-        }
-        std::fprintf(stderr, "left %d %s-> %d %d:%d>%d\n", situation.waresLeft, text.c_str(),
-            static_cast<int>(decision.action), decision.move.source, decision.move.column, decision.move.target);
-    }
     const platform::Ref<BoostItem>* booster = nullptr;
     switch (decision.action) {
     case BotPlanner::Action::MOVE: {
@@ -145,6 +136,9 @@ void AutoPlay::Finish()
 {
     finished = true;
     observer->Finish();
+    if (options.report && options.collect) {
+        options.report(screens.Summary());
+    }
     if (options.quitWhenDone) {
         GetEngine().GetApp().Quit();
     }
@@ -158,7 +152,7 @@ void AutoPlay::OnHome(GameManager& manager, UIManager& ui, double now)
         Finish();
     } else if (ui.homeView.IsShown()) {
         if (platform::Node* home = GetEngine().FindNode("HomeView")) {
-            if (platform::Node* play = home->FindChild("Play")) {
+            if (platform::Node* play = ScreenTaps::PlayButton(*home)) {
                 TapRect(platform::UiRect::On(*play));
                 waitUntil = now + kAfterTap;
             }
@@ -166,8 +160,26 @@ void AutoPlay::OnHome(GameManager& manager, UIManager& ui, double now)
     }
 }
 
+void AutoPlay::GoHome(UIManager& ui, double now)
+{
+    platform::Node* button = nullptr;
+    if (ui.pauseView && ui.pauseView->isShow) {
+        button = ui.pauseView->GetNode().FindChild("Card/Home");
+    } else if (ui.gameView && ui.gameView->isShow) {
+        button = ui.gameView->GetNode().FindChild("TopBar/Pause");
+    }
+    if (button != nullptr) {
+        TapRect(platform::UiRect::On(*button));
+        waitUntil = now + kAfterTap;
+    }
+}
+
 void AutoPlay::OnLevel(GameManager& manager, UIManager& ui, double now)
 {
+    if (options.collect && observer->Played() >= options.levels) {
+        GoHome(ui, now);
+        return;
+    }
     if (!inLevel) {
         inLevel = true;
         moveInFlight = false;
@@ -185,7 +197,7 @@ void AutoPlay::OnWin(GameManager& manager, UIManager& ui, double now)
         waitUntil = now;
     }
     if (ui.winView && ui.winView->isShow) {
-        if (observer->Played() >= options.levels) {
+        if (observer->Played() >= options.levels && !options.collect) {
             Finish();
         } else if (ui.winView->nextButton && !ui.winView->settled) {
             TapRect(platform::UiRect::On(ui.winView->nextButton->GetNode()));
@@ -223,7 +235,8 @@ void AutoPlay::Tick(float /*dt*/)
     }
     observer->Update();
     GameManager* manager = GameManager::Existing();
-    if (manager == nullptr || !manager->uiManager) {
+    // Nothing to play until the session has opened an account (sign-in and terms come first).
+    if (manager == nullptr || !manager->uiManager || !TarvoIntegration::PlayerData::IsReady()) {
         return;
     }
     UIManager& ui = *manager->uiManager;
@@ -232,11 +245,22 @@ void AutoPlay::Tick(float /*dt*/)
         return;
     }
 
+    const auto tap = [this](const platform::UiRect& rect) { TapRect(rect); };
+    if (screens.Step(GetEngine(), *manager, ui, now, tap)) {
+        return;
+    }
+    if (options.levels == 0 && options.collect) {
+        // Only collect what home holds.
+        if (manager->currentState == State::IN_HOME && screens.HomeSettled()) {
+            Finish();
+        }
+        return;
+    }
     if (options.levels == 0) {
         // Only start a level, for a look at it.
         if (!pressedPlay && manager->currentState == State::IN_HOME && ui.homeView.IsShown()) {
             if (platform::Node* home = GetEngine().FindNode("HomeView")) {
-                if (platform::Node* play = home->FindChild("Play")) {
+                if (platform::Node* play = ScreenTaps::PlayButton(*home)) {
                     TapRect(platform::UiRect::On(*play));
                     pressedPlay = true;
                     finished = true;
@@ -260,6 +284,9 @@ void AutoPlay::Tick(float /*dt*/)
         OnFail(*manager, ui, now);
         return;
     case State::IN_GAME_POPUP:
+        if (options.collect && observer->Played() >= options.levels) {
+            GoHome(ui, now);
+        }
         return;
     }
 }

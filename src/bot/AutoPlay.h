@@ -10,6 +10,7 @@
 
 #include "bot/BoardReader.h"
 #include "bot/LevelObserver.h"
+#include "bot/ScreenTaps.h"
 #include "bot/planner/BotPlanner.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/input/InputSimulator.h"
@@ -46,6 +47,9 @@ public:
         // After each level's line, one more with what the level report reads:
         // "stats level N: clock C sets-left L boosters B".
         bool stats = false;
+        // At every visit home, take everything it holds (chest, full stamps, milestones); after
+        // the last level go home to do so, then report "claims C drops D pending P".
+        bool collect = false;
         // Called after each level's lines (the recorder keeps a file per level).
         std::function<void(std::int32_t level)> levelEnded;
     };
@@ -67,6 +71,8 @@ private:
     void OnLevel(GameManager& manager, UIManager& ui, double now);
     void OnWin(GameManager& manager, UIManager& ui, double now);
     void OnFail(GameManager& manager, UIManager& ui, double now);
+    // With collect, after the last level: pause, then home.
+    void GoHome(UIManager& ui, double now);
     // Plans and queues one step on the board; false when there is nothing to do.
     bool PlayStep(GameManager& manager, UIManager& ui, double now);
     void Finish();
@@ -74,6 +80,7 @@ private:
     Options options;
     BotPlanner planner;
     BoardReader reader;
+    ScreenTaps screens;
     std::unique_ptr<platform::InputSimulator> input;
     // One queued input step runs per frame.
     std::deque<std::function<void()>> steps;

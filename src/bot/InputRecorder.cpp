@@ -6,11 +6,11 @@ namespace tarvo {
 
 void InputRecorder::Tick(float /*dt*/)
 {
-    const std::uint64_t frame = GetEngine().GetClock().FrameCount();
+    frames.Step(GetEngine());
     for (const platform::InputEvent& event : GetEngine().GetInput().EventsThisFrame()) {
-        replay->events.push_back({frame, event});
+        replay->events.push_back({frames.Frame(), event});
     }
-    replay->lastFrame = frame;
+    replay->lastFrame = frames.Frame();
 }
 
 } // namespace tarvo

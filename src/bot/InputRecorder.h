@@ -2,8 +2,10 @@
 
 // Keeps every input event that reaches the game, with the frame it arrived in, in a recording
 // (ReplayFile) that the program writes out: at each level's end when asked for one file per
-// level, and when the run is over.
+// level, and when the run is over. Frames are counted by a ReplayClock (the sign-in's terms
+// screen, before the account opens, is answered again on replay).
 
+#include "bot/ReplayClock.h"
 #include "bot/ReplayFile.h"
 #include "platform/engine/Component.h"
 
@@ -21,6 +23,7 @@ private:
     void Tick(float dt) override;
 
     ReplayFile* replay;
+    ReplayClock frames;
 };
 
 } // namespace tarvo

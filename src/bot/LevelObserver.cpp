@@ -1,6 +1,7 @@
 #include "bot/LevelObserver.h"
 
 #include "board/BoardGenerator.h"
+#include "bot/ReplayClock.h"
 #include "platform/engine/Engine.h"
 #include "session/GameManager.h"
 #include "session/GameView.h"
@@ -38,7 +39,8 @@ void LevelObserver::Update()
     }
     const double now = GetEngine().GetClock().GameTime();
     if (!inLevel) {
-        if (manager->currentState == State::IN_GAME) {
+        // Play starts once the level's files are in and the board is up.
+        if (manager->currentState == State::IN_GAME && !ReplayClock::Waiting()) {
             inLevel = true;
             level = manager->currentLevel;
             moves = 0;
@@ -78,8 +80,8 @@ void LevelObserver::EndLevel(bool levelWon)
             : 0.0f;
     }
     if (options.report) {
-        options.report(fmt::format("level {}: {} moves {} time {:.1f}", level, levelWon ? "won" : "lost", moves,
-            levelEnd - levelStart));
+        options.report(fmt::format("level {}: {} moves {} time {:.1f}", level, levelWon ? "won" : "lost",
+            moves, levelEnd - levelStart));
         if (options.stats) {
             options.report(fmt::format("stats level {}: clock {:.3f} sets-left {} boosters {}", level,
                 levelWon ? clock : 1.0f, levelWon ? 0 : setsLeft, boosters));

@@ -79,7 +79,7 @@ fs::path ProfileFile(const fs::path& dataDir, const std::string& account)
 
 void ReplayFile::Write(const fs::path& file) const
 {
-    json events = json::array();
+    json list = json::array();
     for (const Event& recorded : this->events) {
         json item = {{"frame", recorded.frame}, {"kind", KindName(recorded.event.kind)}};
         switch (recorded.event.kind) {
@@ -94,11 +94,11 @@ void ReplayFile::Write(const fs::path& file) const
             item["y"] = recorded.event.position.y;
             break;
         }
-        events.push_back(std::move(item));
+        list.push_back(std::move(item));
     }
     const json document = {{"tarvoReplay", kVersion}, {"seed", seed}, {"level", level}, {"account", account},
         {"profileHash", profileHash}, {"assetsHash", assetsHash}, {"wallStart", wallStart},
-        {"frameStep", frameStep}, {"lastFrame", lastFrame}, {"events", std::move(events)}};
+        {"frameStep", frameStep}, {"lastFrame", lastFrame}, {"events", std::move(list)}};
     if (file.has_parent_path()) {
         std::error_code ignored;
         fs::create_directories(file.parent_path(), ignored);
@@ -156,7 +156,8 @@ ReplayFile ReplayFile::Read(const fs::path& file)
         }
         return replay;
     } catch (const json::exception&) {
-        throw platform::FormatError(file.string() + " is not a recording: a field is missing or of the wrong kind.");
+        throw platform::FormatError(
+            file.string() + " is not a recording: a field is missing or of the wrong kind.");
     }
 }
 
@@ -164,8 +165,8 @@ std::string ReplayFile::AssetsHash(const fs::path& assets)
 {
     std::vector<fs::path> files;
     std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(assets, error); !error && it != fs::recursive_directory_iterator();
-         it.increment(error)) {
+    for (auto it = fs::recursive_directory_iterator(assets, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         if (it->is_regular_file(error)) {
             files.push_back(fs::relative(it->path(), assets, error));
         }

@@ -44,9 +44,11 @@ struct ReplayFile {
     // SHA-256 over every file under the assets folder, by path and contents.
     [[nodiscard]] static std::string AssetsHash(const std::filesystem::path& assets);
     // SHA-256 of the account's profile file in the data folder, or "none" when there is none.
-    [[nodiscard]] static std::string ProfileHash(const std::filesystem::path& dataDir, const std::string& account);
+    [[nodiscard]] static std::string ProfileHash(
+        const std::filesystem::path& dataDir, const std::string& account);
     // The level the account's profile is at (1 for a fresh account).
-    [[nodiscard]] static std::int32_t ProfileLevel(const std::filesystem::path& dataDir, const std::string& account);
+    [[nodiscard]] static std::int32_t ProfileLevel(
+        const std::filesystem::path& dataDir, const std::string& account);
     // Why a replay cannot start from here, or nothing when it can.
     [[nodiscard]] std::optional<std::string> Mismatch(const ReplayFile& here) const;
 };

@@ -22,7 +22,10 @@ void ReplayPlayer::Tick(float /*dt*/)
         return;
     }
     observer->Update();
-    const std::uint64_t frame = GetEngine().GetClock().FrameCount();
+    if (!frames.Step(GetEngine())) {
+        return;
+    }
+    const std::uint64_t frame = frames.Frame();
     if (frame >= replay.lastFrame) {
         finished = true;
         observer->Finish();

@@ -2,9 +2,11 @@
 
 // Plays a recording back: each event goes in through InputSimulator one frame before the frame
 // it was recorded in (events reach the game at the start of the next frame), and the run stops
-// at the recording's last frame. The level lines come from a LevelObserver on the same node.
+// at the recording's last frame. Frames are counted by a ReplayClock, as when it was recorded. The level
+// lines come from a LevelObserver on the same node.
 
 #include "bot/LevelObserver.h"
+#include "bot/ReplayClock.h"
 #include "bot/ReplayFile.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/input/InputSimulator.h"
@@ -28,6 +30,7 @@ private:
     LevelObserver* observer = nullptr;
     std::unique_ptr<platform::InputSimulator> input;
     std::size_t next = 0;
+    ReplayClock frames;
     bool finished = false;
 };
 

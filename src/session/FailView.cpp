@@ -79,11 +79,22 @@ FailView& FailView::Create(platform::Engine& /*engine*/, platform::Node& parent)
     return view;
 }
 
+bool FailView::Open() const
+{
+    // Its buttons act only while it is up for a level that ran out of time: a second tap lands
+    // while it fades out, after the first one already gave up or resumed.
+    const GameManager* gm = GameManager::Existing();
+    return IsShown() && gm != nullptr && gm->currentState == GameManager::GAME_STATE::TIME_OUT;
+}
+
 void FailView::Close()
 {
+    if (!Open()) {
+        return;
+    }
     AudioManager::ButtonSound();
     GameManager* gm = GameManager::Existing();
-    if (gm == nullptr || gm->Lives() == nullptr || !gm->Lives()->ConsumeLife()) {
+    if (gm->Lives() == nullptr || !gm->Lives()->ConsumeLife()) {
         return;
     }
     HideView();
@@ -92,11 +103,11 @@ void FailView::Close()
 
 void FailView::ResumeByCoin()
 {
-    AudioManager::ButtonSound();
-    GameManager* gm = GameManager::Existing();
-    if (gm == nullptr) {
+    if (!Open()) {
         return;
     }
+    AudioManager::ButtonSound();
+    GameManager* gm = GameManager::Existing();
     if (gm->currentCoin < kResumeCost) {
         if (gm->uiManager) {
             gm->uiManager->storeView.ShowView();

@@ -17,6 +17,9 @@ public:
     void Close();
     void ResumeByCoin();
     void ResumeByAds();
+
+private:
+    [[nodiscard]] bool Open() const;
 };
 
 } // namespace tarvo

@@ -14,7 +14,9 @@
 #include "session/FailView.h"
 #include "session/GameLoadingView.h"
 #include "session/GameView.h"
+#include "session/HomeRules.h"
 #include "session/LivesComponent.h"
+#include "session/PauseView.h"
 #include "session/StarRoot.h"
 #include "session/TarvoHaptics.h"
 #include "session/UIManager.h"
@@ -160,6 +162,7 @@ void GameManager::ShowPendingReward()
 
 void GameManager::StartBoard()
 {
+    EndLevel();
     if (!gameBoard || !gameBoard->GenBoard()) {
         HandleLevelFailure();
         return;
@@ -172,7 +175,9 @@ void GameManager::StartBoard()
 
 void GameManager::InitGame()
 {
-    if (!PlayerData::IsReady()) {
+    // Only from the home screen: a second tap on play while the home view fades out must not
+    // build a second board.
+    if (!PlayerData::IsReady() || currentState != GAME_STATE::IN_HOME) {
         return;
     }
     currentState = GAME_STATE::IN_GAME;
@@ -184,6 +189,7 @@ void GameManager::InitGame()
 
 void GameManager::LeaveLevelEffects()
 {
+    EndLevel();
     if (uiManager && uiManager->gameLoadingView) {
         uiManager->gameLoadingView->ShowView();
     }
@@ -230,6 +236,7 @@ void GameManager::BackToHome()
     if (!PlayerData::IsReady()) {
         return;
     }
+    EndLevel();
     currentLevel = PlayerData::GetInt("Level", 0);
     if (gameBoard) {
         gameBoard->CleanBoard();
@@ -242,6 +249,10 @@ void GameManager::BackToHome()
         uiManager->gameLoadingView->ShowView();
     }
     inGameStar = 0;
+    // Stars still flying from the level left land nowhere.
+    if (StarRoot* stars = Stars()) {
+        stars->SetPendingStars(0);
+    }
     if (uiManager) {
         uiManager->homeView.InitView();
         uiManager->homeView.ShowView();
@@ -267,18 +278,32 @@ void GameManager::ShowGameFail()
 
 void GameManager::ShowGameWin()
 {
+    // A pause opened while the last set was still sliding closes: the level is over, and none of
+    // its buttons may take the player back into it.
+    if (uiManager && uiManager->pauseView && uiManager->pauseView->IsShown()) {
+        uiManager->pauseView->HideView();
+    }
     StartTask(ShowGameWinIE());
 }
 
 platform::Task GameManager::ShowGameWinIE()
 {
+    // Every wait ends with a look at the level: once it was replayed, replaced or left, the rest
+    // of its win belongs to nothing on the screen.
+    const std::uint64_t epoch = levelEpoch;
     co_await platform::NextFrame();
+    if (levelEpoch != epoch) {
+        co_return;
+    }
     const StarRoot* stars = Stars();
     const std::int32_t settled = inGameStar + (stars != nullptr ? stars->PendingStars() : 0);
     if (!PlayerData::CompleteLevel(currentLevel, settled, Progress())) {
         co_return;
     }
     co_await platform::WaitGame(kFireworkDelay);
+    if (levelEpoch != epoch) {
+        co_return;
+    }
     if (AudioManager* audio = AudioManager::Instance()) {
         AudioManager::Play(audio->fireworkSound);
     }
@@ -287,6 +312,9 @@ platform::Task GameManager::ShowGameWinIE()
         winVfx->Emit(kFireworkParticles);
     }
     co_await platform::WaitGame(kWinViewDelay);
+    if (levelEpoch != epoch) {
+        co_return;
+    }
     if (uiManager && uiManager->gameView) {
         uiManager->gameView->HideView();
     }
@@ -301,25 +329,27 @@ platform::Task GameManager::ShowGameWinIE()
 
 void GameManager::UnlockStamp()
 {
-    const std::int32_t itemIndex = platform::Random::Range(0, 8);
-    if (currentLevel < 5) {
-        return;
+    const std::optional<HomeRules::Drop> drop = HomeRules::DrawDrop(currentLevel);
+    // The popup shows only an item that was really stored.
+    if (drop && uiManager && uiManager->albumView.UnlockItem(drop->packageIndex, drop->itemIndex)) {
+        uiManager->unlockStampView.InitView(drop->packageIndex, drop->itemIndex);
+        uiManager->unlockStampView.ShowView();
     }
-    std::int32_t packageIndex = 0;
-    if (currentLevel >= 20) {
-        packageIndex = platform::Random::Range(0, 3);
-    } else if (currentLevel >= 10) {
-        packageIndex = platform::Random::Range(0, 2);
-    }
-    const std::string key = fmt::format("Stamp{}_{}", packageIndex, itemIndex);
-    if (!PlayerData::IsReady() || PlayerData::GetInt(key, 0) != 0) {
+}
+
+void GameManager::LeavePopup()
+{
+    if (currentState != GAME_STATE::IN_GAME_POPUP) {
         return;
     }
     if (uiManager) {
-        uiManager->albumView.UnlockItem(packageIndex, itemIndex);
-        uiManager->unlockStampView.InitView(packageIndex, itemIndex);
-        uiManager->unlockStampView.ShowView();
+        const UIManager& ui = *uiManager;
+        if ((ui.pauseView && ui.pauseView->IsShown()) || ui.rwRankView.IsShown()
+            || ui.unlockStampView.IsShown()) {
+            return;
+        }
     }
+    currentState = GAME_STATE::IN_GAME;
 }
 
 bool GameManager::AddCounter(const char* key, std::int32_t amount)
@@ -347,11 +377,9 @@ bool GameManager::AddFreeze(std::int32_t amount)
     return AddCounter("Freeze", amount);
 }
 
-void GameManager::UpdateStageProgress()
+bool GameManager::UpdateStageProgress()
 {
-    if (uiManager && uiManager->gameView) {
-        uiManager->gameView->UpdateStageProgress();
-    }
+    return uiManager && uiManager->gameView && uiManager->gameView->UpdateStageProgress();
 }
 
 void GameManager::HideTut()

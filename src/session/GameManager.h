@@ -96,6 +96,9 @@ public:
     void ShowGameWin();
     void ShowGameFail();
     void UnlockStamp();
+    // An in-level popup (pause, rank bonus, album drop) closed: back to IN_GAME, but only from
+    // IN_GAME_POPUP and once no other popup is still open.
+    void LeavePopup();
     void ShowPendingReward();
     bool AddCoin(std::int32_t moreCoin);
     bool AddHint(std::int32_t amount);
@@ -108,6 +111,9 @@ public:
     [[nodiscard]] StarRoot* Stars() const;
     // The lives rules, if the scene has them.
     [[nodiscard]] TarvoIntegration::LivesManager* Lives() const;
+    // Changes whenever a level starts or is left. A wait, a flight or a late callback
+    // remembers it and does nothing once it has changed: what it was for has ended.
+    [[nodiscard]] std::uint64_t LevelEpoch() const noexcept { return levelEpoch; }
 
     // BoardHost
     [[nodiscard]] std::int32_t CurrentLevel() const override { return currentLevel; }
@@ -115,7 +121,7 @@ public:
     [[nodiscard]] bool InGame() const override { return currentState == GAME_STATE::IN_GAME; }
 
     // BoardPlayHost
-    void UpdateStageProgress() override;
+    bool UpdateStageProgress() override;
     void HideTut() override;
     [[nodiscard]] std::int32_t ComboCount() const override;
     void SpawnStar(glm::vec3 spawnPos, std::int32_t combo) override;
@@ -138,9 +144,12 @@ private:
     // Steps 3 and 4 of starting a level: build the board, then show the in-level view.
     void StartBoard();
     void LeaveLevelEffects();
+    // The level being played has ended for good (left, replayed or replaced).
+    void EndLevel() noexcept { ++levelEpoch; }
     [[nodiscard]] static bool AddCounter(const char* key, std::int32_t amount);
 
     TarvoIntegration::ProfileEvent::Subscription changedSubscription = 0;
+    std::uint64_t levelEpoch = 0;
     static inline StartupHook startupHook;
 };
 

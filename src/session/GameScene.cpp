@@ -19,6 +19,7 @@
 #include "session/GameManager.h"
 #include "session/GameView.h"
 #include "session/LivesComponent.h"
+#include "session/OpenLoading.h"
 #include "session/PauseView.h"
 #include "session/PlayHomeView.h"
 #include "session/Theme.h"
@@ -60,6 +61,11 @@ platform::ParticleBurst& Burst(platform::Engine& engine, platform::Node& parent,
 void GameScene::SetDecorator(Decorator newDecorator)
 {
     decorator = std::move(newDecorator);
+}
+
+void GameScene::SetHomeBuilder(HomeBuilder builder)
+{
+    homeBuilder = std::move(builder);
 }
 
 void GameScene::Register(platform::Engine& engine)
@@ -116,12 +122,17 @@ GameManager& GameScene::Build(platform::Engine& engine)
         = Theme::Canvas(engine, {.name = "CurtainCanvas", .sortingOrder = Theme::CurtainOrder});
     GameView& gameView = GameView::Create(engine, gameCanvas.GetNode());
     ui.gameView = &gameView;
-    PlayHomeView::Create(engine, homeCanvas.GetNode(), ui);
+    if (homeBuilder) {
+        homeBuilder(engine, homeCanvas.GetNode(), ui);
+    } else {
+        PlayHomeView::Create(engine, homeCanvas.GetNode(), ui);
+    }
     ui.pauseView = &PauseView::Create(engine, popupCanvas.GetNode());
     ui.failView = &FailView::Create(engine, popupCanvas.GetNode());
     ui.winView = &WinView::Create(engine, popupCanvas.GetNode());
     ui.buyBoostView = &BuyBoostView::Create(engine, popupCanvas.GetNode());
     ui.gameLoadingView = &GameLoadingView::Create(engine, curtainCanvas.GetNode());
+    OpenLoading::Create(engine);
 
     GameManager& manager = GameManager::Instance(engine);
     manager.gamePlaySetting = LoadSetting(engine);

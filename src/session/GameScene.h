@@ -18,6 +18,7 @@ class UiRect;
 namespace tarvo {
 
 class GameManager;
+class UIManager;
 
 class GameScene {
 public:
@@ -30,6 +31,11 @@ public:
     using Decorator = std::function<void(platform::Engine& engine, GameManager& manager,
         platform::Node& gameCanvas, platform::UiRect* starTarget)>;
     static void SetDecorator(Decorator decorator);
+    // Builds the home screen (and the screens that go with it) on the home canvas in place of the
+    // session's plain stand-in, when a higher layer installs one.
+    using HomeBuilder
+        = std::function<void(platform::Engine& engine, platform::Node& homeCanvas, UIManager& ui)>;
+    static void SetHomeBuilder(HomeBuilder builder);
 
     // Registers the scene with the engine (and the board's component types).
     static void Register(platform::Engine& engine);
@@ -38,6 +44,7 @@ public:
 
 private:
     static inline Decorator decorator;
+    static inline HomeBuilder homeBuilder;
 };
 
 } // namespace tarvo

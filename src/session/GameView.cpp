@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <fmt/format.h>
+#include <utility>
 
 namespace tarvo {
 
@@ -47,14 +48,15 @@ void GameView::InitView()
     // The tutorial tasks belong to this view, so it must be active before they start.
     GetNode().SetActive(true);
     if (gm->currentLevel == 1) {
-        StartTask(ShowTutAfter(kTutShowDelay));
-        StartTask(HideTutAfter(kTutHideDelay));
+        StartTask(ShowTutAfter(kTutShowDelay, gm->LevelEpoch()));
+        StartTask(HideTutAfter(kTutHideDelay, gm->LevelEpoch()));
     } else if (tutObj) {
         tutObj->SetActive(false);
     }
 
     SetComboOpacity(0.0f);
     currentCollectWares = 0;
+    heldMatches = 0;
     gm->inGameStar = 0;
     if (StarRoot* stars = gm->Stars()) {
         stars->SetPendingStars(0);
@@ -132,11 +134,25 @@ void GameView::UpdateTimer(float dt)
     gm->ShowGameFail();
 }
 
-void GameView::UpdateStageProgress()
+bool GameView::UpdateStageProgress()
 {
     GameManager* gm = Manager();
-    if (gm == nullptr || !PlayerData::RecordMatch(gm->Progress())) {
-        return;
+    if (gm == nullptr) {
+        return false;
+    }
+    // Only a level in play counts a match; a pause does not stop the clears already under way.
+    // A clear that lands after the clock ran out waits for the paid resume: the time-out came
+    // first, so it neither wins nor counts while the fail view is up. Once the level is won, or
+    // left, nothing more counts.
+    if (gm->currentState == State::TIME_OUT) {
+        ++heldMatches;
+        return false;
+    }
+    if (gm->currentState != State::IN_GAME && gm->currentState != State::IN_GAME_POPUP) {
+        return false;
+    }
+    if (!PlayerData::RecordMatch(gm->Progress())) {
+        return false;
     }
     currentCollectWares += 3;
     if (platform::Random::Range(0, 20) == 10) {
@@ -166,6 +182,7 @@ void GameView::UpdateStageProgress()
         gm->ShowGameWin();
         platform::Log::Info("GAME WIN");
     }
+    return true;
 }
 
 void GameView::ShowCombo()
@@ -346,7 +363,7 @@ void GameView::UseBooster(BoostType type)
         break;
     case BoostType::FREEZE:
         InFreeze = true;
-        StartTask(FreezeTask());
+        StartTask(FreezeTask(gm->LevelEpoch()));
         stock = gm->currentFreeze;
         break;
     }
@@ -355,30 +372,42 @@ void GameView::UseBooster(BoostType type)
     }
 }
 
-platform::Task GameView::FreezeTask()
+bool GameView::SameLevel(std::uint64_t epoch)
+{
+    const GameManager* gm = Manager();
+    return gm != nullptr && gm->LevelEpoch() == epoch;
+}
+
+platform::Task GameView::FreezeTask(std::uint64_t epoch)
 {
     if (frozenPanel) {
         frozenPanel->SetActive(true);
     }
     co_await platform::WaitGame(kFreezeSeconds);
+    // A freeze of a level left meanwhile must not end the next level's freeze early.
+    if (!SameLevel(epoch)) {
+        co_return;
+    }
     InFreeze = false;
     if (frozenPanel) {
         frozenPanel->SetActive(false);
     }
 }
 
-platform::Task GameView::ShowTutAfter(double seconds)
+platform::Task GameView::ShowTutAfter(double seconds, std::uint64_t epoch)
 {
     co_await platform::WaitGame(seconds);
-    if (tutObj) {
+    if (tutObj && SameLevel(epoch)) {
         tutObj->SetActive(true);
     }
 }
 
-platform::Task GameView::HideTutAfter(double seconds)
+platform::Task GameView::HideTutAfter(double seconds, std::uint64_t epoch)
 {
     co_await platform::WaitGame(seconds);
-    HideTut();
+    if (SameLevel(epoch)) {
+        HideTut();
+    }
 }
 
 void GameView::HideTut()
@@ -391,7 +420,9 @@ void GameView::HideTut()
 void GameView::PauseGame()
 {
     GameManager* gm = Manager();
-    if (gm != nullptr && gm->uiManager && gm->uiManager->pauseView) {
+    // Only play can be paused: a pause opened once the level has ended would hand its continue
+    // button a level that is already won or timed out.
+    if (gm != nullptr && gm->currentState == State::IN_GAME && gm->uiManager && gm->uiManager->pauseView) {
         if (AudioManager* audio = AudioManager::Instance()) {
             AudioManager::Play(audio->btnSound);
         }
@@ -417,6 +448,14 @@ void GameView::ResumeTimer()
     currentTime = kResumeTime;
     if (timerTxt) {
         timerTxt->GetNode().SetActive(true);
+    }
+    // The clears that landed while the fail view was up count now, in the order they landed.
+    // A combo star of such a clear was never flown, so it is credited at once.
+    for (std::int32_t held = std::exchange(heldMatches, 0); held > 0 && gm->currentState == State::IN_GAME;
+         --held) {
+        if (UpdateStageProgress() && comboCount > 1) {
+            GetStarCombo(comboCount);
+        }
     }
 }
 

@@ -55,6 +55,8 @@ public:
     float currentComboProgress = 0.0f;
     float currentComboProgressMax = kComboProgressMax;
     bool InFreeze = false;
+    // Clears that landed after the clock ran out: they count only if play resumes.
+    std::int32_t heldMatches = 0;
 
     platform::Ref<BoostItem> hintItem;
     platform::Ref<BoostItem> shuffleItem;
@@ -77,7 +79,8 @@ public:
     platform::Ref<platform::UiRect> starTarget;
 
     void InitView() override;
-    void UpdateStageProgress();
+    // True when the match counted.
+    bool UpdateStageProgress();
     void GetStarCombo(std::int32_t combo);
     void RefreshBoostValue();
     void UpdateRankBar();
@@ -99,9 +102,10 @@ private:
     void UpdateProgressDisplay();
     void UseBooster(BoostType type);
     void SetComboOpacity(float opacity);
-    [[nodiscard]] platform::Task ShowTutAfter(double seconds);
-    [[nodiscard]] platform::Task HideTutAfter(double seconds);
-    [[nodiscard]] platform::Task FreezeTask();
+    [[nodiscard]] platform::Task ShowTutAfter(double seconds, std::uint64_t epoch);
+    [[nodiscard]] platform::Task HideTutAfter(double seconds, std::uint64_t epoch);
+    [[nodiscard]] platform::Task FreezeTask(std::uint64_t epoch);
+    [[nodiscard]] static bool SameLevel(std::uint64_t epoch);
     [[nodiscard]] BoostItem* Item(BoostType type) const;
     [[nodiscard]] static GameManager* Manager();
 };

@@ -140,17 +140,25 @@ void PauseView::ShowView()
     }
 }
 
+// The three buttons act once per showing: a second tap lands while the view fades out, after
+// the first has already moved the game on.
 void PauseView::Continue()
 {
+    if (!IsShown()) {
+        return;
+    }
     AudioManager::ButtonSound();
     HideView();
     if (GameManager* gm = GameManager::Existing()) {
-        gm->currentState = State::IN_GAME;
+        gm->LeavePopup();
     }
 }
 
 void PauseView::Replay()
 {
+    if (!IsShown()) {
+        return;
+    }
     AudioManager::ButtonSound();
     HideView();
     if (GameManager* gm = GameManager::Existing()) {
@@ -160,6 +168,9 @@ void PauseView::Replay()
 
 void PauseView::BackToHome()
 {
+    if (!IsShown()) {
+        return;
+    }
     AudioManager::ButtonSound();
     HideView();
     if (GameManager* gm = GameManager::Existing()) {

@@ -80,6 +80,11 @@ public:
     static constexpr int GameOrder = 10;
     static constexpr int HomeOrder = 5;
     static constexpr int PopupOrder = 40;
+    // The screens over the home and the level: the album, the reward views (over the win view
+    // too), and the coin counter over those.
+    static constexpr int AlbumOrder = 45;
+    static constexpr int RewardOrder = 50;
+    static constexpr int CoinOrder = 55;
     static constexpr int CurtainOrder = 90;
 
     // Anchor points.

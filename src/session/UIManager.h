@@ -58,19 +58,26 @@ struct CounterViewHooks : ViewHooks {
 };
 
 struct HomeViewHooks : CounterViewHooks { };
-struct StoreViewHooks : CounterViewHooks { };
+
+// The store view: its counters, and the lives texts the home screen forwards to it.
+struct StoreViewHooks : CounterViewHooks {
+    std::function<void()> onLivesChanged;
+    std::function<void()> onTimeToNextLifeChanged;
+
+    void OnLivesChanged() const { Call(onLivesChanged); }
+    void OnTimeToNextLifeChanged() const { Call(onTimeToNextLifeChanged); }
+};
 
 // The album: redraw, and collect an item.
 struct AlbumViewHooks : ViewHooks {
     std::function<void()> refresh;
-    std::function<void(std::int32_t packageIndex, std::int32_t itemIndex)> unlockItem;
+    // True when the item was stored by this call.
+    std::function<bool(std::int32_t packageIndex, std::int32_t itemIndex)> unlockItem;
 
     void Refresh() const { Call(refresh); }
-    void UnlockItem(std::int32_t packageIndex, std::int32_t itemIndex) const
+    [[nodiscard]] bool UnlockItem(std::int32_t packageIndex, std::int32_t itemIndex) const
     {
-        if (unlockItem) {
-            unlockItem(packageIndex, itemIndex);
-        }
+        return unlockItem ? unlockItem(packageIndex, itemIndex) : false;
     }
 };
 
@@ -150,6 +157,8 @@ public:
     // Services the views call that live above the session.
     std::function<void()> openStoreCatalog;
     std::function<void()> removeAds;
+    // Signs the player out (the session's sign-out service), when there is one.
+    std::function<void()> signOut;
     std::function<void(std::string_view title, std::string_view message)> dialog;
 
     void OpenStoreCatalog() const

@@ -28,12 +28,25 @@ std::string ReadAll(const fs::path& file)
     return text.str();
 }
 
-std::vector<std::string> Lines(const std::string& text)
+std::vector<std::string> AllLines(const std::string& text)
 {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
         lines.push_back(line);
+    }
+    return lines;
+}
+
+// The level lines and the total; the bot's lines about the screens around the levels ("claim
+// KEY", "drop S I") come in between.
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : AllLines(text)) {
+        if (line.rfind("claim ", 0) != 0 && line.rfind("drop ", 0) != 0) {
+            lines.push_back(line);
+        }
     }
     return lines;
 }
@@ -71,7 +84,8 @@ protected:
     {
         const fs::path folder = scratch / "data" / "TarvoProfiles";
         for (const auto& entry : fs::directory_iterator(folder)) {
-            if (entry.path().extension() == ".json") {
+            // Profile files are named by the owner's hash; the legacy claim sits beside them.
+            if (entry.path().extension() == ".json" && entry.path().stem().string().size() == 64) {
                 const auto envelope = nlohmann::json::parse(ReadAll(entry.path()));
                 return nlohmann::json::parse(envelope.at("payload").get<std::string>());
             }

@@ -51,13 +51,14 @@ public:
     [[nodiscard]] std::int32_t CurrentLevel() const override { return level; }
     [[nodiscard]] const GamePlaySetting& PlaySetting() const override { return setting; }
     [[nodiscard]] bool InGame() const override { return inGame; }
-    void UpdateStageProgress() override
+    bool UpdateStageProgress() override
     {
         ++progressCalls;
         if (recordSucceeds) {
             ++recorded;
             ++comboCount;
         }
+        return recordSucceeds;
     }
     void HideTut() override { ++hideTutCalls; }
     [[nodiscard]] std::int32_t ComboCount() const override { return comboCount; }

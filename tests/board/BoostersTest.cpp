@@ -1,6 +1,7 @@
 #include "BoardTestScene.h"
 
 #include "board/Boosters.h"
+#include "board/ShelfMoves.h"
 #include "platform/LogCapture.h"
 #include "platform/Random.h"
 #include "platform/engine/render/SpriteVisual.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace tarvo {
 namespace {
@@ -81,8 +83,13 @@ TEST_F(BoostersTest, HintCollectsTheFirstFrontWaresProductFromAnyRowAndClosesThe
     Seconds(0.3);
     ASSERT_TRUE(hidden);
     const glm::vec3 collected = hidden->GetTransform().Position();
-    EXPECT_NEAR(collected.y, 9.0f, 1e-3f);
-    EXPECT_NEAR(collected.z, 35.0f, 1e-3f);
+    const glm::vec3 onScreen = camera->WorldToScreen(collected);
+    EXPECT_GT(onScreen.z, 0.0f) << "in front of the camera";
+    EXPECT_GT(onScreen.x, 0.0f);
+    EXPECT_LT(onScreen.x, static_cast<float>(engine.GetDisplay().Width()));
+    EXPECT_GT(onScreen.y, ScreenOfPlace(first, 0).y) << "below the board";
+    EXPECT_LT(onScreen.y, 0.8f * static_cast<float>(engine.GetDisplay().Height())) << "above the boosters";
+    EXPECT_NEAR(collected.y, Boosters::HintPoint(*board).y, 1e-3f) << "the three line up side by side";
     Seconds(0.75);
     EXPECT_FALSE(hidden) << "gone a second after the hint";
     EXPECT_TRUE(host.comboVfx->IsPlaying());
@@ -163,6 +170,106 @@ TEST_F(BoostersTest, ClearFlashEndsInvisibleAndMirrored)
     EXPECT_EQ(sprite.GetColor().a, 0.0f);
     EXPECT_EQ(node.GetTransform().LocalScale(), glm::vec3(-1.0f, 1.0f, 1.0f));
     EXPECT_TRUE(sprite.Sprite() == "vfx/a.png" || sprite.Sprite() == "vfx/b.png");
+}
+
+} // namespace
+} // namespace tarvo
+
+namespace tarvo {
+namespace {
+
+// A booster used while a set slides into its clear, or while the rows behind it move forward.
+struct BoosterRace {
+    const char* name;
+    bool hint;
+    bool duringPush;
+};
+
+class BoosterRaces : public test::BoardScene,
+                     public ::testing::WithParamInterface<std::tuple<BoosterRace, std::uint64_t>> {
+protected:
+    // Every ware object of the scene is in exactly one place of the rows, resting on its marker.
+    void ExpectBoardWhole()
+    {
+        std::multiset<const WaresController*> inRows;
+        for (const auto& shelf : board->shelfControllerList) {
+            for (const ShelfSlot& row : shelf->shelfSlotList) {
+                for (std::size_t c = 0; c < row.waresInRowSlot.size(); ++c) {
+                    if (const WaresController* ware = row.waresInRowSlot[c].Get()) {
+                        inRows.insert(ware);
+                        EXPECT_LT(glm::distance(ware->GetTransform().Position(),
+                                      row.warePointList[c]->GetTransform().Position()),
+                            1e-3f)
+                            << "ware " << ware->waresID << " rests on its place";
+                        EXPECT_EQ(ware->currentState, STATE::IDLE);
+                    }
+                }
+            }
+        }
+        std::multiset<const WaresController*> inScene;
+        for (const WaresController* ware : engine.FindComponents<WaresController>(true)) {
+            inScene.insert(ware);
+        }
+        EXPECT_EQ(inRows, inScene);
+    }
+};
+
+TEST_P(BoosterRaces, LeaveEveryWareInOnePlaceAndCountEachSetOnce)
+{
+    const auto& [race, seed] = GetParam();
+    platform::Random::Seed(seed);
+    // The front set clears; rows behind it move forward. The second shelf holds a set the hint
+    // may take instead.
+    ShelfController& first = AddShelf({{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}});
+    AddShelf({{5, 0, 0}, {5, 5, 0}});
+    ShelfMoves::CheckFirstRow(first);
+    if (race.duringPush) {
+        for (int i = 0; i < 60 && host.recorded == 0; ++i) {
+            Frames(1);
+        }
+        ASSERT_EQ(host.recorded, 1) << "the clear has landed and the rows are moving";
+        ASSERT_TRUE(ShelfMoves::IsBusy(*At(first, 0, 0)));
+    } else {
+        Frames(2);
+    }
+    if (race.hint) {
+        Boosters::ProcessHint(*board);
+    } else {
+        Boosters::ProcessShuffle(*board);
+    }
+    Seconds(2.0);
+    ExpectBoardWhole();
+    EXPECT_EQ(host.recorded, race.hint ? 2 : 1) << "each set counts once";
+    EXPECT_EQ(Row(first, 0), (std::vector<int>{2, 2, 2})) << "a shelf in motion is not reordered";
+    EXPECT_EQ(engine.FindComponents<WaresController>(true).size(), race.hint ? 9u : 12u);
+}
+
+constexpr BoosterRace kBoosterRaces[] = {
+    {"HintDuringAClear", true, false},
+    {"HintDuringAPush", true, true},
+    {"ShuffleDuringAClear", false, false},
+    {"ShuffleDuringAPush", false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BoosterRaces,
+    ::testing::Combine(::testing::ValuesIn(kBoosterRaces), ::testing::Values(1u, 2u, 3u, 4u)),
+    [](const auto& row) {
+        return std::string(std::get<0>(row.param).name) + "Seed" + std::to_string(std::get<1>(row.param));
+    });
+
+// The case the hint used to get wrong: its set was the one already clearing.
+TEST_F(BoostersTest, AHintDuringAClearTakesAnotherSet)
+{
+    ShelfController& first = AddShelf({{1, 1, 1}, {2, 2, 2}});
+    ShelfController& second = AddShelf({{1, 1, 1}});
+    ShelfMoves::CheckFirstRow(first);
+    Frames(2);
+    Boosters::ProcessHint(*board);
+    Seconds(2.0);
+    EXPECT_EQ(host.recorded, 2);
+    EXPECT_EQ(Row(first, 0), (std::vector<int>{2, 2, 2}));
+    EXPECT_EQ(Row(second, 0), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(engine.FindComponents<WaresController>(true).size(), 3u);
 }
 
 } // namespace

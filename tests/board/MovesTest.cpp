@@ -181,6 +181,7 @@ TEST_F(MovesTest, SecondClearOfAComboSpawnsAStarWorthTwoAndARefusedRecordCountsN
     EXPECT_EQ(host.progressCalls, 3);
     EXPECT_EQ(host.recorded, 2);
     EXPECT_EQ(host.comboCount, 2);
+    EXPECT_EQ(host.stars.size(), 1u) << "the combo still shows 2, but a refused clear earns no star";
 }
 
 TEST_F(MovesTest, APushedInSetStandsUntilTheShelfIsCheckedAgain)

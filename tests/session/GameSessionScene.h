@@ -61,12 +61,8 @@ protected:
         TarvoIntegration::PlayerData::ResetStatics();
         GameManager::SetStartupHook(
             [this](GameManager& gm) { LocalAccount::Start(gm, data.path, "tester"); });
-        GameScene::SetDecorator([this](platform::Engine& built, GameManager& gm, platform::Node&,
-                                    platform::UiRect*) {
-            stars = &built.CreateNode("Stars").AddComponent<StarRootDouble>();
-            gm.starRoot = stars;
-            gm.starRootOwner = platform::Ref<platform::Component>(static_cast<platform::Component*>(stars));
-        });
+        GameScene::SetDecorator([this](platform::Engine& built, GameManager& gm, platform::Node& canvas,
+                                    platform::UiRect* target) { AttachStars(built, gm, canvas, target); });
         GameScene::Register(engine);
         engine.LoadScene(GameScene::Name);
         Frames(2);
@@ -83,6 +79,15 @@ protected:
         for (const auto& [hooks, name] : recorded) {
             hooks->showView = [this, label = std::string(name)] { shown.push_back(label); };
         }
+    }
+
+    // The flying stars of the scene: a double that keeps its stars in flight, unless a fixture of
+    // a higher layer brings the real effect.
+    virtual void AttachStars(platform::Engine& built, GameManager& gm, platform::Node&, platform::UiRect*)
+    {
+        stars = &built.CreateNode("Stars").AddComponent<StarRootDouble>();
+        gm.starRoot = stars;
+        gm.starRootOwner = platform::Ref<platform::Component>(static_cast<platform::Component*>(stars));
     }
 
     void TearDown() override

@@ -300,6 +300,16 @@ TEST_F(GameSession, StampDropsDependOnTheLevel)
     std::vector<std::pair<int, int>> drops;
     manager->uiManager->unlockStampView.initStamp
         = [&drops](std::int32_t package, std::int32_t item) { drops.emplace_back(package, item); };
+    // The album stores every item offered to it, except while refusing is switched on.
+    bool refuse = false;
+    manager->uiManager->albumView.unlockItem = [&refuse](std::int32_t, std::int32_t) { return !refuse; };
+    refuse = true;
+    manager->currentLevel = 25;
+    for (int i = 0; i < 200; ++i) {
+        manager->UnlockStamp();
+    }
+    EXPECT_TRUE(drops.empty()) << "the popup shows only an item that was stored";
+    refuse = false;
     for (const auto& [level, packages] : std::vector<std::pair<int, int>>{{4, 0}, {7, 1}, {12, 2}, {25, 3}}) {
         drops.clear();
         manager->currentLevel = level;

@@ -4,7 +4,8 @@
 // rest: --autoplay (the bot plays), --levels N (how many), --account NAME (the local profile),
 // --play (press play once the home view is up), --demo (the renderer's check scene instead of the
 // game), --board N (content authors: level N's board alone in its shelf scene), and for the bot
-// --pace S, --no-boosters and --stats; --record FILE, --record-dir DIR and --replay FILE.
+// --pace S, --no-boosters, --stats and --collect; --screen NAME (go to a screen, for a look at it);
+// --record FILE, --record-dir DIR and --replay FILE.
 
 #include <optional>
 #include <string>
@@ -21,6 +22,10 @@ struct GameFlags {
     double pace = 0.0;
     bool boosters = true;
     bool stats = false;
+    // The bot takes everything the home screen holds (needs --autoplay; allows --levels 0).
+    bool collect = false;
+    // Go to this screen as a player would and stay there (home, stamps, album-0, ...).
+    std::optional<std::string> screen;
     // Recordings: every input event of the run, one file per level of the bot's run, or one to
     // play back.
     std::string record;
@@ -28,6 +33,8 @@ struct GameFlags {
     std::string replay;
     std::optional<int> board;
     std::string account = "local-player";
+    // --account was given (else the online host picks its last account).
+    bool accountGiven = false;
 
     // Removes the game's flags from arguments (argv[0] stays); false with a message in error
     // for a flag without its value or a bad number.

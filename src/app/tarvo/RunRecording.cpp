@@ -25,7 +25,8 @@ bool RunRecording::Prepare(const GameFlags& flags, std::vector<std::string>& arg
     const platform::DesktopOptions& options = *parsed.options;
     ReplayFile here;
     here.account = flags.account;
-    const std::filesystem::path data = options.dataDir.empty() ? platform::AppInfo::DefaultDataPath() : options.dataDir;
+    const std::filesystem::path data
+        = options.dataDir.empty() ? platform::AppInfo::DefaultDataPath() : options.dataDir;
     const std::filesystem::path assets
         = options.assetsDir.empty() ? platform::DesktopApp::FindAssets() : options.assetsDir;
     try {
@@ -46,7 +47,8 @@ bool RunRecording::Prepare(const GameFlags& flags, std::vector<std::string>& arg
             return false;
         }
         if (const auto why = replay->Mismatch(here)) {
-            error = "replay refused: " + *why;
+            error
+                = "replay refused: " + *why + " (assets " + assets.string() + ", data " + data.string() + ")";
             return false;
         }
         if (options.seed && *options.seed != replay->seed) {

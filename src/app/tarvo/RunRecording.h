@@ -25,7 +25,8 @@ public:
     // Reads the replay and checks its start, or notes the start of a recording, from the front
     // end's flags in arguments (a --seed is added when a recording has none). False, with the
     // reason in error, when the replay is refused.
-    [[nodiscard]] bool Prepare(const GameFlags& flags, std::vector<std::string>& arguments, std::string& error);
+    [[nodiscard]] bool Prepare(
+        const GameFlags& flags, std::vector<std::string>& arguments, std::string& error);
     // In the scene setup: the run's wall clock.
     void Install(platform::Engine& engine);
     [[nodiscard]] bool Recording() const noexcept { return recording; }

@@ -1,34 +1,62 @@
 // The game's desktop entry point. The front end owns the window and the loop; the game hands it
-// its scenes through the setup function: the game scene, started on a local account, with the
+// its scenes through the setup function: the game scene, opened through the online session, with the
 // flying stars and, when asked, the autoplay bot (or, with --demo, the renderer's check scene).
 #include "app/tarvo/BoardPreview.h"
 #include "app/tarvo/DemoScene.h"
 #include "app/tarvo/FeedbackBinding.h"
 #include "app/tarvo/GameFlags.h"
+#include "app/tarvo/OnlineSession.h"
+#include "app/tarvo/RunRecording.h"
 #include "bot/AutoPlay.h"
+#include "bot/InputRecorder.h"
+#include "bot/ReplayPlayer.h"
+#include "bot/ScreenTour.h"
+#include "platform/Errors.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/DesktopOptions.h"
 #include "platform/engine/Engine.h"
-#include "profile/PlayerData.h"
+#include "profile/PlayerProfile.h"
 #include "session/GameManager.h"
 #include "session/GameScene.h"
-#include "session/LocalAccount.h"
+#include "ui/home/HomeScreens.h"
 #include "ui/stars/FlyingStarRoot.h"
 
+#include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv, argv + argc);
-    platform::DesktopOptionsParser::SetHelpFooter(tarvo::GameFlags::HelpText());
+    platform::DesktopOptionsParser::SetHelpFooter(
+        tarvo::GameFlags::HelpText() + tarvo::SessionFlags::HelpText());
     tarvo::GameFlags flags;
+    tarvo::SessionFlags session;
     std::string error;
-    if (!tarvo::GameFlags::Extract(arguments, flags, error)) {
+    if (!tarvo::GameFlags::Extract(arguments, flags, error)
+        || !tarvo::SessionFlags::Extract(arguments, session, error)) {
         std::cerr << error << "\n";
         return 2;
     }
+    try {
+        // The owner id is the account name, so it must be a valid identifier.
+        TarvoIntegration::PlayerProfile::Identity(flags.account);
+    } catch (const platform::Error& bad) {
+        std::cerr << "--account: " << bad.what() << "\n";
+        return 2;
+    }
+    tarvo::RunRecording recording;
+    if (!recording.Prepare(flags, arguments, error)) {
+        std::cerr << error << "\n";
+        return 2;
+    }
+    if (recording.Replay() && !session.terms) {
+        // The recording starts once the account is open; the terms come before it.
+        session.terms = "accept";
+    }
+    platform::DesktopApp::SetFixedStep(recording.Replay().has_value() || recording.Recording());
     std::vector<const char*> rest;
     for (const std::string& argument : arguments) {
         rest.push_back(argument.c_str());
@@ -45,32 +73,78 @@ int main(int argc, char** argv)
         return tarvo::RunBoardPreview(*parsed.options, *flags.board, parsed.options->seed.value_or(0));
     }
 
-    TarvoIntegration::PlayerData::ResetStatics();
-    return platform::DesktopApp::Main(
-        static_cast<int>(rest.size()), rest.data(), [&flags](platform::Engine& engine) {
+    tarvo::OnlineSession::ColdStart();
+    const auto tour = std::make_shared<tarvo::ScreenTour::Outcome>();
+    const int exitCode = platform::DesktopApp::Main(static_cast<int>(rest.size()), rest.data(),
+        [&flags, &session, &recording, tour](platform::Engine& engine) {
             if (flags.demo) {
                 return tarvo::RegisterDemoScene(engine);
             }
-            const std::filesystem::path data = engine.GetApp().DataPath();
-            const std::string account = flags.account;
-            tarvo::GameManager::SetStartupHook([data, account](tarvo::GameManager& manager) {
-                tarvo::LocalAccount::Start(manager, data, account);
-            });
-            tarvo::GameScene::SetDecorator([&flags](platform::Engine& built, tarvo::GameManager& manager,
-                                               platform::Node& gameCanvas, platform::UiRect* starTarget) {
-                tarvo::FlyingStarRoot::Attach(built, manager, gameCanvas, starTarget);
-                tarvo::FeedbackBinding::Attach(built, manager);
-                if (flags.autoplay || flags.play) {
-                    tarvo::AutoPlay::Options options;
-                    options.levels = flags.autoplay ? flags.levels : 0;
-                    options.pace = flags.pace;
-                    options.boosters = flags.boosters;
-                    options.stats = flags.stats;
-                    options.report = [](const std::string& line) { std::cout << line << std::endl; };
-                    built.CreateNode("AutoPlay").AddComponent<tarvo::AutoPlay>(options);
-                }
-            });
+            recording.Install(engine);
+            tarvo::OnlineSession::Install(engine, session, flags);
+            tarvo::GameScene::SetDecorator(
+                [&flags, &recording, tour](platform::Engine& built, tarvo::GameManager& manager,
+                    platform::Node& gameCanvas, platform::UiRect* starTarget) {
+                    tarvo::FlyingStarRoot::Attach(built, manager, gameCanvas, starTarget);
+                    tarvo::FeedbackBinding::Attach(built, manager);
+                    const auto print = [](const std::string& line) { std::cout << line << std::endl; };
+                    if (recording.Recording()) {
+                        built.CreateNode("Recorder").AddComponent<tarvo::InputRecorder>(recording.Record());
+                    }
+                    if (recording.Replay()) {
+                        built.CreateNode("Replay").AddComponent<tarvo::ReplayPlayer>(*recording.Replay(),
+                            tarvo::LevelObserver::Options{
+                                .report = print, .stats = flags.stats, .levelEnded = {}});
+                    } else if (flags.autoplay || flags.play) {
+                        tarvo::AutoPlay::Options options;
+                        options.levels = flags.autoplay ? flags.levels : 0;
+                        options.pace = flags.pace;
+                        options.boosters = flags.boosters;
+                        options.stats = flags.stats;
+                        options.collect = flags.collect;
+                        options.report = print;
+                        if (!flags.recordDir.empty()) {
+                            options.levelEnded = [&recording, &flags](std::int32_t level) {
+                                try {
+                                    recording.WriteLevel(flags.recordDir, level);
+                                } catch (const std::exception& failure) {
+                                    std::cerr << failure.what() << std::endl;
+                                }
+                            };
+                        }
+                        built.CreateNode("AutoPlay").AddComponent<tarvo::AutoPlay>(options);
+                    }
+                    if (flags.screen) {
+                        built.CreateNode("ScreenTour")
+                            .AddComponent<tarvo::ScreenTour>(
+                                *flags.screen, *tarvo::ScreenTour::Parse(*flags.screen), tour);
+                    }
+                });
+            tarvo::HomeScreens::Install();
             tarvo::GameScene::Register(engine);
             return std::string(tarvo::GameScene::Name);
         });
+    tarvo::OnlineSession::Shutdown();
+    if (!flags.record.empty()) {
+        try {
+            recording.Record().Write(flags.record);
+        } catch (const std::exception& failure) {
+            std::cerr << failure.what() << "\n";
+            return 1;
+        }
+    }
+    if (flags.screen && exitCode == 0 && !tour->shown) {
+        // A screen that did not open leaves no picture that could pass for it.
+        std::cout << "screen: " << *flags.screen << " not shown: "
+                  << (tour->reason.empty() ? "it did not open within the frames run" : tour->reason)
+                  << std::endl;
+        for (std::size_t i = 1; i + 1 < arguments.size(); ++i) {
+            if (arguments[i] == "--screenshot") {
+                std::error_code ignored;
+                std::filesystem::remove(arguments[i + 1], ignored);
+            }
+        }
+        return tour->exitCode == 2 ? 2 : 1;
+    }
+    return exitCode;
 }

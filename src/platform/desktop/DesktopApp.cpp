@@ -99,8 +99,9 @@ int DesktopApp::Run(const SceneSetup& setup)
         return 1;
     }
     const bool written = WriteScreenshot();
+    const int exitCode = parts->engine->GetApp().ExitCode();
     parts.reset();
-    return written ? 0 : 1;
+    return written ? exitCode : 1;
 }
 
 void DesktopApp::Start(const SceneSetup& setup)
@@ -212,11 +213,20 @@ bool DesktopApp::PumpEvents()
     return !parts->quit;
 }
 
+namespace {
+bool fixedStepInWindow = false;
+} // namespace
+
+void DesktopApp::SetFixedStep(bool fixed)
+{
+    fixedStepInWindow = fixed;
+}
+
 double DesktopApp::NextFrameSeconds()
 {
     const int target = parts->engine->GetClock().TargetFrameRate();
     const double fixed = 1.0 / (target > 0 ? target : 60);
-    if (!parts->realTime) {
+    if (!parts->realTime || fixedStepInWindow) {
         return fixed;
     }
     const std::uint64_t now = SDL_GetPerformanceCounter();

@@ -48,12 +48,14 @@ void GlMeshCache::Upload(const Mesh& mesh, Entry& entry)
     }
     const auto& positions = mesh.Positions();
     const auto& normals = mesh.Normals();
+    const auto& uvs = mesh.Uvs();
     std::vector<float> interleaved;
-    interleaved.reserve(positions.size() * 6);
+    interleaved.reserve(positions.size() * 8);
     for (std::size_t i = 0; i < positions.size(); ++i) {
         const glm::vec3 normal = i < normals.size() ? normals[i] : glm::vec3(0.0f, 1.0f, 0.0f);
+        const glm::vec2 uv = i < uvs.size() ? uvs[i] : glm::vec2(0.0f);
         interleaved.insert(interleaved.end(),
-            {positions[i].x, positions[i].y, positions[i].z, normal.x, normal.y, normal.z});
+            {positions[i].x, positions[i].y, positions[i].z, normal.x, normal.y, normal.z, uv.x, uv.y});
     }
     glBindVertexArray(entry.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, entry.vertexBuffer);
@@ -63,9 +65,10 @@ void GlMeshCache::Upload(const Mesh& mesh, Entry& entry)
     const auto& indices = mesh.Indices();
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
         indices.data(), GL_STATIC_DRAW);
-    constexpr std::size_t stride = 6 * sizeof(float);
+    constexpr std::size_t stride = 8 * sizeof(float);
     FloatAttribute(0, 3, stride, 0);
     FloatAttribute(1, 3, stride, 3 * sizeof(float));
+    FloatAttribute(2, 2, stride, 6 * sizeof(float));
     glBindVertexArray(0);
     entry.indexCount = static_cast<int>(indices.size());
     entry.version = mesh.Version();

@@ -28,7 +28,7 @@ GlRenderer::GlRenderer(GlRendererSettings rendererSettings)
 {
     textures = std::make_unique<GlTextureCache>(settings.pictures);
     target = std::make_unique<GlFrameTarget>(settings.samples);
-    scene = std::make_unique<GlScenePass>(*textures);
+    scene = std::make_unique<GlScenePass>(*textures, settings.look);
     ui = std::make_unique<GlUiPass>(*textures, settings.glyphs ? settings.glyphs : SharedFontGlyphs());
 }
 
@@ -40,7 +40,7 @@ void GlRenderer::Render(const FrameDrawList& frame)
     target->Begin(size.x, size.y);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1.0f);
-    glClearDepth(1.0);
+    glClearDepthf(1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     scene->Draw(frame);
@@ -48,6 +48,12 @@ void GlRenderer::Render(const FrameDrawList& frame)
     target->Resolve();
     target->Present(layout);
     ++frames;
+}
+
+void GlRenderer::SetLook(const GlSceneLook& look)
+{
+    settings.look = look;
+    scene->SetLook(look);
 }
 
 RgbaImage GlRenderer::ReadFrame() const

@@ -2,8 +2,9 @@
 
 // The OpenGL renderer: draws each frame's draw list into its own frame target at the game's
 // display size (scene, then UI), and shows it in the window or keeps it for reading back.
-// Needs a current 3.3 core context (DesktopWindow) for its whole life.
+// Needs a current OpenGL 3.3 core or OpenGL ES 3.0 context (DesktopWindow) for its whole life.
 
+#include "platform/desktop/GlScenePass.h"
 #include "platform/desktop/GlTextureCache.h"
 #include "platform/desktop/GlyphAtlas.h"
 #include "platform/desktop/RgbaImage.h"
@@ -15,13 +16,13 @@
 namespace platform {
 
 class GlFrameTarget;
-class GlScenePass;
 class GlUiPass;
 
 struct GlRendererSettings {
     GlTextureCache::PictureLoader pictures; // sprites by asset path
     GlyphAtlas::GlyphSource glyphs; // coverage for text; defaults to the shared font library
     int samples = 4; // multisampling of the frame target
+    GlSceneLook look; // shadows, highlights and effects of the 3D scene
 };
 
 class GlRenderer final : public Renderer {
@@ -36,6 +37,8 @@ public:
     [[nodiscard]] const ViewportLayout& Layout() const noexcept { return layout; }
 
     void Render(const FrameDrawList& frame) override;
+    [[nodiscard]] const GlSceneLook& Look() const noexcept { return settings.look; }
+    void SetLook(const GlSceneLook& look);
     // The last frame rendered, top row first (screenshots, tests).
     [[nodiscard]] RgbaImage ReadFrame() const;
     // Finishes the GPU's work on the last frame (benchmarks time whole frames).

@@ -1,5 +1,6 @@
 #include "platform/desktop/GlScenePass.h"
 
+#include "platform/Errors.h"
 #include "platform/desktop/GlHeaders.h"
 #include "platform/desktop/GlTextureCache.h"
 #include "platform/desktop/GlVertexAttribute.h"
@@ -7,40 +8,149 @@
 #include "platform/engine/render/RenderTypes.h"
 
 #include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <limits>
 
 namespace platform {
 
 namespace {
 
-constexpr const char* litVertex = R"(#version 330 core
+constexpr const char* depthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
 uniform mat4 uWorld;
-uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
-out vec3 vNormal;
+uniform mat4 uLightViewProjection;
 void main() {
-    vNormal = uNormalMatrix * aNormal;
-    gl_Position = uViewProjection * uWorld * vec4(aPosition, 1.0);
+    gl_Position = uLightViewProjection * uWorld * vec4(aPosition, 1.0);
 }
 )";
 
+constexpr const char* depthFragment = R"(#version 330 core
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(1.0);
+}
+)";
+
+constexpr const char* litVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uWorld;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vLightSpace;
+void main() {
+    vec4 world = uWorld * vec4(aPosition, 1.0);
+    vNormal = uNormalMatrix * aNormal;
+    vWorld = world.xyz;
+    vUv = aUv;
+    vLightSpace = uLightViewProjection * world;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// Lighting happens in linear light: colours and the ambient come in as sRGB and are decoded,
+// pictures are decoded by the sampler, and the sum is encoded for the sRGB screen at the end.
 constexpr const char* litFragment = R"(#version 330 core
 in vec3 vNormal;
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vLightSpace;
 uniform vec4 uColor;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uCameraPosition;
+uniform float uSpecular;
+uniform float uRoughness;
+uniform float uMetal;
+uniform int uTextured;
+uniform sampler2D uTexture;
+uniform int uShadowed;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
 out vec4 fragColor;
+
+vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+vec3 ToDisplay(vec3 c) { return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2)); }
+
+float KeyLightVisible(float facing) {
+    if (uShadowed == 0) return 1.0;
+    vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // Surfaces at a grazing angle to the light need more slack against their own depth.
+    p.z -= uShadowTexel * (1.5 + 3.0 * (1.0 - facing));
+    // Five bilinear-filtered taps in a small cross: soft edges at little cost.
+    float d = 1.5 * uShadowTexel;
+    float sum = texture(uShadowMap, p) * 2.0;
+    sum += texture(uShadowMap, p + vec3(d, d, 0.0));
+    sum += texture(uShadowMap, p + vec3(-d, d, 0.0));
+    sum += texture(uShadowMap, p + vec3(d, -d, 0.0));
+    sum += texture(uShadowMap, p + vec3(-d, -d, 0.0));
+    return sum / 6.0;
+}
+
 void main() {
     vec3 normal = normalize(vNormal);
     if (!gl_FrontFacing) normal = -normal;
-    float lambert = max(dot(normal, -normalize(uLightDirection)), 0.0);
-    // Faces turned away from the light keep some shape: the ambient term is softer below.
-    vec3 ambient = uAmbient * (0.8 + 0.2 * normal.y);
-    fragColor = vec4(uColor.rgb * (ambient + uLightColor * lambert), uColor.a);
+    vec3 albedo = ToLinear(uColor.rgb);
+    if (uTextured == 1) {
+        vec4 picture = texture(uTexture, vUv);
+        albedo *= mix(vec3(1.0), picture.rgb, picture.a);
+    }
+    vec3 toLight = -normalize(uLightDirection);
+    vec3 toEye = normalize(uCameraPosition - vWorld);
+    float facing = max(dot(normal, toLight), 0.0);
+    float lit = facing * KeyLightVisible(facing);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, 0.5 + 0.5 * normal.y);
+
+    vec3 diffuse = albedo * (1.0 - 0.8 * uMetal);
+    vec3 colour = diffuse * (ambient + uLightColor * lit);
+    if (uSpecular > 0.0) {
+        vec3 halfway = normalize(toLight + toEye);
+        float rough = clamp(uRoughness, 0.05, 1.0);
+        float shininess = min(2.0 / (rough * rough * rough * rough) - 2.0, 2048.0);
+        float lobe = pow(max(dot(normal, halfway), 0.0), shininess) * (shininess + 8.0) / 25.13;
+        vec3 base = mix(vec3(0.04), albedo, uMetal);
+        vec3 fresnel = base + (1.0 - base) * pow(1.0 - max(dot(halfway, toEye), 0.0), 5.0);
+        colour += uSpecular * fresnel * uLightColor * lobe * lit;
+        // Metal mirrors its surroundings a little: the sky above it, the floor below.
+        vec3 mirrored = reflect(-toEye, normal);
+        colour += uMetal * albedo * mix(uGroundAmbient, uSkyAmbient, 0.5 + 0.5 * mirrored.y) * 0.8;
+    }
+    fragColor = vec4(ToDisplay(colour), uColor.a);
+}
+)";
+
+// The patch under a standing object: the unit disc, darkest in the middle and fading to nothing
+// at its rim. Blended as dst * (1 - alpha), so it only ever darkens.
+constexpr const char* contactVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+uniform mat4 uWorld;
+uniform mat4 uViewProjection;
+out vec2 vDisc;
+void main() {
+    vDisc = aPosition.xy * 2.0;
+    gl_Position = uViewProjection * uWorld * vec4(aPosition.x * 2.0, 0.0, -aPosition.y * 2.0, 1.0);
+}
+)";
+
+constexpr const char* contactFragment = R"(#version 330 core
+in vec2 vDisc;
+uniform float uStrength;
+out vec4 fragColor;
+void main() {
+    float r2 = dot(vDisc, vDisc);
+    float fall = clamp(1.0 - r2, 0.0, 1.0);
+    fragColor = vec4(0.0, 0.0, 0.0, uStrength * fall * fall);
 }
 )";
 
@@ -101,11 +211,26 @@ glm::vec3 ToVec3(const Color& color)
     return {color.r, color.g, color.b};
 }
 
+// The draw list's light colours are sRGB, like every other colour in it.
+glm::vec3 LinearOf(const Color& color)
+{
+    return glm::pow(glm::max(ToVec3(color), glm::vec3(0.0f)), glm::vec3(2.2f));
+}
+
+const Material& MaterialOf(const MeshDraw& draw)
+{
+    static const Material plain;
+    return draw.material != nullptr ? *draw.material : plain;
+}
+
 } // namespace
 
-GlScenePass::GlScenePass(GlTextureCache& textureCache)
+GlScenePass::GlScenePass(GlTextureCache& textureCache, GlSceneLook sceneLook)
     : textures(textureCache)
+    , look(sceneLook)
+    , depthShader("depth", depthVertex, depthFragment)
     , litShader("lit", litVertex, litFragment)
+    , contactShader("contact", contactVertex, contactFragment)
     , spriteShader("sprite", spriteVertex, spriteFragment)
     , particleShader("particle", particleVertex, particleFragment)
 {
@@ -168,6 +293,134 @@ GlScenePass::~GlScenePass()
     glDeleteBuffers(1, &quadBuffer);
     glDeleteVertexArrays(1, &particleArray);
     glDeleteBuffers(1, &particleBuffer);
+    glDeleteFramebuffers(1, &shadowFramebuffer);
+    glDeleteTextures(1, &shadowTexture);
+}
+
+void GlScenePass::EnsureShadowTarget()
+{
+    const int size = std::clamp(look.shadowMapSize, 256, 4096);
+    if (shadowFramebuffer != 0 && shadowSize == size) {
+        return;
+    }
+    glDeleteFramebuffers(1, &shadowFramebuffer);
+    glDeleteTextures(1, &shadowTexture);
+    glGenTextures(1, &shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(
+        GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Linear filtering with comparison: each tap is already a 2 x 2 soft test.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        throw InvalidOperationError("The shadow map could not be made complete");
+    }
+    shadowSize = size;
+}
+
+bool GlScenePass::DrawShadowMap(const FrameDrawList& frame, glm::mat4& lightViewProjection)
+{
+    // The casters' bounds in world space.
+    glm::vec3 low(std::numeric_limits<float>::max());
+    glm::vec3 high(-std::numeric_limits<float>::max());
+    bool any = false;
+    for (const MeshDraw& draw : frame.meshes) {
+        if (draw.mesh == nullptr || draw.color.a < 1.0f || !MaterialOf(draw).castShadows) {
+            continue;
+        }
+        const glm::vec3 a = draw.mesh->BoundsMin();
+        const glm::vec3 b = draw.mesh->BoundsMax();
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 local(
+                (corner & 1) != 0 ? b.x : a.x, (corner & 2) != 0 ? b.y : a.y, (corner & 4) != 0 ? b.z : a.z);
+            const glm::vec3 world(draw.world * glm::vec4(local, 1.0f));
+            low = glm::min(low, world);
+            high = glm::max(high, world);
+        }
+        any = true;
+    }
+    if (!any) {
+        return false;
+    }
+    const glm::vec3 centre = (low + high) * 0.5f;
+    const float radius = std::max(glm::length(high - low) * 0.5f, 0.01f);
+    const glm::vec3 direction = glm::normalize(frame.lightDirection);
+    const glm::vec3 up = std::abs(direction.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 lightView = glm::lookAt(centre - direction * radius * 2.0f, centre, up);
+    glm::vec3 viewLow(std::numeric_limits<float>::max());
+    glm::vec3 viewHigh(-std::numeric_limits<float>::max());
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 world((corner & 1) != 0 ? high.x : low.x, (corner & 2) != 0 ? high.y : low.y,
+            (corner & 4) != 0 ? high.z : low.z);
+        const glm::vec3 inLight(lightView * glm::vec4(world, 1.0f));
+        viewLow = glm::min(viewLow, inLight);
+        viewHigh = glm::max(viewHigh, inLight);
+    }
+    // Receivers behind the casters (a backdrop) still take their shadows: the far plane reaches
+    // well past the casters.
+    const glm::mat4 lightProjection = glm::ortho(
+        viewLow.x, viewHigh.x, viewLow.y, viewHigh.y, -viewHigh.z - 0.1f, -viewLow.z + 4.0f * radius);
+    lightViewProjection = lightProjection * lightView;
+
+    GLint previousFramebuffer = 0;
+    GLint previousViewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousFramebuffer);
+    glGetIntegerv(GL_VIEWPORT, previousViewport);
+    EnsureShadowTarget();
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glClearDepthf(1.0f);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    depthShader.Use();
+    depthShader.Set("uLightViewProjection", lightViewProjection);
+    for (const MeshDraw& draw : frame.meshes) {
+        if (draw.mesh == nullptr || draw.color.a < 1.0f || !MaterialOf(draw).castShadows) {
+            continue;
+        }
+        const GpuMesh gpu = meshes.Get(*draw.mesh);
+        if (gpu.indexCount == 0) {
+            continue;
+        }
+        depthShader.Set("uWorld", draw.world);
+        glBindVertexArray(gpu.vertexArray);
+        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
+    glViewport(previousViewport[0], previousViewport[1], previousViewport[2], previousViewport[3]);
+    return true;
+}
+
+void GlScenePass::BindLit(const FrameDrawList& frame, const glm::mat4& viewProjection, bool shadowed,
+    const glm::mat4& lightViewProjection)
+{
+    litShader.Use();
+    litShader.Set("uViewProjection", viewProjection);
+    litShader.Set("uLightViewProjection", lightViewProjection);
+    litShader.Set("uLightDirection", frame.lightDirection);
+    litShader.Set("uLightColor", LinearOf(frame.lightColor));
+    litShader.Set("uSkyAmbient", LinearOf(frame.ambient));
+    litShader.Set("uGroundAmbient", LinearOf(frame.groundAmbient));
+    litShader.Set("uCameraPosition", glm::vec3(glm::inverse(frame.view)[3]));
+    litShader.Set("uTexture", 0);
+    litShader.Set("uShadowMap", 1);
+    litShader.Set("uShadowed", shadowed ? 1 : 0);
+    litShader.Set("uShadowTexel", shadowSize > 0 ? 1.0f / static_cast<float>(shadowSize) : 0.0f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowed ? shadowTexture : 0);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void GlScenePass::Draw(const FrameDrawList& frame)
@@ -180,11 +433,9 @@ void GlScenePass::Draw(const FrameDrawList& frame)
     // Meshes built in code may wind either way; the shader lights back faces correctly.
     glDisable(GL_CULL_FACE);
 
-    litShader.Use();
-    litShader.Set("uViewProjection", viewProjection);
-    litShader.Set("uLightDirection", frame.lightDirection);
-    litShader.Set("uLightColor", ToVec3(frame.lightColor));
-    litShader.Set("uAmbient", ToVec3(frame.ambient));
+    glm::mat4 lightViewProjection(1.0f);
+    const bool shadowed = look.shadows && DrawShadowMap(frame, lightViewProjection);
+    BindLit(frame, viewProjection, shadowed, lightViewProjection);
 
     translucent.clear();
     for (std::size_t i = 0; i < frame.meshes.size(); ++i) {
@@ -199,7 +450,11 @@ void GlScenePass::Draw(const FrameDrawList& frame)
         }
         DrawMesh(frame, i);
     }
-    for (std::size_t i = 0; i < frame.sprites.size(); ++i) {
+    if (look.contactShadows && !frame.contactShadows.empty()) {
+        DrawContactShadows(frame, viewProjection);
+        litShader.Use();
+    }
+    for (std::size_t i = 0; i < frame.sprites.size() && look.effects; ++i) {
         if (frame.sprites[i].color.a <= 0.0f) {
             continue;
         }
@@ -238,7 +493,9 @@ void GlScenePass::Draw(const FrameDrawList& frame)
             DrawMesh(frame, item.index);
         }
     }
-    DrawParticles(frame);
+    if (look.effects) {
+        DrawParticles(frame);
+    }
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
@@ -252,11 +509,38 @@ void GlScenePass::DrawMesh(const FrameDrawList& frame, std::size_t index)
     if (gpu.indexCount == 0) {
         return;
     }
+    const Material& material = MaterialOf(draw);
     litShader.Set("uWorld", draw.world);
     litShader.Set("uNormalMatrix", glm::inverseTranspose(glm::mat3(draw.world)));
     litShader.Set("uColor", ToVec(draw.color));
+    litShader.Set("uSpecular", look.specular ? material.specular : 0.0f);
+    litShader.Set("uRoughness", material.roughness);
+    litShader.Set("uMetal", material.metal ? 1.0f : 0.0f);
+    if (material.texture.empty()) {
+        litShader.Set("uTextured", 0);
+    } else {
+        litShader.Set("uTextured", 1);
+        glBindTexture(GL_TEXTURE_2D, textures.GetSurface(material.texture));
+    }
     glBindVertexArray(gpu.vertexArray);
     glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void GlScenePass::DrawContactShadows(const FrameDrawList& frame, const glm::mat4& viewProjection)
+{
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    contactShader.Use();
+    contactShader.Set("uViewProjection", viewProjection);
+    glBindVertexArray(quadArray);
+    for (const ContactShadowDraw& patch : frame.contactShadows) {
+        contactShader.Set("uWorld", patch.world);
+        contactShader.Set("uStrength", patch.strength);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 void GlScenePass::DrawSprite(const FrameDrawList& frame, std::size_t index)

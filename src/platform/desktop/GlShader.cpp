@@ -29,8 +29,9 @@ std::string ProgramLog(GLuint program)
     return std::string(text.data());
 }
 
-GLuint Compile(std::string_view name, GLenum stage, std::string_view source)
+GLuint Compile(std::string_view name, GLenum stage, std::string_view written)
 {
+    const std::string source = GlShader::ForContext(written, GlShader::ContextIsEs());
     const GLuint shader = glCreateShader(stage);
     const GLchar* text = source.data();
     const auto length = static_cast<GLint>(source.size());
@@ -48,6 +49,28 @@ GLuint Compile(std::string_view name, GLenum stage, std::string_view source)
 }
 
 } // namespace
+
+bool GlShader::ContextIsEs()
+{
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version != nullptr && std::string_view(version).starts_with("OpenGL ES");
+}
+
+std::string GlShader::ForContext(std::string_view source, bool openGlEs)
+{
+    constexpr std::string_view desktop = "#version 330 core";
+    if (!openGlEs || !source.starts_with(desktop)) {
+        return std::string(source);
+    }
+    // Every float, int and sampler gets a precision: ES fragment shaders have no default for
+    // floats or shadow samplers.
+    return "#version 300 es\n"
+           "precision highp float;\n"
+           "precision highp int;\n"
+           "precision highp sampler2D;\n"
+           "precision highp sampler2DShadow;"
+        + std::string(source.substr(desktop.size()));
+}
 
 GlShader::GlShader(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource)
 {

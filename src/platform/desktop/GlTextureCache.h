@@ -24,15 +24,21 @@ public:
 
     // The texture for `path`, or the 1 x 1 white texture when the picture is missing.
     [[nodiscard]] unsigned Get(const std::string& path);
+    // The same picture as a surface texture of the 3D scene: its colours decoded from sRGB when
+    // sampled, repeating, mipmapped. White when missing.
+    [[nodiscard]] unsigned GetSurface(const std::string& path);
     [[nodiscard]] unsigned White() const noexcept { return white; }
     [[nodiscard]] std::size_t Size() const noexcept { return textures.size(); }
 
     // Makes a texture from pixels (also used for pictures made in code).
-    [[nodiscard]] static unsigned Upload(const RgbaImage& image);
+    [[nodiscard]] static unsigned Upload(const RgbaImage& image, bool surface = false);
 
 private:
+    [[nodiscard]] unsigned Load(const std::string& path, bool surface);
+
     PictureLoader loader;
     std::unordered_map<std::string, unsigned> textures;
+    std::unordered_map<std::string, unsigned> surfaces;
     unsigned white = 0;
 };
 

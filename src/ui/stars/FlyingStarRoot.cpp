@@ -142,10 +142,17 @@ glm::vec3 FlyingStarRoot::PointAlong(const std::vector<glm::vec3>& points, float
     return points.back();
 }
 
-void FlyingStarRoot::CreditStars(std::int32_t combo)
+std::uint64_t FlyingStarRoot::LevelEpoch()
 {
+    const GameManager* gm = GameManager::Existing();
+    return gm != nullptr ? gm->LevelEpoch() : 0;
+}
+
+void FlyingStarRoot::CreditStars(std::int32_t combo, std::uint64_t epoch)
+{
+    // Stars of a level that was replayed, replaced or left belong to no level on the screen.
     GameManager* gm = GameManager::Existing();
-    if (gm != nullptr && gm->uiManager && gm->uiManager->gameView) {
+    if (gm != nullptr && gm->LevelEpoch() == epoch && gm->uiManager && gm->uiManager->gameView) {
         gm->uiManager->gameView->GetStarCombo(combo);
     }
 }
@@ -172,10 +179,21 @@ void FlyingStarRoot::Fly(const platform::Ref<platform::Node>& star, float delay,
 void FlyingStarRoot::SpawnStar(glm::vec3 spawnPos, std::int32_t combo)
 {
     MakeStars();
+    const std::uint64_t epoch = LevelEpoch();
+    if (starObj3 && starObj3->ActiveSelf() && flightEpoch != epoch) {
+        // The flight under way is an ended level's: it lands nowhere, and this one takes over.
+        for (const auto& star : {starObj1, starObj2, starObj3}) {
+            if (star) {
+                GetEngine().GetTweens().Kill(star.Get());
+                star->SetActive(false);
+            }
+        }
+    }
     if (!starObj1 || !starObj2 || !starObj3 || starObj3->ActiveSelf()) {
-        CreditStars(combo);
+        CreditStars(combo, epoch);
         return;
     }
+    flightEpoch = epoch;
     for (const auto& star : {starObj1, starObj2, starObj3}) {
         star->SetActive(true);
     }
@@ -220,17 +238,18 @@ void FlyingStarRoot::SpawnStar(glm::vec3 spawnPos, std::int32_t combo)
     });
     pendingStars += combo;
     platform::Ref<FlyingStarRoot> self(this);
-    Fly(third, kThirdDelay, [self, third, combo] {
+    Fly(third, kThirdDelay, [self, third, combo, epoch] {
         if (AudioManager* audio = AudioManager::Instance()) {
             AudioManager::Play(audio->fireworkSound);
         }
         if (third) {
             third->SetActive(false);
         }
-        if (self) {
+        // The level that started meanwhile set its own count of stars in flight.
+        if (self && LevelEpoch() == epoch) {
             self->pendingStars = std::max(0, self->pendingStars - combo);
         }
-        CreditStars(combo);
+        CreditStars(combo, epoch);
     });
 }
 

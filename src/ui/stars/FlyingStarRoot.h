@@ -71,9 +71,12 @@ private:
     void SetLocal(platform::Node& star, glm::vec3 local) const;
     [[nodiscard]] glm::vec3 ScreenToLocal(glm::vec2 screen) const;
     void Fly(const platform::Ref<platform::Node>& star, float delay, std::function<void()> landed);
-    static void CreditStars(std::int32_t combo);
+    static void CreditStars(std::int32_t combo, std::uint64_t epoch);
+    [[nodiscard]] static std::uint64_t LevelEpoch();
 
     std::int32_t pendingStars = 0;
+    // The level the flight under way belongs to.
+    std::uint64_t flightEpoch = 0;
 };
 
 } // namespace tarvo

@@ -24,6 +24,15 @@ void BaseView::SetButtonSound(std::function<void()> play)
     ButtonSound() = std::move(play);
 }
 
+void BaseView::PlayButtonSound()
+{
+    platform::Guarded("Button sound failed", [] {
+        if (ButtonSound()) {
+            ButtonSound()();
+        }
+    });
+}
+
 platform::OpacityGroup* BaseView::Group()
 {
     if (!canvasGroup) {
@@ -62,6 +71,7 @@ void BaseView::ShowView()
     if (group == nullptr) {
         return;
     }
+    showing = true;
     group->SetOpacity(0.0f);
     const platform::Ref<BaseView> self(this);
     Fade(1.0f, [self] {
@@ -78,11 +88,8 @@ void BaseView::ShowView(const std::string& /*content*/)
 
 void BaseView::HideView()
 {
-    platform::Guarded("Button sound failed", [] {
-        if (ButtonSound()) {
-            ButtonSound()();
-        }
-    });
+    showing = false;
+    PlayButtonSound();
     const platform::Ref<BaseView> self(this);
     Fade(0.0f, [self] {
         if (BaseView* view = self.Get()) {

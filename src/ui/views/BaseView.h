@@ -28,12 +28,17 @@ public:
 
     // The button sound of a closing view, installed by the sound settings at start-up.
     static void SetButtonSound(std::function<void()> play);
+    // Plays it (guarded: a failing sound never stops a tap).
+    static void PlayButtonSound();
 
     virtual void InitView() = 0;
     virtual void ShowView();
     // Views that are told what to show; the base ignores content.
     virtual void ShowView(const std::string& content);
     virtual void HideView();
+    // Shown or on its way in: set when a fade-in starts, cleared when a fade-out starts (isShow
+    // waits for the fade to end).
+    [[nodiscard]] bool IsShowing() const noexcept { return showing; }
 
 protected:
     void OnStart() override = 0;
@@ -47,6 +52,7 @@ private:
     void Settle(bool shown);
 
     platform::TweenHandle fade;
+    bool showing = false;
 };
 
 } // namespace tarvo

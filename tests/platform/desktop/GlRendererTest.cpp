@@ -72,6 +72,8 @@ protected:
         };
         // One sample, so edges are exact and pixels can be compared one by one.
         settings.samples = 0;
+        // No highlights by default, so lit colours are exact; the tests of the look turn them on.
+        settings.look.specular = false;
         renderer = std::make_unique<GlRenderer>(std::move(settings));
         renderer->SetLayout(ViewportLayout::Fit({width, height}, {width, height}));
     }
@@ -107,6 +109,7 @@ protected:
         frame.lightDirection = glm::vec3(0, 0, -1); // straight into the screen
         frame.lightColor = Color{1, 1, 1, 1};
         frame.ambient = Color{0.0f, 0.0f, 0.0f, 1.0f};
+        frame.groundAmbient = Color{0.0f, 0.0f, 0.0f, 1.0f};
         return frame;
     }
 
@@ -295,6 +298,95 @@ TEST_F(GlRendererTest, AmbientLightsFacesTurnedAway)
     const Rgb centre = PixelAt(Draw(frame), 360, 640);
     EXPECT_GT(centre.r, 60);
     EXPECT_LT(centre.r, 130);
+}
+
+// The look: highlights by material, the key light's shadow, contact shadows, and lighting that
+// adds up in linear light before it is encoded for the screen.
+TEST_F(GlRendererTest, MaterialsShadowsAndContactPatchesChangeWhatTheyShould)
+{
+    const Mesh box = Mesh::Box(glm::vec3(1.0f));
+    const Mesh floor = Mesh::Box(glm::vec3(6.0f, 0.1f, 6.0f));
+    const GlSceneLook plain = renderer->Look();
+    GlSceneLook full = plain;
+    full.specular = true;
+    renderer->SetLook(full);
+
+    // Light and eye along the same line: a shiny face shows a bright highlight, a rough one
+    // almost none, and a metal one takes its own colour into the highlight.
+    Material shiny;
+    shiny.specular = 1.0f;
+    shiny.roughness = 0.2f;
+    Material rough;
+    rough.specular = 1.0f;
+    rough.roughness = 1.0f;
+    Material metal = shiny;
+    metal.metal = true;
+    const auto centreOf = [&](const Material* material) {
+        FrameDrawList frame = LookingAtOrigin();
+        frame.meshes.push_back(MeshDraw{&box, glm::mat4(1.0f), Color{0.5f, 0.1f, 0.1f, 1}, material});
+        return PixelAt(Draw(frame), 360, 640);
+    };
+    const Rgb dull = centreOf(nullptr);
+    const Rgb shinyPixel = centreOf(&shiny);
+    const Rgb roughPixel = centreOf(&rough);
+    const Rgb metalPixel = centreOf(&metal);
+    EXPECT_GT(shinyPixel.g, dull.g + 60) << Describe(shinyPixel) << " vs " << Describe(dull);
+    EXPECT_LT(roughPixel.g, dull.g + 40) << Describe(roughPixel);
+    EXPECT_GT(metalPixel.r, metalPixel.g + 40) << Describe(metalPixel);
+
+    // A box hovering over a floor, lit from straight above: the floor under it is darker than
+    // the floor beside it, and only while shadows are on.
+    FrameDrawList scene = Blank();
+    scene.view = glm::lookAt(glm::vec3(0, 6, 6), glm::vec3(0), glm::vec3(0, 1, 0));
+    scene.projection = glm::perspective(
+        glm::radians(60.0f), static_cast<float>(width) / static_cast<float>(height), 0.1f, 100.0f);
+    scene.lightDirection = glm::vec3(0.0f, -1.0f, 0.0f);
+    scene.lightColor = Color{1, 1, 1, 1};
+    scene.ambient = Color{0.3f, 0.3f, 0.3f, 1};
+    scene.groundAmbient = Color{0.3f, 0.3f, 0.3f, 1};
+    scene.meshes.push_back(MeshDraw{
+        &floor, glm::translate(glm::mat4(1.0f), glm::vec3(0, -0.05f, 0)), Color{0.8f, 0.8f, 0.8f, 1}});
+    scene.meshes.push_back(
+        MeshDraw{&box, glm::translate(glm::mat4(1.0f), glm::vec3(0, 1.5f, 0)), Color{0.2f, 0.4f, 0.9f, 1}});
+    const auto floorAt = [&](const FrameDrawList& frame, glm::vec3 world) {
+        const glm::vec4 clip = frame.projection * frame.view * glm::vec4(world, 1.0f);
+        const int x = static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * width);
+        const int y = static_cast<int>((0.5f - clip.y / clip.w * 0.5f) * height);
+        return PixelAt(renderer->ReadFrame(), x, y);
+    };
+    renderer->Render(scene);
+    const Rgb under = floorAt(scene, {0.0f, 0.0f, 0.0f});
+    const Rgb beside = floorAt(scene, {2.2f, 0.0f, 0.0f});
+    EXPECT_LT(under.r + 60, beside.r) << Describe(under) << " vs " << Describe(beside);
+    GlSceneLook noShadows = full;
+    noShadows.shadows = false;
+    renderer->SetLook(noShadows);
+    renderer->Render(scene);
+    EXPECT_TRUE(Near(floorAt(scene, {0.0f, 0.0f, 0.0f}), beside, 3));
+
+    // A contact patch darkens the floor under its centre, and nothing at its rim or beyond.
+    FrameDrawList patched = scene;
+    patched.meshes.pop_back();
+    patched.contactShadows.push_back(ContactShadowDraw{
+        glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.004f, 0)), glm::vec3(1.0f)), 0.6f});
+    renderer->Render(patched);
+    const Rgb patchCentre = floorAt(patched, {0.0f, 0.0f, 0.0f});
+    EXPECT_LT(patchCentre.r + 40, beside.r) << Describe(patchCentre);
+    EXPECT_TRUE(Near(floorAt(patched, {1.4f, 0.0f, 0.0f}), beside, 3));
+    noShadows.contactShadows = false;
+    renderer->SetLook(noShadows);
+    renderer->Render(patched);
+    EXPECT_TRUE(Near(floorAt(patched, {0.0f, 0.0f, 0.0f}), beside, 3));
+
+    // Half the light on a white face shows as about 186 on the screen, not 128: the light adds
+    // up in linear terms and is encoded for the sRGB screen.
+    FrameDrawList half = LookingAtOrigin();
+    half.lightColor = Color{0.7297f, 0.7297f, 0.7297f, 1}; // 0.5 in linear light
+    half.groundAmbient = Color{0, 0, 0, 1};
+    half.meshes.push_back(MeshDraw{&box, glm::mat4(1.0f), Color{1, 1, 1, 1}});
+    renderer->SetLook(plain);
+    EXPECT_TRUE(Near(PixelAt(Draw(half), 360, 640), {186, 186, 186}, 3))
+        << Describe(PixelAt(renderer->ReadFrame(), 360, 640));
 }
 
 TEST_F(GlRendererTest, SpritesAndParticlesAppearInTheWorld)

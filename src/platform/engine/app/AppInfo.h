@@ -26,9 +26,17 @@ public:
     [[nodiscard]] const std::string& Version() const noexcept { return version; }
     void SetVersion(std::string text) { version = std::move(text); }
 
-    // The front end ends its loop after the frame in which this was asked.
-    void Quit() noexcept { quitRequested = true; }
+    // The front end ends its loop after the frame in which this was asked, and the process exits
+    // with exitCode (the first code asked for wins).
+    void Quit(int exitCode = 0) noexcept
+    {
+        if (!quitRequested) {
+            quitCode = exitCode;
+        }
+        quitRequested = true;
+    }
     [[nodiscard]] bool QuitRequested() const noexcept { return quitRequested; }
+    [[nodiscard]] int ExitCode() const noexcept { return quitCode; }
 
     void OpenAddress(std::string_view address) const;
     void SetAddressOpener(std::function<void(std::string_view)> opener) { addressOpener = std::move(opener); }
@@ -39,6 +47,7 @@ private:
     std::string version = "0.1.0";
     std::function<void(std::string_view)> addressOpener;
     bool quitRequested = false;
+    int quitCode = 0;
 };
 
 } // namespace platform

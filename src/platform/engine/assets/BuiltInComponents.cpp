@@ -1,15 +1,20 @@
 #include "platform/engine/assets/BuiltInComponents.h"
 
+#include "platform/engine/Engine.h"
+#include "platform/engine/Node.h"
 #include "platform/engine/assets/ComponentRegistry.h"
 #include "platform/engine/audio/SoundSource.h"
 #include "platform/engine/physics/BoxShape.h"
 #include "platform/engine/render/Camera.h"
+#include "platform/engine/render/CameraFraming.h"
+#include "platform/engine/render/ContactShadow.h"
 #include "platform/engine/render/Mesh.h"
 #include "platform/engine/render/MeshVisual.h"
 #include "platform/engine/render/ParticleBurst.h"
 #include "platform/engine/render/SpriteVisual.h"
 
 #include <memory>
+#include <string>
 
 namespace platform {
 
@@ -23,7 +28,35 @@ void RegisterBuiltInComponents(ComponentRegistry& registry)
         }
         renderer->SetColor(p.ColorValue("color", Color{}));
         renderer->SetEnabled(p.Bool("enabled", true));
+        if (const auto* material = p.Raw("material")) {
+            renderer->SetMaterial(shared->SharedMaterial(*material, p));
+        }
         return renderer;
+    });
+    registry.Register<CameraFraming>("CameraFraming", [](const PropertyReader& p) {
+        CameraFraming::Settings settings;
+        settings.pitchDegrees = p.Float("pitch", settings.pitchDegrees);
+        settings.topInset = p.Float("top", settings.topInset);
+        settings.bottomInset = p.Float("bottom", settings.bottomInset);
+        settings.sideInset = p.Float("side", settings.sideInset);
+        if (settings.pitchDegrees < -89.0f || settings.pitchDegrees > 89.0f) {
+            p.Fail("pitch", "the pitch lies between -89 and 89 degrees");
+        }
+        if (const std::string layer = p.String("ignoreLayer"); !layer.empty()) {
+            settings.ignoredLayer = p.GetNode().GetEngine().GetPhysics().LayerFromName(layer);
+            if (settings.ignoredLayer < 0) {
+                p.Fail("ignoreLayer", "no layer is called \"" + layer + "\"");
+            }
+        }
+        return std::make_unique<CameraFraming>(p.NodeAt("target"), settings);
+    });
+    registry.Register<ContactShadow>("ContactShadow", [](const PropertyReader& p) {
+        const glm::vec2 size = p.Vec2("size", glm::vec2(0.5f));
+        const float strength = p.Float("strength", 0.55f);
+        if (size.x <= 0.0f || size.y <= 0.0f || strength < 0.0f || strength > 1.0f) {
+            p.Fail("size", "a contact shadow has a positive size and a strength from 0 to 1");
+        }
+        return std::make_unique<ContactShadow>(size, strength);
     });
     registry.Register<SpriteVisual>("SpriteVisual", [](const PropertyReader& p) {
         auto renderer = std::make_unique<SpriteVisual>(p.String("sprite"), p.ColorValue("color", Color{}));

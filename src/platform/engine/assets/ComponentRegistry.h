@@ -24,6 +24,7 @@
 namespace platform {
 
 class Mesh;
+struct Material;
 
 class ComponentRegistry {
 public:
@@ -55,6 +56,10 @@ public:
     // Meshes described in templates, shared between every node built from the same description.
     [[nodiscard]] std::shared_ptr<const Mesh> SharedMesh(
         const Json& description, const PropertyReader& where);
+    // Materials likewise: {"specular": 0..1, "roughness": 0..1, "metal": bool,
+    // "castShadows": bool, "texture": picture path}.
+    [[nodiscard]] std::shared_ptr<const Material> SharedMaterial(
+        const Json& description, const PropertyReader& where);
 
 private:
     struct Entry {
@@ -65,6 +70,7 @@ private:
 
     std::map<std::string, Entry, std::less<>> entries;
     std::map<std::string, std::shared_ptr<const Mesh>, std::less<>> meshes;
+    std::map<std::string, std::shared_ptr<const Material>, std::less<>> materials;
 };
 
 } // namespace platform

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,29 @@ namespace {
 
 // Keeps builders away from absurd sizes that a typo in a template would ask for.
 constexpr int MaxSegments = 256;
+
+// A lathe's outline: two to 64 [radius, y] pairs, radii not negative.
+std::vector<glm::vec2> LatheProfile(const PropertyReader& shape)
+{
+    const Json* points = shape.Raw("profile");
+    if (points == nullptr || !points->is_array() || points->size() < 2 || points->size() > 64) {
+        shape.Fail("profile", "a lathe needs 2 to 64 [radius, y] points");
+    }
+    std::vector<glm::vec2> profile;
+    for (const Json& point : *points) {
+        if (!point.is_array() || point.size() != 2 || !PropertyReader::IsNumber(point[0])
+            || !PropertyReader::IsNumber(point[1])) {
+            shape.Fail("profile", "each point is [radius, y]");
+        }
+        const glm::vec2 p(static_cast<float>(PropertyReader::NumberOf(point[0])),
+            static_cast<float>(PropertyReader::NumberOf(point[1])));
+        if (p.x < 0.0f) {
+            shape.Fail("profile", "a radius may not be negative");
+        }
+        profile.push_back(p);
+    }
+    return profile;
+}
 
 Mesh BuildShape(const Json& description, const PropertyReader& where, const std::string& location)
 {
@@ -39,7 +63,18 @@ Mesh BuildShape(const Json& description, const PropertyReader& where, const std:
     if (kind == "Capsule") {
         return Mesh::Capsule(shape.Float("radius", 0.5f), shape.Float("height", 2.0f), segments, rings);
     }
-    shape.Fail("shape", "unknown shape \"" + kind + "\" (Box, Cylinder, Cone, Sphere, Capsule)");
+    if (kind == "RoundedBox") {
+        return Mesh::RoundedBox(shape.Vec3("size", glm::vec3(1.0f)), shape.Float("radius", 0.05f),
+            std::min(shape.Int("rings", 3), 16));
+    }
+    if (kind == "Torus") {
+        return Mesh::Torus(shape.Float("radius", 0.4f), shape.Float("tube", 0.1f), segments, rings);
+    }
+    if (kind == "Lathe") {
+        return Mesh::Lathe(LatheProfile(shape), segments);
+    }
+    shape.Fail("shape",
+        "unknown shape \"" + kind + "\" (Box, Cylinder, Cone, Sphere, Capsule, RoundedBox, Torus, Lathe)");
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #pragma once
 
 // Draws a mesh at its node with a material colour. The material's colour property is "_Color";
-// other named colours are kept for the game to read but do not change the drawing. A disabled
-// renderer (or one on an inactive node) draws nothing.
+// other named colours are kept for the game to read but do not change the drawing. The material
+// itself (shine, picture) is shared between every renderer built from the same description.
+// A disabled renderer (or one on an inactive node) draws nothing.
 
 #include "platform/engine/Component.h"
 #include "platform/engine/render/RenderTypes.h"
@@ -36,6 +37,10 @@ public:
     [[nodiscard]] Color GetColor(std::string_view property) const;
     void SetColor(std::string_view property, Color tint);
 
+    // Null: the default material.
+    [[nodiscard]] const std::shared_ptr<const Material>& GetMaterial() const noexcept { return material; }
+    void SetMaterial(std::shared_ptr<const Material> surface) { material = std::move(surface); }
+
     [[nodiscard]] bool Enabled() const noexcept { return enabled; }
     void SetEnabled(bool on) noexcept { enabled = on; }
 
@@ -44,6 +49,7 @@ private:
     void OnRemove() override;
 
     std::shared_ptr<const Mesh> mesh;
+    std::shared_ptr<const Material> material;
     Color color;
     std::vector<std::pair<std::string, Color>> otherColors;
     bool enabled = true;

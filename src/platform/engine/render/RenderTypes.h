@@ -55,10 +55,28 @@ struct UiDrawCommand {
     std::vector<std::uint32_t> indices;
 };
 
+// How a surface takes the light. The colour ("_Color") stays on the renderer; a material only
+// says how shiny the surface is and what picture it carries.
+struct Material {
+    float specular = 0.25f; // strength of the highlight, 0..1
+    float roughness = 0.6f; // 0 a mirror-sharp highlight, 1 a broad dull one
+    bool metal = false; // highlights take the surface's colour and the diffuse part dims
+    bool castShadows = true; // a backdrop that fills the view casts none
+    std::string texture; // "" none; else a picture's asset path, multiplied by the colour
+};
+
 struct MeshDraw {
     const Mesh* mesh = nullptr;
     glm::mat4 world{1.0f};
     Color color; // color.a < 1 = transparent
+    const Material* material = nullptr; // null: the default material
+};
+
+// A soft dark patch on the surface under a standing object: the unit disc in the XZ plane of
+// world, darkening what is drawn there by up to strength.
+struct ContactShadowDraw {
+    glm::mat4 world{1.0f};
+    float strength = 0.5f;
 };
 
 struct SpriteDraw {
@@ -75,13 +93,19 @@ struct ParticleDraw {
 
 struct FrameDrawList {
     glm::mat4 view{1.0f}, projection{1.0f};
-    glm::vec3 lightDirection{-0.3f, -1.0f, -0.5f};
-    Color lightColor;
-    Color ambient{0.35f, 0.35f, 0.4f, 1};
+    // The key light: the direction it shines in, and its colour. Surfaces turned from it take
+    // the ambient light, which comes from the sky above and, bounced, from the floor below.
+    // A warm key light from high up at the front left, the way a shop's ceiling lights fall on
+    // its shelves; a cool sky and a warm bounce from the wooden floor fill the shade.
+    glm::vec3 lightDirection{-0.35f, -0.85f, -0.6f};
+    Color lightColor{1.0f, 0.96f, 0.9f, 1};
+    Color ambient{0.52f, 0.55f, 0.62f, 1}; // sky
+    Color groundAmbient{0.45f, 0.37f, 0.30f, 1}; // floor
     Color clearColor{0.93f, 0.89f, 0.82f, 1};
     std::vector<MeshDraw> meshes;
     std::vector<SpriteDraw> sprites;
     std::vector<ParticleDraw> particles;
+    std::vector<ContactShadowDraw> contactShadows;
     std::vector<UiDrawCommand> ui; // already in draw order (canvas sorting order, then tree order)
 };
 

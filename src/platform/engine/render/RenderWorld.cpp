@@ -2,6 +2,7 @@
 
 #include "platform/engine/Node.h"
 #include "platform/engine/render/Camera.h"
+#include "platform/engine/render/ContactShadow.h"
 #include "platform/engine/render/MeshVisual.h"
 #include "platform/engine/render/ParticleBurst.h"
 #include "platform/engine/render/SpriteVisual.h"
@@ -42,11 +43,22 @@ void RenderWorld::Remove(const ParticleBurst& burst) noexcept
     std::erase(bursts, &burst);
 }
 
+void RenderWorld::Add(ContactShadow& patch)
+{
+    contactShadows.push_back(&patch);
+}
+
+void RenderWorld::Remove(const ContactShadow& patch) noexcept
+{
+    std::erase(contactShadows, &patch);
+}
+
 void RenderWorld::BuildScene(FrameDrawList& frame, const Camera* camera) const
 {
     frame.meshes.clear();
     frame.sprites.clear();
     frame.particles.clear();
+    frame.contactShadows.clear();
     if (camera != nullptr) {
         frame.view = camera->View();
         frame.projection = camera->Projection();
@@ -56,8 +68,9 @@ void RenderWorld::BuildScene(FrameDrawList& frame, const Camera* camera) const
     }
     for (const MeshVisual* renderer : meshes) {
         if (renderer->Enabled() && renderer->GetMesh() != nullptr && renderer->IsActive()) {
-            frame.meshes.push_back(MeshDraw{renderer->GetMesh().get(),
-                renderer->GetNode().GetTransform().WorldMatrix(), renderer->GetColor()});
+            frame.meshes.push_back(
+                MeshDraw{renderer->GetMesh().get(), renderer->GetNode().GetTransform().WorldMatrix(),
+                    renderer->GetColor(), renderer->GetMaterial().get()});
         }
     }
     for (const SpriteVisual* renderer : sprites) {
@@ -66,6 +79,9 @@ void RenderWorld::BuildScene(FrameDrawList& frame, const Camera* camera) const
                 * glm::scale(glm::mat4(1.0f), glm::vec3(renderer->Size(), 1.0f));
             frame.sprites.push_back(SpriteDraw{renderer->Sprite(), world, renderer->GetColor()});
         }
+    }
+    for (const ContactShadow* patch : contactShadows) {
+        patch->AppendDraw(frame.contactShadows);
     }
     for (const ParticleBurst* burst : bursts) {
         if (burst->IsActive()) {

@@ -10,6 +10,7 @@
 namespace platform {
 
 class Camera;
+class ContactShadow;
 class Display;
 class MeshVisual;
 class ParticleBurst;
@@ -23,6 +24,8 @@ public:
     void Remove(const SpriteVisual& renderer) noexcept;
     void Add(ParticleBurst& burst);
     void Remove(const ParticleBurst& burst) noexcept;
+    void Add(ContactShadow& patch);
+    void Remove(const ContactShadow& patch) noexcept;
 
     // Clears the scene part of frame (keeping its capacity) and fills it. Without a camera the
     // view and projection stay identity.
@@ -32,6 +35,7 @@ private:
     std::vector<MeshVisual*> meshes;
     std::vector<SpriteVisual*> sprites;
     std::vector<ParticleBurst*> bursts;
+    std::vector<ContactShadow*> contactShadows;
 };
 
 } // namespace platform

@@ -352,6 +352,13 @@ void Tweens::Kill(const void* key, bool complete)
     }
 }
 
+bool Tweens::IsAnimating(const void* key) const noexcept
+{
+    return key != nullptr && std::any_of(tweens.begin(), tweens.end(), [key](const auto& tween) {
+        return !tween->finished && tween->key == key;
+    });
+}
+
 std::size_t Tweens::ActiveCount() const noexcept
 {
     return static_cast<std::size_t>(

@@ -136,6 +136,8 @@ public:
     void KillAll(bool complete = false);
     // Kills the tweens of one target (a node, a renderer, or any TweenTarget key).
     void Kill(const void* key, bool complete = false);
+    // Some tween of the target is still running (or waiting out its delay).
+    [[nodiscard]] bool IsAnimating(const void* key) const noexcept;
     [[nodiscard]] std::size_t ActiveCount() const noexcept;
 
     // The frame loop: one step of every tween.

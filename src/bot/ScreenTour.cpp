@@ -1,0 +1,283 @@
+#include "bot/ScreenTour.h"
+
+#include "bot/ScreenTaps.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/ui/UiRect.h"
+#include "profile/PlayerData.h"
+#include "session/GameLoadingView.h"
+#include "session/GameManager.h"
+#include "session/UIManager.h"
+#include "ui/album/AlbumView.h"
+#include "ui/album/CellStamp.h"
+#include "ui/album/StampLayer.h"
+#include "ui/album/UnlockStampView.h"
+#include "ui/home/HomeView.h"
+#include "ui/rewards/RewardAchievementView.h"
+#include "ui/rewards/RewardRankView.h"
+#include "ui/rewards/RewardVictoryView.h"
+#include "ui/views/SliderView.h"
+
+#include <charconv>
+#include <fmt/format.h>
+
+namespace tarvo {
+
+using TarvoIntegration::PlayerData;
+using State = GameManager::GAME_STATE;
+
+namespace {
+
+constexpr double kTapPause = 0.5;
+
+// A plain decimal: digits only, no sign, no leading zero (but "0").
+std::optional<std::int32_t> Decimal(std::string_view text, std::int32_t below)
+{
+    if (text.empty() || text.size() > 9 || (text.size() > 1 && text.front() == '0')) {
+        return std::nullopt;
+    }
+    std::int32_t value = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (failure != std::errc() || end != text.data() + text.size() || value < 0 || value >= below) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool Up(const BaseView* view)
+{
+    return view != nullptr && view->IsShowing() && view->isShow;
+}
+
+} // namespace
+
+std::string ScreenTour::Names()
+{
+    return "home, stamps, milestones, album-S, reward, victory, rank-bonus, drop-S-I";
+}
+
+std::optional<ScreenTour::Target> ScreenTour::Parse(const std::string& name)
+{
+    // Stamps are checked against the content later; no album has a billion of them.
+    constexpr std::int32_t kAnyStamp = 1'000'000'000;
+    if (name == "home") {
+        return Target{Screen::Home};
+    }
+    if (name == "stamps") {
+        return Target{Screen::Stamps};
+    }
+    if (name == "milestones") {
+        return Target{Screen::Milestones};
+    }
+    if (name == "reward") {
+        return Target{Screen::Reward};
+    }
+    if (name == "victory") {
+        return Target{Screen::Victory};
+    }
+    if (name == "rank-bonus") {
+        return Target{Screen::RankBonus};
+    }
+    const std::string_view text(name);
+    if (text.starts_with("album-")) {
+        if (const auto stamp = Decimal(text.substr(6), kAnyStamp)) {
+            return Target{Screen::Album, *stamp};
+        }
+        return std::nullopt;
+    }
+    if (text.starts_with("drop-")) {
+        const std::string_view rest = text.substr(5);
+        const auto dash = rest.find('-');
+        if (dash == std::string_view::npos) {
+            return std::nullopt;
+        }
+        const auto stamp = Decimal(rest.substr(0, dash), kAnyStamp);
+        const auto item = Decimal(rest.substr(dash + 1), HomeContent::ItemsPerStamp);
+        if (stamp && item) {
+            return Target{Screen::Drop, *stamp, *item};
+        }
+    }
+    return std::nullopt;
+}
+
+ScreenTour::ScreenTour(std::string screenName, Target screenTarget, std::shared_ptr<Outcome> result)
+    : name(std::move(screenName))
+    , target(screenTarget)
+    , outcome(result ? std::move(result) : std::make_shared<Outcome>())
+{
+}
+
+void ScreenTour::OnCreate()
+{
+    input = std::make_unique<platform::InputSimulator>(GetEngine().GetInput());
+}
+
+void ScreenTour::Tap(const platform::UiRect& rect)
+{
+    const platform::ScreenRect area = rect.ScreenArea();
+    const glm::vec2 at{area.x + area.width * 0.5f, area.y + area.height * 0.5f};
+    steps.emplace_back([this, at] { input->PointerDown(at); });
+    steps.emplace_back([this, at] { input->PointerUp(at); });
+}
+
+void ScreenTour::Fail(const std::string& why, int code)
+{
+    if (outcome->reason.empty()) {
+        outcome->reason = why;
+        outcome->exitCode = code;
+        GetEngine().GetApp().Quit();
+    }
+}
+
+bool ScreenTour::Advance(double now)
+{
+    GameManager* manager = GameManager::Existing();
+    HomeView* home = GetEngine().FindComponent<HomeView>();
+    if (manager == nullptr || !manager->uiManager || home == nullptr) {
+        return false;
+    }
+    UIManager& ui = *manager->uiManager;
+    if (ui.gameLoadingView && ui.gameLoadingView->isShow) {
+        return false;
+    }
+    SliderView* slider = home->sliderView.Get();
+    const bool atHome = manager->currentState == State::IN_HOME && Up(home) && slider != nullptr
+        && slider->currentState == SliderView::MovingState::IDLE;
+    auto press = [&](const platform::Node* button) {
+        const platform::UiRect* rect = button != nullptr ? platform::UiRect::Nearest(*button) : nullptr;
+        if (rect != nullptr && now >= nextTap) {
+            Tap(*rect);
+            nextTap = now + kTapPause;
+            ++phase;
+        }
+    };
+    auto page = [&](std::int32_t index, const char* tab) {
+        if (slider->currentNodeIndex == index) {
+            return true;
+        }
+        if (phase == 0) {
+            press(home->GetNode().FindChild(std::string("TabBar/") + tab));
+        }
+        return false;
+    };
+    const std::size_t stamps = home->stampLayer ? home->stampLayer->stampDataList.size() : 0;
+    if ((target.screen == Screen::Album || target.screen == Screen::Drop)
+        && static_cast<std::size_t>(target.stamp) >= stamps) {
+        Fail(fmt::format("the album has {} stamps (0 to {}); the screens are: {}", stamps,
+                 stamps > 0 ? stamps - 1 : 0, Names()),
+            2);
+        return false;
+    }
+
+    switch (target.screen) {
+    case Screen::Home:
+        return atHome && slider->currentNodeIndex == slider->midleNodeIndex;
+    case Screen::Stamps:
+        return atHome && page(1, "StampTab");
+    case Screen::Milestones:
+        return atHome && page(3, "MilestoneTab");
+    case Screen::Album: {
+        AlbumView* album = GetEngine().FindComponent<AlbumView>();
+        if (Up(album) && album->currentPackage == target.stamp) {
+            return true;
+        }
+        if (!atHome || !page(1, "StampTab") || phase > 1) {
+            return false;
+        }
+        const CellStamp* card = home->stampLayer->stampList[static_cast<std::size_t>(target.stamp)].Get();
+        if (card != nullptr && card->currentStamp.stampState == 0) {
+            Fail(fmt::format(
+                "stamp {} is locked until level {}", target.stamp, card->currentStamp.levelUnlock));
+            return false;
+        }
+        phase = std::max(phase, 1);
+        press(card != nullptr ? &card->GetNode() : nullptr);
+        return false;
+    }
+    case Screen::Reward: {
+        if (Up(GetEngine().FindComponent<RewardAchievementView>())) {
+            return true;
+        }
+        if (atHome && PlayerData::IsReady() && !PlayerData::Pending("") && now - startedAt > 1.0) {
+            Fail("no reward is pending");
+        }
+        return false;
+    }
+    case Screen::Victory: {
+        if (Up(GetEngine().FindComponent<RewardVictoryView>())) {
+            return true;
+        }
+        if (atHome && phase == 0) {
+            if (!PlayerData::Pending("victory:")) {
+                Fail("no victory reward is pending");
+                return false;
+            }
+            // The box the win view opens.
+            ui.rewardVictoryView.ShowView();
+            phase = 1;
+        }
+        return false;
+    }
+    case Screen::RankBonus:
+    case Screen::Drop: {
+        if (manager->currentState == State::IN_HOME) {
+            if (atHome && phase == 0) {
+                press(ScreenTaps::PlayButton(home->GetNode()));
+            }
+            return false;
+        }
+        if (target.screen == Screen::RankBonus) {
+            if (Up(GetEngine().FindComponent<RewardRankView>())) {
+                return true;
+            }
+            if (manager->currentState == State::IN_GAME && phase == 1) {
+                if (!PlayerData::Pending("rank:")) {
+                    Fail("no rank reward is pending");
+                    return false;
+                }
+                // What the rank bar opens when it fills.
+                ui.rwRankView.ShowView();
+                phase = 2;
+            }
+            return false;
+        }
+        if (Up(GetEngine().FindComponent<UnlockStampView>())) {
+            return true;
+        }
+        if (manager->currentState == State::IN_GAME && phase == 1) {
+            // What a drop shows, without collecting the item.
+            ui.unlockStampView.InitView(target.stamp, target.item);
+            ui.unlockStampView.ShowView();
+            phase = 2;
+        }
+        return false;
+    }
+    }
+    return false;
+}
+
+void ScreenTour::Tick(float /*dt*/)
+{
+    if (!steps.empty()) {
+        auto step = std::move(steps.front());
+        steps.pop_front();
+        step();
+        return;
+    }
+    if (Shown() || Failed()) {
+        return;
+    }
+    const double now = GetEngine().GetClock().GameTime();
+    if (startedAt < 0.0) {
+        startedAt = now;
+    }
+    if (Advance(now)) {
+        outcome->shown = true;
+        return;
+    }
+    if (!Failed() && now - startedAt > OpenWithin) {
+        Fail(fmt::format("it did not open within {} s", OpenWithin));
+    }
+}
+
+} // namespace tarvo

@@ -1,0 +1,75 @@
+#pragma once
+
+// Goes to one screen as a player would and stays there, for a screenshot: "home", "stamps",
+// "milestones", "album-S" (stamp S's album), "reward" (the first pending reward), "victory" (the
+// pending victory box), "rank-bonus" (the rank bonus over the level in play), "drop-S-I" (item I
+// of stamp S in the drop popup over the level, not collected). A name is only matched against
+// this list; it claims nothing. When the screen does not open the tour says why.
+
+#include "platform/engine/Component.h"
+#include "platform/engine/input/InputSimulator.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+class UiRect;
+} // namespace platform
+
+namespace tarvo {
+
+class ScreenTour final : public platform::Component {
+public:
+    // How long the screen may take to open, in game seconds.
+    static constexpr double OpenWithin = 8.0;
+
+    enum class Screen { Home, Stamps, Milestones, Album, Reward, Victory, RankBonus, Drop };
+    struct Target {
+        Screen screen = Screen::Home;
+        std::int32_t stamp = 0;
+        std::int32_t item = 0;
+    };
+
+    // The names as --help lists them.
+    [[nodiscard]] static std::string Names();
+    // The screen a name means: numbers as plain decimals, the item 0 to 7 (the stamp is checked
+    // against the content when the tour starts).
+    [[nodiscard]] static std::optional<Target> Parse(const std::string& name);
+    [[nodiscard]] static bool Known(const std::string& name) { return Parse(name).has_value(); }
+
+    // What the tour came to, kept by the caller past the scene's end.
+    struct Outcome {
+        bool shown = false;
+        std::string reason;
+        // 2 for a stamp outside the content, 1 for a screen that did not open, 0 when shown.
+        int exitCode = 0;
+    };
+
+    ScreenTour(std::string name, Target target, std::shared_ptr<Outcome> outcome);
+
+    [[nodiscard]] bool Shown() const noexcept { return outcome->shown; }
+    [[nodiscard]] bool Failed() const noexcept { return !outcome->reason.empty(); }
+
+private:
+    void OnCreate() override;
+    void Tick(float dt) override;
+    void Tap(const platform::UiRect& rect);
+    void Fail(const std::string& why, int code = 1);
+    // One step towards the screen; true once it is up.
+    bool Advance(double now);
+
+    std::string name;
+    Target target;
+    std::unique_ptr<platform::InputSimulator> input;
+    std::deque<std::function<void()>> steps;
+    std::shared_ptr<Outcome> outcome;
+    double startedAt = -1.0;
+    double nextTap = 0.0;
+    int phase = 0;
+};
+
+} // namespace tarvo

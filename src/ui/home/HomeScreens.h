@@ -1,0 +1,50 @@
+#pragma once
+
+// Puts the home screen and the screens that hang off it into the game scene: the home view with
+// its slider pages, the album, the reward views, the drop popup and the coin counter, each on its
+// canvas (album, then rewards over the win view, then the coin counter), with their hooks in the
+// view registry. The content (stamps, album, milestones) is read once per scene; a broken file is
+// reported to the player and the pages stay empty rather than the game not starting.
+
+#include <string>
+
+namespace platform {
+class Engine;
+class Node;
+} // namespace platform
+
+namespace tarvo {
+
+class AlbumView;
+class CoinView;
+class HomeView;
+class RewardAchievementView;
+class RewardRankView;
+class RewardVictoryView;
+class UIManager;
+class UnlockStampView;
+
+class HomeScreens {
+public:
+    HomeScreens() = delete;
+
+    // The screens of the last build, for the bot, the screenshot tour and tests.
+    struct Built {
+        HomeView* homeView = nullptr;
+        AlbumView* albumView = nullptr;
+        RewardAchievementView* rewardAchievementView = nullptr;
+        RewardVictoryView* rewardVictoryView = nullptr;
+        RewardRankView* rewardRankView = nullptr;
+        UnlockStampView* unlockStampView = nullptr;
+        CoinView* coinView = nullptr;
+        // Why the content could not be read, when it could not.
+        std::string contentError;
+    };
+
+    // Has every later build of the game scene use these screens.
+    static void Install();
+    static void Uninstall();
+    static Built Build(platform::Engine& engine, platform::Node& homeCanvas, UIManager& ui);
+};
+
+} // namespace tarvo
