@@ -108,7 +108,7 @@ void BM_LevelFrame(benchmark::State& state)
         }
         session.engine->Step(kFrame);
         // A level lasts minutes; keep its clock from running out during a long measurement.
-        session.manager->uiManager->gameView->currentTime = 100.0f;
+        session.manager->rules.currentTime = 100.0f;
     }
     state.counters["nodes"] = static_cast<double>(session.engine->Nodes().size());
 }

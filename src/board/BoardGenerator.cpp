@@ -12,6 +12,7 @@
 #include "platform/Random.h"
 #include "platform/Text.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/assets/Assets.h"
 
 namespace tarvo {
 
@@ -50,7 +51,11 @@ BoardHost& BoardGenerator::Host() const
 
 bool BoardGenerator::GenBoard()
 {
+    loading.clear();
     try {
+        if (!contentFault.empty()) {
+            throw platform::FormatError(contentFault);
+        }
         LoadScene();
         LoadProduct();
         GenMap();
@@ -59,6 +64,14 @@ bool BoardGenerator::GenBoard()
         return true;
     } catch (const std::exception& error) {
         platform::Log::Error("Level generation failed: " + std::string(platform::ErrorTypeName(error)));
+        // The type name alone does not say what to mend: this line names the file and the
+        // fault. Messages of the asset loader already begin with the file.
+        const std::string message = error.what();
+        if (loading.empty() || message.starts_with(loading + ":")) {
+            platform::Log::Error("Level generation fault: {}", message);
+        } else {
+            platform::Log::Error("Level generation fault: {}: {}", loading, message);
+        }
         CleanBoard();
         return false;
     }
@@ -76,8 +89,10 @@ platform::Node& BoardGenerator::ShelvesNode() const
 void BoardGenerator::LoadScene()
 {
     EngineLevelSource::InstallIfNone(GetEngine().GetAssets());
+    loading = "GameLevels";
     currentLv = LevelCatalog::Resolve(Host().CurrentLevel());
     const std::string path = LevelCatalog::ScenePath(currentLv.sceneID);
+    loading = platform::Assets::Label(path, ".json");
     if (!GetEngine().GetAssets().Exists(path)) {
         throw platform::InvalidOperationError("Shelf asset is missing.");
     }
@@ -104,6 +119,7 @@ void BoardGenerator::LoadScene()
 
 void BoardGenerator::LoadProduct()
 {
+    loading = "settings/ProductSet.json";
     if (!productSetData || productSetData->productSetList.empty()) {
         throw platform::InvalidOperationError("Product set is missing.");
     }
@@ -131,6 +147,7 @@ void BoardGenerator::LoadProduct()
     platform::Assets& assets = GetEngine().GetAssets();
     for (const std::int32_t id : layout.productIDList) {
         const std::string path = WaresPath(id);
+        loading = platform::Assets::Label(path, ".json");
         if (!assets.Exists(path)) {
             throw platform::InvalidOperationError("Product asset is missing.");
         }
@@ -138,6 +155,8 @@ void BoardGenerator::LoadProduct()
         waresTemplateList.push_back(
             WaresTemplate{path, TemplateName(*description, path), std::move(description)});
     }
+    // The layout and the places come from the record and the shelves of the scene.
+    loading = platform::Assets::Label(LevelCatalog::ScenePath(currentLv.sceneID), ".json");
     layout.productPairCount = currentLv.totalProductCount;
     if (layout.shelfCount <= 0) {
         throw platform::InvalidOperationError("No triple shelves.");

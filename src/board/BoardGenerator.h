@@ -42,6 +42,9 @@ class BoardGenerator final : public platform::Component {
 public:
     // Set up with the scene (the asset "settings/ProductSet"); missing until then.
     std::optional<ProductSet> productSetData;
+    // Set up with the scene when one of its settings files could not be read: the file and the
+    // fault. No board is built on such content; every generation fails with it.
+    std::string contentFault;
     // The physics layers of shelf and ware colliders, for picking.
     std::uint32_t shelfLayerMask = 0;
     std::uint32_t waresLayerMask = 0;
@@ -64,7 +67,8 @@ public:
     float focusInZ = 0.0f;
 
     // Builds the board for the host's current level. On any failure it logs "Level generation
-    // failed: " and the failure's type name, cleans the board and returns false.
+    // failed: " and the failure's type name, then a line that names the file being loaded and
+    // the fault, cleans the board and returns false.
     [[nodiscard]] bool GenBoard();
     // Removes the board; safe when there is none.
     void CleanBoard();
@@ -84,6 +88,8 @@ public:
 
 private:
     [[nodiscard]] BoardHost& Host() const;
+    // The asset the generation is reading, for the failure line: set before each load.
+    std::string loading;
     platform::Node& ShelvesNode() const;
     void PlaceWare(ShelfController& shelf, std::int32_t productID, std::int32_t row, std::int32_t column);
 };

@@ -4,9 +4,11 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/ui/UiButton.h"
+#include "platform/engine/ui/UiLabel.h"
 #include "platform/engine/ui/UiRect.h"
 #include "profile/LivesManager.h"
 #include "profile/PlayerData.h"
+#include "services/TarvoBootstrap.h"
 #include "session/BoostItem.h"
 #include "session/FailView.h"
 #include "session/GameLoadingView.h"
@@ -15,10 +17,12 @@
 #include "session/PauseView.h"
 #include "session/UIManager.h"
 #include "session/WinView.h"
+#include "ui/feedback/GameFeedback.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace tarvo {
 
@@ -28,6 +32,11 @@ using State = GameManager::GAME_STATE;
 
 constexpr double kAfterTap = 0.5;
 constexpr double kGiveUpWaiting = 10.0;
+// How long the account may take to become usable at start (game time and wall time both, so
+// that neither a fast headless loop nor a slow machine ends a start that is still going on).
+constexpr double kAccountWaitGame = 5.0;
+constexpr auto kAccountWaitWall = std::chrono::seconds(5);
+constexpr std::string_view kLevelUnavailable = "Level unavailable";
 // A drag is five input frames: press, three moves, release.
 constexpr int kDragFrames = 5;
 
@@ -93,15 +102,16 @@ bool AutoPlay::PlayStep(GameManager& manager, UIManager& ui, double now)
         }
     }
     const GameView& view = *ui.gameView;
+    const LevelRules& rules = manager.rules;
     BotPlanner::Situation situation;
-    situation.waresLeft = view.collectWaresMax - view.currentCollectWares;
-    situation.secondsLeft = view.currentTime;
+    situation.waresLeft = rules.collectWaresMax - rules.currentCollectWares;
+    situation.secondsLeft = rules.currentTime;
     situation.secondsPerMove
         = options.pace + static_cast<double>(kDragFrames + 12) / GameManager::kTargetFrameRate;
     situation.hint = CanPress(view.hintItem);
     situation.shuffle = CanPress(view.shuffleItem);
     situation.freeze = CanPress(view.freezeItem);
-    situation.frozen = view.InFreeze;
+    situation.frozen = rules.InFreeze;
     const BotPlanner::Decision decision = planner.Plan(*picture, situation);
     const platform::Ref<BoostItem>* booster = nullptr;
     switch (decision.action) {
@@ -140,8 +150,80 @@ void AutoPlay::Finish()
         options.report(screens.Summary());
     }
     if (options.quitWhenDone) {
-        GetEngine().GetApp().Quit();
+        GetEngine().GetApp().Quit(failed || observer->Played() < options.levels ? 1 : 0);
     }
+}
+
+void AutoPlay::Stop(std::int32_t level, const char* why)
+{
+    failed = true;
+    inLevel = false;
+    steps.clear();
+    if (options.report) {
+        options.report(fmt::format("level {}: {}", std::max(level, 1), why));
+    }
+    Finish();
+}
+
+bool AutoPlay::StopIfNotSaving(const GameManager& manager)
+{
+    const TarvoIntegration::TarvoBootstrap* session = TarvoIntegration::TarvoBootstrap::Instance();
+    const bool blocked = session != nullptr && session->IsBlocked();
+    if (!blocked && TarvoIntegration::PlayerData::IsReady()) {
+        everReady = true;
+        return false;
+    }
+    const std::int32_t level = observer->InLevel() ? observer->Level() : manager.currentLevel;
+    // The session stopped (a commit failed, or the profile could not be loaded), or it was ready
+    // once and takes no more changes. Never ready: the start gets a moment, in case sign-in and
+    // terms are still going on.
+    if (blocked) {
+        // The gate says why: progress that cannot be saved or loaded, or a session that could
+        // not start at all.
+        const std::string gate = session->GateText();
+        const bool profile = gate == TarvoIntegration::TarvoBootstrap::SaveFailed
+            || gate == TarvoIntegration::TarvoBootstrap::LoadFailed;
+        Stop(level, profile ? "save failed" : "unavailable");
+    } else if (everReady
+        || (GetEngine().GetClock().GameTime() > kAccountWaitGame
+            && std::chrono::steady_clock::now() - startedAt > kAccountWaitWall)) {
+        Stop(level, "save failed");
+    }
+    // Nothing is played on a profile that does not save.
+    return true;
+}
+
+bool AutoPlay::AnswerDialog(const GameManager& manager, double now)
+{
+    const GameFeedback* feedback = GameFeedback::Existing();
+    platform::Node* modal = feedback != nullptr ? feedback->Modal() : nullptr;
+    if (modal == nullptr) {
+        return false;
+    }
+    std::string title;
+    if (const platform::Node* heading = modal->FindChild("Card/Title")) {
+        if (const auto* label = heading->GetComponent<platform::UiLabel>()) {
+            title = label->Text();
+        }
+    }
+    // The level could not be built: playing on would only meet the same dialog again.
+    if (title == kLevelUnavailable) {
+        Stop(manager.currentLevel, "unavailable");
+        return true;
+    }
+    // Any other dialog a player reads and answers; the report says what it was. Progress that
+    // could not be read is a save lost: the run plays on, but does not end as a success.
+    if (title == TarvoIntegration::TarvoBootstrap::UnreadableTitle) {
+        failed = true;
+    }
+    if (options.report) {
+        options.report("dialog: " + title);
+    }
+    if (platform::Node* ok = modal->FindChild("Card/OK")) {
+        TapRect(platform::UiRect::On(*ok));
+    }
+    waitUntil = now + kAfterTap;
+    return true;
 }
 
 void AutoPlay::OnHome(GameManager& manager, UIManager& ui, double now)
@@ -203,9 +285,9 @@ void AutoPlay::OnWin(GameManager& manager, UIManager& ui, double now)
             TapRect(platform::UiRect::On(ui.winView->nextButton->GetNode()));
             waitUntil = now + kAfterTap;
         }
-    } else if (now - observer->LevelEnd() > kGiveUpWaiting) {
-        // The settlement was refused: no win view comes.
-        Finish();
+    } else if (observer->Clearing() && now - observer->LevelEnd() > kGiveUpWaiting) {
+        // The settlement was refused: no win view comes, and the win was never stored.
+        Stop(observer->Level(), "save failed");
     }
 }
 
@@ -235,8 +317,23 @@ void AutoPlay::Tick(float /*dt*/)
     }
     observer->Update();
     GameManager* manager = GameManager::Existing();
-    // Nothing to play until the session has opened an account (sign-in and terms come first).
-    if (manager == nullptr || !manager->uiManager || !TarvoIntegration::PlayerData::IsReady()) {
+    if (manager == nullptr || !manager->uiManager) {
+        return;
+    }
+    if (options.levels > 0) {
+        if (startedAt == std::chrono::steady_clock::time_point{}) {
+            startedAt = std::chrono::steady_clock::now();
+        }
+        // Nothing to play until the session has opened an account (sign-in and terms come
+        // first), and a run on an account that stopped saving ends here.
+        if (StopIfNotSaving(*manager)) {
+            return;
+        }
+        if (GetEngine().GetClock().GameTime() >= waitUntil
+            && AnswerDialog(*manager, GetEngine().GetClock().GameTime())) {
+            return;
+        }
+    } else if (!TarvoIntegration::PlayerData::IsReady()) {
         return;
     }
     UIManager& ui = *manager->uiManager;

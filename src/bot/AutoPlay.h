@@ -7,6 +7,12 @@
 // (BoardReader: the front rows and the darkened rows behind them, the in-level progress, clock
 // and buttons); BotPlanner picks the moves. One line per level goes to the report:
 // "level N: won|lost moves M time T", and "won W of N" when it is done.
+//
+// A run that cannot go on ends at once instead of waiting: the "Level unavailable" dialog, a
+// save that failed (the profile stopped taking changes, or a win whose settlement was refused)
+// and no lives left each report "level N: unavailable|save failed|no lives". Such a run, or any
+// run that played fewer levels than asked, ends the app with exit code 1. Any other dialog is
+// reported ("dialog: TITLE") and answered.
 
 #include "bot/BoardReader.h"
 #include "bot/LevelObserver.h"
@@ -15,6 +21,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/input/InputSimulator.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -75,6 +82,14 @@ private:
     void GoHome(UIManager& ui, double now);
     // Plans and queues one step on the board; false when there is nothing to do.
     bool PlayStep(GameManager& manager, UIManager& ui, double now);
+    // The run cannot go on: reports why and finishes with a failure.
+    void Stop(std::int32_t level, const char* why);
+    // True while the account does not take changes: the bot then waits, and ends the run when
+    // the profile stopped saving or never became usable.
+    [[nodiscard]] bool StopIfNotSaving(const GameManager& manager);
+    // A dialog on screen: "Level unavailable" ends the run, any other is reported and answered
+    // with its OK button. True while one was handled.
+    bool AnswerDialog(const GameManager& manager, double now);
     void Finish();
 
     Options options;
@@ -92,6 +107,9 @@ private:
     bool inLevel = false;
     bool pressedPlay = false;
     bool finished = false;
+    bool failed = false;
+    bool everReady = false;
+    std::chrono::steady_clock::time_point startedAt{};
 };
 
 } // namespace tarvo

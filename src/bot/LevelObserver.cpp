@@ -4,8 +4,8 @@
 #include "bot/ReplayClock.h"
 #include "platform/engine/Engine.h"
 #include "session/GameManager.h"
-#include "session/GameView.h"
 #include "session/UIManager.h"
+#include "session/WinView.h"
 
 #include <fmt/format.h>
 
@@ -46,7 +46,19 @@ void LevelObserver::Update()
             moves = 0;
             boosters = 0;
             wasHolding = false;
+            clearing = false;
             levelStart = now;
+        }
+        return;
+    }
+    if (manager->currentState == State::LEVEL_CLEAR) {
+        if (!clearing) {
+            clearing = true;
+            levelEnd = now;
+        }
+        // The win view comes only after the settlement was stored: now the level counts.
+        if (manager->uiManager && manager->uiManager->winView && manager->uiManager->winView->isShow) {
+            EndLevel(true);
         }
         return;
     }
@@ -54,9 +66,7 @@ void LevelObserver::Update()
     moves += holding && !wasHolding ? 1 : 0;
     wasHolding = holding;
     levelEnd = now;
-    if (manager->currentState == State::LEVEL_CLEAR) {
-        EndLevel(true);
-    } else if (manager->currentState == State::TIME_OUT) {
+    if (manager->currentState == State::TIME_OUT) {
         EndLevel(false);
     } else if (manager->currentState == State::IN_HOME) {
         // Left without an end (the board could not be built): whoever left says why.
@@ -67,16 +77,17 @@ void LevelObserver::Update()
 void LevelObserver::EndLevel(bool levelWon)
 {
     inLevel = false;
+    clearing = false;
     ++played;
     won += levelWon ? 1 : 0;
     int setsLeft = 0;
     float clock = 1.0f;
     const GameManager* manager = GameManager::Existing();
-    if (manager != nullptr && manager->uiManager && manager->uiManager->gameView) {
-        const GameView& view = *manager->uiManager->gameView;
-        setsLeft = (view.collectWaresMax - view.currentCollectWares) / 3;
-        clock = view.timerMax > 0
-            ? std::clamp(1.0f - view.currentTime / static_cast<float>(view.timerMax), 0.0f, 1.0f)
+    if (manager != nullptr) {
+        const LevelRules& rules = manager->rules;
+        setsLeft = (rules.collectWaresMax - rules.currentCollectWares) / 3;
+        clock = rules.timerMax > 0
+            ? std::clamp(1.0f - rules.currentTime / static_cast<float>(rules.timerMax), 0.0f, 1.0f)
             : 0.0f;
     }
     if (options.report) {

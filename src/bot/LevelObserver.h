@@ -35,6 +35,10 @@ public:
     [[nodiscard]] int Won() const noexcept { return won; }
     [[nodiscard]] int Played() const noexcept { return played; }
     [[nodiscard]] bool InLevel() const noexcept { return inLevel; }
+    // The level being played, or the last one.
+    [[nodiscard]] std::int32_t Level() const noexcept { return level; }
+    // The last ware went, and the win is not settled yet.
+    [[nodiscard]] bool Clearing() const noexcept { return clearing; }
     // When the last level ended, in game seconds.
     [[nodiscard]] double LevelEnd() const noexcept { return levelEnd; }
 
@@ -47,6 +51,7 @@ private:
     bool looked = false;
     bool inLevel = false;
     bool wasHolding = false;
+    bool clearing = false;
     bool finished = false;
     std::int32_t level = 0;
     int moves = 0;

@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/Errors.h"
 #include "platform/FileSystem.h"
 
 namespace platform {
@@ -43,34 +44,20 @@ void AtomicCommit(FileSystem& fs, const std::string& path, std::string_view byte
     }
     fs.Close(handle);
 
-    // The live generation becomes the backup. There are no hard links on the phone, so this is
-    // a rename, and between it and the next rename there is no live file: the recovery step
-    // recognises that gap (a missing live file beside a complete ".tmp") and finishes the job.
+    // The live generation becomes the backup and the new one takes the live name. There are no
+    // hard links on the phone, so both are renames, and between them there is no live file.
     // The very first commit has nothing to keep and makes no ".bak".
-    const bool hadLive = fs.Exists(path);
-    if (hadLive) {
+    if (fs.Exists(path)) {
         fs.Rename(path, backup);
-        // Makes the new ".tmp" name and the move to ".bak" durable before the commit point. The
-        // system may persist two unflushed renames in either order; without this a power cut
-        // could keep the new live file beside a ".bak" that is still the generation before the
-        // old one, and the old generation would be lost.
-        fs.FsyncDirectory(directory);
     }
-
-    // The commit point: from here the live name holds the new generation.
     fs.Rename(temp, path);
 
-    // A power cut may still undo this rename, and that is safe once a live file existed: the
-    // previous generation is durable as ".bak", the new one durable as ".tmp", and the recovery
-    // step that runs before every read installs a whole ".tmp" when the live name is missing.
-    // So the commit is already recoverable and the caller may report it done without a third
-    // flush, which is the dearest step left on a player's every action. The next commit's flush
-    // after its own move to ".bak" then makes this rename durable before anything else changes.
-    // The very first commit has no ".bak" to fall back on: its rename is flushed right away, so
-    // the new account's folder never looks empty after a crash.
-    if (!hadLive) {
-        fs.FsyncDirectory(directory);
-    }
+    // Neither rename is durable yet, and a file system may keep any of the unflushed directory
+    // changes of this commit (the new ".tmp" name, the two renames) and lose the others, in any
+    // order. Every such mix is one the recovery step repairs to the old or the new generation, as
+    // long as the next commit cannot begin on top of them: so the directory is flushed before the
+    // commit returns, and a returned commit is on the disk whatever the file system reorders.
+    fs.FsyncDirectory(directory);
 }
 
 std::string_view AtomicRecoveryName(AtomicRecovery recovery) noexcept
@@ -84,6 +71,8 @@ std::string_view AtomicRecoveryName(AtomicRecovery recovery) noexcept
         return "DiscardedTemp";
     case AtomicRecovery::DiscardedIncompleteTemp:
         return "DiscardedIncompleteTemp";
+    case AtomicRecovery::RestoredBackup:
+        return "RestoredBackup";
     }
     return "Unknown";
 }
@@ -93,29 +82,57 @@ AtomicRecovery RecoverAtomic(
 {
     const std::string directory = ParentDirectory(path);
     const std::string temp = AtomicTempPath(path);
-    if (!fs.Exists(temp)) {
-        return AtomicRecovery::Clean;
-    }
+    const std::string backup = AtomicBackupPath(path);
+    const bool hasTemp = fs.Exists(temp);
 
-    // A live file means the crash came before the commit point: the live file is the newest
-    // complete generation and the ".tmp" is an unfinished one, whatever it holds.
+    // A live file means the crash came before the commit point, or after it with the ".tmp" name
+    // brought back by a reordering disk: either way the live file is the newest complete
+    // generation and the ".tmp" is not one to keep, whatever it holds.
     if (fs.Exists(path)) {
+        if (!hasTemp) {
+            return AtomicRecovery::Clean;
+        }
         fs.Remove(temp);
         fs.FsyncDirectory(directory);
         return AtomicRecovery::DiscardedTemp;
     }
 
-    // No live file: either the gap between the two renames of a commit (the ".tmp" was flushed
-    // before the first rename, so it is whole) or a first commit that stopped before its rename.
-    // Only a whole generation may become the live file; anything else is thrown away and the
-    // reader falls back to the ".bak" or to nothing.
-    const std::optional<std::string> bytes = fs.ReadFile(temp);
-    if (bytes && isComplete(*bytes)) {
-        fs.Rename(temp, path);
-        fs.FsyncDirectory(directory);
-        return AtomicRecovery::InstalledTemp;
+    // No live file: the gap between the two renames of a commit (the ".tmp" was flushed before
+    // the first rename, so it is whole when its name survived), or a first commit that stopped
+    // before its rename. Only a whole generation may become the live file.
+    // A side file that cannot even be read (not a regular file, past the read limit) is no
+    // generation either.
+    const auto readable = [&fs](const std::string& file) -> std::optional<std::string> {
+        try {
+            return fs.ReadFile(file);
+        } catch (const IoError&) {
+            return std::nullopt;
+        }
+    };
+    if (hasTemp) {
+        const std::optional<std::string> bytes = readable(temp);
+        if (bytes && isComplete(*bytes)) {
+            fs.Rename(temp, path);
+            fs.FsyncDirectory(directory);
+            return AtomicRecovery::InstalledTemp;
+        }
+        fs.Remove(temp);
     }
-    fs.Remove(temp);
+
+    // The move to ".bak" reached the disk but the new generation's name did not: the backup is
+    // the newest whole generation there is, and the commit that moved it had not returned.
+    // Without this the reader would see an account with only a backup and stop there.
+    if (fs.Exists(backup)) {
+        const std::optional<std::string> bytes = readable(backup);
+        if (bytes && isComplete(*bytes)) {
+            fs.Rename(backup, path);
+            fs.FsyncDirectory(directory);
+            return AtomicRecovery::RestoredBackup;
+        }
+    }
+    if (!hasTemp) {
+        return AtomicRecovery::Clean;
+    }
     fs.FsyncDirectory(directory);
     return AtomicRecovery::DiscardedIncompleteTemp;
 }

@@ -18,9 +18,11 @@ class FileSystem;
 [[nodiscard]] std::string AtomicTempPath(const std::string& path);
 [[nodiscard]] std::string AtomicBackupPath(const std::string& path);
 
-// Writes bytes as the new generation of path. Raises IoError when any step fails; the live file
-// is then untouched unless the failure came after it moved to ".bak", which the recovery step
-// repairs. A failed flush is never retried: the commit fails.
+// Writes bytes as the new generation of path: the ".tmp" written and flushed, the live file
+// renamed to ".bak", the ".tmp" renamed to the live name, the directory flushed; on return the
+// new generation is durable. Raises IoError when any step fails; the live file is then untouched
+// unless the failure came after it moved to ".bak", which the recovery step repairs. A failed
+// flush is never retried: the commit fails.
 void AtomicCommit(FileSystem& fs, const std::string& path, std::string_view bytes);
 
 // What the recovery step found beside path and did about it.
@@ -34,6 +36,10 @@ enum class AtomicRecovery {
     DiscardedTemp,
     // A ".tmp" that is not a complete generation and no live file. Removed, never installed.
     DiscardedIncompleteTemp,
+    // No live file and no whole ".tmp", but a whole ".bak": a crash after the live file moved
+    // to ".bak" whose ".tmp" name never reached the disk. The ".bak" is the live file again (and
+    // the next commit makes a new backup).
+    RestoredBackup,
 };
 
 [[nodiscard]] std::string_view AtomicRecoveryName(AtomicRecovery recovery) noexcept;

@@ -2,7 +2,6 @@
 
 #include "platform/Errors.h"
 #include "platform/PosixFileSystem.h"
-#include "platform/Text.h"
 
 namespace platform {
 
@@ -42,18 +41,25 @@ std::string JoinPath(const std::string& directory, std::string_view name)
     return joined;
 }
 
-std::string ReadTextFile(FileSystem& fs, const std::string& path)
+std::string ReadTextFile(FileSystem& fs, const std::string& path, std::size_t limit)
 {
-    std::optional<std::string> bytes = fs.ReadFile(path);
+    std::optional<std::string> bytes = fs.ReadFile(path, limit);
     if (!bytes) {
         throw IoError("Cannot read '" + path + "': No such file or directory");
     }
     constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-    std::string_view text = *bytes;
-    if (text.substr(0, byteOrderMark.size()) == byteOrderMark) {
-        text.remove_prefix(byteOrderMark.size());
+    if (std::string_view(*bytes).substr(0, byteOrderMark.size()) == byteOrderMark) {
+        bytes->erase(0, byteOrderMark.size());
     }
-    return ToValidUtf8(text);
+    return std::move(*bytes);
+}
+
+std::string TooLargeMessage(const std::string& path, std::size_t limit)
+{
+    const std::size_t mebibyte = std::size_t{1} << 20;
+    const std::string size = limit % mebibyte == 0 ? std::to_string(limit / mebibyte) + " MiB"
+                                                   : std::to_string(limit) + " bytes";
+    return "Cannot read '" + path + "': larger than " + size;
 }
 
 } // namespace platform

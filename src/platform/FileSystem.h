@@ -7,11 +7,19 @@
 // A handle from OpenForWrite belongs to the caller until Close, which must be called exactly once,
 // also after a failed Write or Fsync.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+// The most a reader takes of one outside file; a larger file is refused before it is read, so a
+// link to a device or a runaway file can never make the game read without end.
+// Profiles, claim files and preferences: a whole profile is a few kilobytes.
+inline constexpr std::size_t kDocumentReadLimit = std::size_t{16} << 20;
+// Assets: templates, records, tables and pictures.
+inline constexpr std::size_t kAssetReadLimit = std::size_t{64} << 20;
 
 class FileSystem {
 public:
@@ -20,9 +28,14 @@ public:
     // Whether anything (a file or a directory) exists at path.
     [[nodiscard]] virtual bool Exists(const std::string& path) = 0;
 
-    // The whole content of the file, byte for byte; nullopt when nothing exists at path, IoError
-    // when it cannot be read (a directory, no permission, a device error).
-    [[nodiscard]] virtual std::optional<std::string> ReadFile(const std::string& path) = 0;
+    // The whole content of the file, byte for byte; nullopt when nothing exists at path. IoError
+    // naming the file when it cannot be read: not a regular file (a directory, a FIFO, a device),
+    // longer than limit bytes, no permission, a device error.
+    [[nodiscard]] std::optional<std::string> ReadFile(
+        const std::string& path, std::size_t limit = kDocumentReadLimit)
+    {
+        return ReadRegularFile(path, limit);
+    }
 
     // Creates the directory and any missing parents; a directory that exists already is fine.
     // A directory made here is durable when this returns.
@@ -45,6 +58,11 @@ public:
     virtual void Remove(const std::string& path) = 0;
 
 protected:
+    // ReadFile's work, for each disk.
+    [[nodiscard]] virtual std::optional<std::string> ReadRegularFile(
+        const std::string& path, std::size_t limit)
+        = 0;
+
     FileSystem() = default;
     FileSystem(const FileSystem&) = default;
     FileSystem& operator=(const FileSystem&) = default;
@@ -59,9 +77,13 @@ protected:
 // directory joined with name by one separator.
 [[nodiscard]] std::string JoinPath(const std::string& directory, std::string_view name);
 
-// The file read as UTF-8 text: a leading byte-order mark is skipped and bytes that are not
-// well-formed UTF-8 become U+FFFD, so what follows always sees valid text. A missing file
-// raises IoError.
-[[nodiscard]] std::string ReadTextFile(FileSystem& fs, const std::string& path);
+// The file as text (at most limit bytes): a leading UTF-8 byte-order mark is skipped, every other
+// byte is kept as it is, so a strict reader refuses bytes that are not UTF-8 where they stand
+// instead of reading a stand-in character. A missing file raises IoError.
+[[nodiscard]] std::string ReadTextFile(
+    FileSystem& fs, const std::string& path, std::size_t limit = kDocumentReadLimit);
+
+// The message of the IoError for a file longer than limit.
+[[nodiscard]] std::string TooLargeMessage(const std::string& path, std::size_t limit);
 
 } // namespace platform

@@ -1,5 +1,6 @@
 // Token helpers, copy and comparison of JSON values.
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -9,7 +10,9 @@
 
 #include "platform/Errors.h"
 #include "platform/Json.h"
+
 #include "platform/JsonDecimal.h"
+#include <algorithm>
 
 namespace platform {
 namespace {
@@ -124,6 +127,23 @@ Json MakeDecimal(std::string_view literal)
 Json DeepCopy(const Json& value)
 {
     return value;
+}
+
+std::size_t JsonDepth(const Json& value)
+{
+    std::size_t deepest = 0;
+    if (value.is_array()) {
+        for (const Json& element : value.get_ref<const Json::array_t&>()) {
+            deepest = std::max(deepest, JsonDepth(element));
+        }
+    } else if (value.is_object()) {
+        for (const auto& member : value.get_ref<const Json::object_t&>()) {
+            deepest = std::max(deepest, JsonDepth(member.second));
+        }
+    } else {
+        return 0;
+    }
+    return deepest + 1;
 }
 
 bool DeepEqual(const Json& a, const Json& b)

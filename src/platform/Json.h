@@ -33,10 +33,13 @@ namespace platform {
 
 using Json = nlohmann::ordered_json;
 
+// The nesting every stored or outside text may have at most, unless a reader says otherwise.
+inline constexpr std::size_t kJsonMaxDepth = 64;
+
 struct JsonReadOptions {
     // Objects and arrays may nest this deep; one more level is a syntax error. A scalar text has
     // depth 0, "{}" depth 1.
-    std::size_t maxDepth = 64;
+    std::size_t maxDepth = kJsonMaxDepth;
 };
 
 struct JsonReadResult {
@@ -89,6 +92,11 @@ struct JsonReadResult {
 [[nodiscard]] Json MakeDecimal(std::string_view literal);
 
 [[nodiscard]] Json DeepCopy(const Json& value);
+
+// How deep objects and arrays nest in value, counted as ReadJson counts: a scalar 0, "{}" 1,
+// {"a":[1]} 2. A writer checks it against the limit its reader will apply, so that nothing is
+// stored that cannot be read back.
+[[nodiscard]] std::size_t JsonDepth(const Json& value);
 
 [[nodiscard]] bool DeepEqual(const Json& a, const Json& b);
 

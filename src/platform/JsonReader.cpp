@@ -8,6 +8,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "platform/Errors.h"
 #include "platform/Json.h"
 #include "platform/JsonDecimal.h"
+#include "platform/Text.h"
 
 namespace platform {
 namespace {
@@ -247,6 +249,12 @@ private:
 
 JsonReadResult ReadJson(std::string_view text, const JsonReadOptions& options)
 {
+    // Text that is not UTF-8 is malformed wherever it stands, also where the parser would never
+    // look at it (after the value) or would first fail for another reason; the message names the
+    // byte, so a damaged file can be looked at with any hex viewer.
+    if (const std::optional<std::size_t> bad = FindInvalidUtf8(text)) {
+        throw JsonSyntaxError("Invalid UTF-8 at byte " + std::to_string(*bad) + ".");
+    }
     StrictBuilder builder(options.maxDepth);
     const bool read = Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json,
         /*strict=*/true, /*ignore_comments=*/false);

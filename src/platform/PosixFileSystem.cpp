@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
@@ -101,21 +102,47 @@ bool PosixFileSystem::Exists(const std::string& path)
     Fail("look up", path, errno);
 }
 
-std::optional<std::string> PosixFileSystem::ReadFile(const std::string& path)
+std::optional<std::string> PosixFileSystem::ReadRegularFile(const std::string& path, std::size_t limit)
 {
-    const int fd = OpenRetrying(path, O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a FIFO returns at once instead of waiting for a writer; the
+    // type check below then refuses it.
+    const int fd = OpenRetrying(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) {
             return std::nullopt;
         }
         Fail("open for reading", path, errno);
     }
+    struct stat info { };
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        CloseQuietly(fd);
+        Fail("look up", path, error);
+    }
+    // Only a regular file has an end: a device such as /dev/zero, a FIFO or a socket (also behind
+    // a link) could feed the reader for ever, and a directory has no bytes of its own.
+    if (!S_ISREG(info.st_mode)) {
+        CloseQuietly(fd);
+        throw IoError("Cannot read '" + path + "': "
+            + (S_ISDIR(info.st_mode) ? std::string("it is a directory") : std::string("not a regular file")));
+    }
+    if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > limit) {
+        CloseQuietly(fd);
+        throw IoError(TooLargeMessage(path, limit));
+    }
     std::string content;
+    content.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[16384];
     for (;;) {
         const ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count > 0) {
             content.append(buffer, static_cast<std::size_t>(count));
+            // The file may grow while it is read; the limit holds for what is read, not only for
+            // the size it had when opened.
+            if (content.size() > limit) {
+                CloseQuietly(fd);
+                throw IoError(TooLargeMessage(path, limit));
+            }
         } else if (count == 0) {
             break;
         } else if (errno != EINTR) {

@@ -13,7 +13,6 @@ public:
     PosixFileSystem() = default;
 
     [[nodiscard]] bool Exists(const std::string& path) override;
-    [[nodiscard]] std::optional<std::string> ReadFile(const std::string& path) override;
     void CreateDirectories(const std::string& path) override;
     [[nodiscard]] int OpenForWrite(const std::string& path) override;
     void Write(int handle, std::string_view bytes) override;
@@ -22,6 +21,10 @@ public:
     void Rename(const std::string& from, const std::string& to) override;
     void FsyncDirectory(const std::string& directory) override;
     void Remove(const std::string& path) override;
+
+protected:
+    [[nodiscard]] std::optional<std::string> ReadRegularFile(
+        const std::string& path, std::size_t limit) override;
 };
 
 } // namespace platform

@@ -99,18 +99,22 @@ bool SimulatedFileSystem::Exists(const std::string& path)
     return names.count(path) != 0 || DirectoryExists(path);
 }
 
-std::optional<std::string> SimulatedFileSystem::ReadFile(const std::string& path)
+std::optional<std::string> SimulatedFileSystem::ReadRegularFile(const std::string& path, std::size_t limit)
 {
     const std::lock_guard lock(mutex);
     Begin(FsOperation::ReadFile, path);
     const auto found = names.find(path);
     if (found == names.end()) {
         if (DirectoryExists(path)) {
-            Fail(FsOperation::ReadFile, path, "Is a directory");
+            Fail(FsOperation::ReadFile, path, "it is a directory");
         }
         return std::nullopt;
     }
-    return inodes.at(found->second).data;
+    const std::string& data = inodes.at(found->second).data;
+    if (data.size() > limit) {
+        throw IoError(TooLargeMessage(path, limit));
+    }
+    return data;
 }
 
 void SimulatedFileSystem::CreateDirectories(const std::string& path)
@@ -232,10 +236,12 @@ void SimulatedFileSystem::Remove(const std::string& path)
     if (DirectoryExists(path)) {
         Fail(FsOperation::Remove, path, "Is a directory");
     }
-    if (names.erase(path) == 0) {
+    const auto found = names.find(path);
+    if (found == names.end()) {
         Fail(FsOperation::Remove, path, "No such file or directory");
     }
-    unflushedNames.push_back({path, "", 0});
+    unflushedNames.push_back({path, "", found->second});
+    names.erase(found);
 }
 
 void SimulatedFileSystem::PutDurableFile(const std::string& path, std::string_view bytes)
@@ -251,11 +257,93 @@ void SimulatedFileSystem::PutDurableFile(const std::string& path, std::string_vi
 void SimulatedFileSystem::PowerCut(PowerCutMode mode)
 {
     const std::lock_guard lock(mutex);
+    std::vector<std::size_t> kept;
+    if (mode == PowerCutMode::Subset) {
+        // A small generator of its own (splitmix64), so the game's shared random numbers are
+        // not disturbed by a test's power cuts.
+        const auto next = [this] {
+            std::uint64_t z = (subsetState += 0x9E3779B97F4A7C15ULL);
+            z = (z ^ (z >> 30U)) * 0xBF58476D1CE4E5B9ULL;
+            z = (z ^ (z >> 27U)) * 0x94D049BB133111EBULL;
+            return z ^ (z >> 31U);
+        };
+        for (std::size_t i = 0; i < unflushedNames.size(); ++i) {
+            if ((next() & 1U) != 0) {
+                kept.push_back(i);
+            }
+        }
+        for (std::size_t i = kept.size(); i > 1; --i) {
+            std::swap(kept[i - 1], kept[static_cast<std::size_t>(next() % i)]);
+        }
+    }
+    CutPower(mode, kept);
+}
+
+void SimulatedFileSystem::PowerCutKeeping(const std::vector<std::size_t>& kept)
+{
+    const std::lock_guard lock(mutex);
+    for (const std::size_t index : kept) {
+        if (index >= unflushedNames.size()) {
+            throw ArgumentError("PowerCutKeeping: no unflushed change " + std::to_string(index));
+        }
+    }
+    CutPower(PowerCutMode::Subset, kept);
+}
+
+std::size_t SimulatedFileSystem::UnflushedNameChanges() const
+{
+    const std::lock_guard lock(mutex);
+    return unflushedNames.size();
+}
+
+void SimulatedFileSystem::SeedSubsetCuts(std::uint64_t seed)
+{
+    const std::lock_guard lock(mutex);
+    subsetState = seed;
+}
+
+std::vector<std::vector<std::size_t>> SimulatedFileSystem::OrderedSubsets(std::size_t n)
+{
+    std::vector<std::vector<std::size_t>> subsets{{}};
+    // Breadth first: every ordered subset of k changes grows into those of k + 1 by one more
+    // change that it does not hold yet.
+    for (std::size_t begin = 0; begin < subsets.size(); ++begin) {
+        for (std::size_t change = 0; change < n; ++change) {
+            const std::vector<std::size_t>& base = subsets[begin];
+            if (std::find(base.begin(), base.end(), change) == base.end()) {
+                std::vector<std::size_t> longer = base;
+                longer.push_back(change);
+                subsets.push_back(std::move(longer));
+            }
+        }
+    }
+    return subsets;
+}
+
+void SimulatedFileSystem::CutPower(PowerCutMode mode, const std::vector<std::size_t>& kept)
+{
     handles.clear();
     failNumber.reset();
     failKinds.clear();
+    const auto apply = [this](const NameChange& change) {
+        if (!change.from.empty()) {
+            const auto named = names.find(change.from);
+            if (named != names.end() && named->second == change.inode) {
+                names.erase(named);
+            }
+        }
+        if (!change.to.empty()) {
+            names[change.to] = change.inode;
+        }
+    };
     if (mode == PowerCutMode::Drop) {
         names = durableNames;
+    } else if (mode == PowerCutMode::Subset) {
+        names = durableNames;
+        for (const std::size_t index : kept) {
+            apply(unflushedNames[index]);
+        }
+        durableNames = names;
     } else if (mode == PowerCutMode::Reorder) {
         names = durableNames;
         const auto latestRename = std::find_if(unflushedNames.rbegin(), unflushedNames.rend(),
@@ -265,12 +353,7 @@ void SimulatedFileSystem::PowerCut(PowerCutMode mode)
             if (isRename && std::next(change) != latestRename.base()) {
                 continue;
             }
-            if (!change->from.empty()) {
-                names.erase(change->from);
-            }
-            if (!change->to.empty()) {
-                names[change->to] = change->inode;
-            }
+            apply(*change);
         }
         durableNames = names;
     } else {
@@ -278,7 +361,7 @@ void SimulatedFileSystem::PowerCut(PowerCutMode mode)
     }
     unflushedNames.clear();
     for (auto& [number, inode] : inodes) {
-        // Reorder keeps only flushed bytes, like Drop.
+        // Reorder and Subset keep only flushed bytes, like Drop.
         if (mode == PowerCutMode::Keep) {
             inode.durableData = inode.data;
         } else if (mode == PowerCutMode::Tear && inode.data != inode.durableData) {
@@ -286,9 +369,9 @@ void SimulatedFileSystem::PowerCut(PowerCutMode mode)
             // truncated and written again lost its old bytes and has a prefix of the new ones.
             const bool appended = inode.data.compare(0, inode.durableData.size(), inode.durableData) == 0
                 && inode.data.size() >= inode.durableData.size();
-            const std::size_t kept = appended ? inode.durableData.size() : 0;
-            const std::size_t unflushed = inode.data.size() - kept;
-            inode.durableData = inode.data.substr(0, kept + unflushed / 2);
+            const std::size_t keptBytes = appended ? inode.durableData.size() : 0;
+            const std::size_t unflushed = inode.data.size() - keptBytes;
+            inode.durableData = inode.data.substr(0, keptBytes + unflushed / 2);
         }
         inode.data = inode.durableData;
     }

@@ -9,6 +9,7 @@
 #include "platform/FileSystem.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -47,6 +48,10 @@ enum class PowerCutMode {
     // disk, while unflushed creates and removes all did. File bytes as in Drop. This is what a
     // commit that renames twice without flushing the directory in between would not survive.
     Reorder,
+    // Any file system that writes metadata in no particular order: of the directory changes not
+    // yet flushed (creates, renames, removes) any subset reached the disk, applied in any order.
+    // PowerCut draws one such subset at random; PowerCutKeeping names it. File bytes as in Drop.
+    Subset,
 };
 
 class SimulatedFileSystem final : public FileSystem {
@@ -60,7 +65,6 @@ public:
     SimulatedFileSystem() = default;
 
     [[nodiscard]] bool Exists(const std::string& path) override;
-    [[nodiscard]] std::optional<std::string> ReadFile(const std::string& path) override;
     void CreateDirectories(const std::string& path) override;
     [[nodiscard]] int OpenForWrite(const std::string& path) override;
     void Write(int handle, std::string_view bytes) override;
@@ -76,6 +80,15 @@ public:
     // The power goes: unflushed changes are kept, dropped or torn, open handles become invalid.
     // Injected failures are cleared; the operation log is kept.
     void PowerCut(PowerCutMode mode);
+    // A Subset cut that keeps exactly these unflushed directory changes (indices into the list of
+    // UnflushedNameChanges, oldest first), applied in the order given.
+    void PowerCutKeeping(const std::vector<std::size_t>& kept);
+    // How many directory changes a cut could still lose.
+    [[nodiscard]] std::size_t UnflushedNameChanges() const;
+    // Seeds the draws of PowerCut(PowerCutMode::Subset), so a failing run repeats.
+    void SeedSubsetCuts(std::uint64_t seed);
+    // Every ordered subset of n changes (the empty one included), for a test that walks them all.
+    [[nodiscard]] static std::vector<std::vector<std::size_t>> OrderedSubsets(std::size_t n);
 
     // The operation with this number (1 is the next one asked for) raises IoError and changes
     // nothing. Counting starts now.
@@ -91,6 +104,10 @@ public:
     // Names of the files the game sees, sorted.
     [[nodiscard]] std::vector<std::string> Files() const;
 
+protected:
+    [[nodiscard]] std::optional<std::string> ReadRegularFile(
+        const std::string& path, std::size_t limit) override;
+
 private:
     struct Inode {
         std::string data;
@@ -101,7 +118,8 @@ private:
         int inode = 0;
     };
     // A change of names not yet made durable: from loses its name, to gets inode (either may be
-    // empty: a create has no from, a remove no to).
+    // empty: a create has no from, a remove no to). from only loses the name while it still
+    // names inode: a later change may have given it to another file.
     struct NameChange {
         std::string from;
         std::string to;
@@ -113,6 +131,8 @@ private:
     [[nodiscard]] bool DirectoryExists(const std::string& path) const;
     void AddDirectories(const std::string& path);
     [[nodiscard]] OpenFile& HandleOrFail(int handle, std::string_view what);
+    // The power cut itself, called with the lock held; kept lists the changes a Subset cut keeps.
+    void CutPower(PowerCutMode mode, const std::vector<std::size_t>& kept);
 
     mutable std::mutex mutex;
     std::map<int, Inode> inodes;
@@ -123,6 +143,7 @@ private:
     std::vector<NameChange> unflushedNames; // oldest first
     int nextInode = 1;
     int nextHandle = 1;
+    std::uint64_t subsetState = 0x9E3779B97F4A7C15ULL;
 
     std::vector<OperationRecord> log;
     std::size_t countedSinceFailSet = 0;

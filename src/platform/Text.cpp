@@ -79,6 +79,11 @@ Utf8CodePoint DecodeUtf8(std::string_view text, std::size_t offset) noexcept
 std::optional<std::size_t> FindInvalidUtf8(std::string_view text) noexcept
 {
     for (std::size_t offset = 0; offset < text.size();) {
+        // Stored and outside texts are nearly all ASCII: those bytes need no decoding.
+        if (static_cast<unsigned char>(text[offset]) < 0x80) {
+            ++offset;
+            continue;
+        }
         const Utf8CodePoint point = DecodeUtf8(text, offset);
         if (!point.valid) {
             return offset;

@@ -20,6 +20,7 @@ namespace {
 using platform::Json;
 
 constexpr const char* kRecoveryRequired = "Profile recovery is required.";
+constexpr const char* kTooDeep = "Profile document nests too deeply to store.";
 
 void LogFallback(const platform::Error& error)
 {
@@ -198,7 +199,16 @@ void AccountProfileStore::Commit(Json next)
         PlayerProfile::Validate(next, ownerId);
         throw platform::InvalidOperationError("Profile account mismatch.");
     }
+    // Nothing is stored that this store's own reader would refuse on the next start: a document
+    // nested past the reader's limit (a deep redemption payload) or a file past the read limit
+    // would lock the account out of its own profile, live file and backup alike.
+    if (platform::JsonDepth(next) > platform::kJsonMaxDepth) {
+        throw platform::FormatError(kTooDeep);
+    }
     const std::string text = EncodeEnvelope(PlayerProfile::Encode(next));
+    if (text.size() > platform::kDocumentReadLimit) {
+        throw platform::FormatError("Profile document is too large to store.");
+    }
     try {
         storage->Commit(filePath, text);
     } catch (...) {

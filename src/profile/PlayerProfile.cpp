@@ -228,6 +228,12 @@ TransactionKeySet ValidateApplied(const Json* applied)
     return keys;
 }
 
+// value is a string token equal to expected.
+bool IsText(const Json* value, std::string_view expected)
+{
+    return value != nullptr && value->is_string() && value->get_ref<const std::string&>() == expected;
+}
+
 // The three-way binding of granted purchases: intent "GRANTED" with its key, the receipt under
 // that key pointing back at the intent, and "iap:" + key applied.
 void ValidatePurchaseReceipts(const Json& receipts, const Json& intents, const IntentIndex& intentIndex,
@@ -245,9 +251,11 @@ void ValidatePurchaseReceipts(const Json& receipts, const Json& intents, const I
         const Json& intent = PlayerProfile::Object(intentIndex.Find(clientId));
         paymentKey.assign(kPaymentPrefix);
         paymentKey.append(name);
-        const bool consistent = PlayerProfile::Text(PlayerProfile::Member(receipt, "ownerId")) == ownerId
-            && PlayerProfile::Text(PlayerProfile::Member(receipt, "productId"))
-                == PlayerProfile::Text(PlayerProfile::Member(intent, "productId"))
+        // The receipt's own ids are compared, not read: one that is not even a text does not
+        // match, and is the same broken binding as one that names another owner or product.
+        const bool consistent = IsText(PlayerProfile::Member(receipt, "ownerId"), ownerId)
+            && IsText(PlayerProfile::Member(receipt, "productId"),
+                PlayerProfile::Text(PlayerProfile::Member(intent, "productId")))
             && PlayerProfile::Text(PlayerProfile::Member(intent, "state")) == kGranted
             && PlayerProfile::Text(PlayerProfile::Member(intent, "transactionKey")) == name
             && applied.Contains(paymentKey);

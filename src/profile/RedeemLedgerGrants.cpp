@@ -17,6 +17,9 @@ namespace {
 
 using platform::Json;
 
+// Containers around a stored payload: the document, "redeemReceipts" and the receipt itself.
+constexpr std::size_t kReceiptPayloadLevels = 3;
+
 const Json* Receipt(const Json& snapshot, std::string_view key)
 {
     const Json* receipts = PlayerProfile::Member(snapshot, "redeemReceipts");
@@ -55,6 +58,12 @@ bool RedeemLedger::Receive(AccountProfileStore& store, const Json& result, std::
         throw platform::FormatError("Conflicting redemption reward.");
     }
     PlayerProfile::Identity(session);
+    // The result is stored three levels down (document, "redeemReceipts", its receipt); one that
+    // would nest the document past what the profile reader takes is refused here, with nothing
+    // stored, instead of a file that no later start could read.
+    if (platform::JsonDepth(result) + kReceiptPayloadLevels > platform::kJsonMaxDepth) {
+        throw platform::FormatError("Redemption result nests too deeply.");
+    }
 
     const std::string sessionId(session);
     const std::string hash(codeHash);

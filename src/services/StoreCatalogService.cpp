@@ -1,5 +1,6 @@
 #include "services/StoreCatalogService.h"
 
+#include <chrono>
 #include <exception>
 #include <utility>
 
@@ -22,6 +23,7 @@ std::function<bool()> StoreCatalogService::CanPurchase;
 std::function<void(std::string_view, std::string_view)> StoreCatalogService::Dialog;
 std::function<void(std::string_view, float)> StoreCatalogService::Toast;
 std::function<platform::Node*()> StoreCatalogService::PanelParent;
+std::function<double()> StoreCatalogService::Now;
 
 namespace {
 
@@ -109,7 +111,10 @@ void StoreCatalogService::RefreshInBackground()
 
 double StoreCatalogService::RealNow() const
 {
-    return GetEngine().GetClock().RealTime();
+    if (Now) {
+        return Now();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 void StoreCatalogService::Fetch(bool open)
@@ -184,7 +189,8 @@ void StoreCatalogService::Complete(int attempt, std::string_view json)
 
 platform::Task StoreCatalogService::TimeOut(int attempt)
 {
-    co_await platform::WaitReal(TimeoutSeconds);
+    const double deadline = RealNow() + TimeoutSeconds;
+    co_await platform::Until([this, deadline] { return RealNow() >= deadline; });
     if (requesting && generation == attempt) {
         requesting = false;
         ++generation;

@@ -44,6 +44,9 @@ public:
     static std::function<void(std::string_view message, float seconds)> Toast;
     // Where the panel goes; empty: the scene's "HomeCanvas".
     static std::function<platform::Node*()> PanelParent;
+    // Monotonic seconds of the wall's clock, which the host's answers keep to (a headless run's
+    // frame clock races far ahead of it); tests set their own.
+    static std::function<double()> Now;
 
     // Fetches and shows the store.
     static void Open();

@@ -243,7 +243,13 @@ void TarvoBootstrap::Configure(const std::string& sdkText, const std::string& ho
         RedeemCoordinator::Hooks{
             .ready = [] { return PlayerData::IsReady(); },
             .account = [this] { return ResolveAccount(); },
-            .time = [this] { return GetEngine().GetClock().RealTime(); },
+            // The wall's monotonic clock: the host answers in wall time, and a headless run's frame
+            // clock races far ahead of it, which would time every request out at once.
+            .time =
+                [] {
+                    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                        .count();
+                },
             .notify = notify,
             .committed = [](const AccountProfileStore* store, std::int64_t gain,
                              bool interactive) { PlayerData::RedeemCommitted(store, gain, interactive); },
@@ -407,12 +413,12 @@ std::shared_ptr<AccountProfileStore> TarvoBootstrap::ResolveAccount()
         return profile;
     }
     std::shared_ptr<AccountProfileStore> store = OpenStore(owner);
-    std::vector<std::string> keys;
-    if (InstalledHooks().collectibleKeys) {
-        keys = InstalledHooks().collectibleKeys();
-    }
     LegacyPrefsReader reader(GetEngine().GetPrefs());
     try {
+        std::vector<std::string> keys;
+        if (InstalledHooks().collectibleKeys) {
+            keys = InstalledHooks().collectibleKeys();
+        }
         LegacyAccountArchive::ImportOnce(directory, *store, reader, keys);
     } catch (const std::exception& error) {
         // Bad legacy values or a damaged claim must not lock the account out: it opens without
@@ -456,6 +462,10 @@ void TarvoBootstrap::OpenGame()
 
 void TarvoBootstrap::Block(std::string_view text)
 {
+    // One failure can be reported twice (the SDK's failure event, then the start-up guard).
+    if (blocked && GateVisible() && GateText() == text) {
+        return;
+    }
     blocked = true;
     PlayerData::Suspend();
     DisposePayments();

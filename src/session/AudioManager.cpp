@@ -64,11 +64,9 @@ void AudioManager::OnCreate()
         btnSound, unlockMission, comboSound[0], comboSound[1], comboSound[2]};
 
     platform::Prefs& prefs = GetEngine().GetPrefs();
-    for (const std::string_view key : {MusicKey, SoundKey, HapticKey}) {
-        if (!prefs.HasKey(key)) {
-            prefs.SetInt(key, 1);
-        }
-    }
+    // A first start stores the three switches as on, in one write; a later start writes nothing
+    // (the toggles below store a value only when it changes).
+    prefs.SetMissingInts({{MusicKey, 1}, {SoundKey, 1}, {HapticKey, 1}});
     musicState = prefs.GetInt(MusicKey, 1) == 1 ? 1 : 0;
     ToogleMusic(musicState == 1);
     soundState = prefs.GetInt(SoundKey, 1) == 1 ? 1 : 0;

@@ -167,6 +167,10 @@ void GameManager::StartBoard()
         HandleLevelFailure();
         return;
     }
+    rules.Begin(gameBoard->currentLv.totalProductCount, gameBoard->currentLv.time);
+    if (StarRoot* stars = Stars()) {
+        stars->SetPendingStars(0);
+    }
     if (uiManager && uiManager->gameView) {
         uiManager->gameView->InitView();
         uiManager->gameView->ShowView();
@@ -212,7 +216,7 @@ void GameManager::ReplayLevel()
         gameBoard->CleanBoard();
     }
     currentState = GAME_STATE::IN_GAME;
-    inGameStar = 0;
+    rules.inGameStar = 0;
     StartBoard();
 }
 
@@ -227,7 +231,7 @@ void GameManager::NextLevel()
     }
     currentLevel = PlayerData::GetInt("Level", 0);
     currentState = GAME_STATE::IN_GAME;
-    inGameStar = 0;
+    rules.inGameStar = 0;
     StartBoard();
 }
 
@@ -248,7 +252,7 @@ void GameManager::BackToHome()
     if (uiManager && uiManager->gameLoadingView) {
         uiManager->gameLoadingView->ShowView();
     }
-    inGameStar = 0;
+    rules.inGameStar = 0;
     // Stars still flying from the level left land nowhere.
     if (StarRoot* stars = Stars()) {
         stars->SetPendingStars(0);
@@ -290,18 +294,18 @@ platform::Task GameManager::ShowGameWinIE()
 {
     // Every wait ends with a look at the level: once it was replayed, replaced or left, the rest
     // of its win belongs to nothing on the screen.
-    const std::uint64_t epoch = levelEpoch;
+    const std::uint64_t epoch = LevelEpoch();
     co_await platform::NextFrame();
-    if (levelEpoch != epoch) {
+    if (LevelEpoch() != epoch) {
         co_return;
     }
     const StarRoot* stars = Stars();
-    const std::int32_t settled = inGameStar + (stars != nullptr ? stars->PendingStars() : 0);
+    const std::int32_t settled = rules.inGameStar + (stars != nullptr ? stars->PendingStars() : 0);
     if (!PlayerData::CompleteLevel(currentLevel, settled, Progress())) {
         co_return;
     }
     co_await platform::WaitGame(kFireworkDelay);
-    if (levelEpoch != epoch) {
+    if (LevelEpoch() != epoch) {
         co_return;
     }
     if (AudioManager* audio = AudioManager::Instance()) {
@@ -312,7 +316,7 @@ platform::Task GameManager::ShowGameWinIE()
         winVfx->Emit(kFireworkParticles);
     }
     co_await platform::WaitGame(kWinViewDelay);
-    if (levelEpoch != epoch) {
+    if (LevelEpoch() != epoch) {
         co_return;
     }
     if (uiManager && uiManager->gameView) {
@@ -379,7 +383,70 @@ bool GameManager::AddFreeze(std::int32_t amount)
 
 bool GameManager::UpdateStageProgress()
 {
-    return uiManager && uiManager->gameView && uiManager->gameView->UpdateStageProgress();
+    switch (rules.Judge(currentState)) {
+    case LevelRules::MatchVerdict::HOLD:
+        rules.HoldMatch();
+        return false;
+    case LevelRules::MatchVerdict::DROP:
+        return false;
+    case LevelRules::MatchVerdict::COUNT:
+        break;
+    }
+    // Recorded first: a match the profile refuses is not counted, does not move the combo and
+    // cannot end the level. The record's Changed event refreshes currentXPRank before the count.
+    if (!PlayerData::RecordMatch(Progress())) {
+        return false;
+    }
+    const LevelRules::Counted counted = rules.CountMatch(currentXPRank, gamePlaySetting.rankStep);
+    if (counted.stampDraw) {
+        UnlockStamp();
+    }
+    if (counted.rankStep && uiManager) {
+        uiManager->rwRankView.ShowView();
+    }
+    GameView* view = uiManager ? uiManager->gameView.Get() : nullptr;
+    if (view != nullptr) {
+        view->ShowStageProgress();
+    }
+    if (counted.won) {
+        currentState = GAME_STATE::LEVEL_CLEAR;
+        ShowGameWin();
+        platform::Log::Info("GAME WIN");
+    }
+    return true;
+}
+
+void GameManager::ResumeTimer()
+{
+    currentState = GAME_STATE::IN_GAME;
+    // The clears that landed while the fail view was up count now, in the order they landed.
+    // Their combo stars were never flown, so they are credited at once.
+    for (std::int32_t held = rules.ResumeTimer(); held > 0 && currentState == GAME_STATE::IN_GAME; --held) {
+        if (UpdateStageProgress() && rules.comboCount > 1) {
+            rules.GetStarCombo(rules.comboCount);
+            if (uiManager && uiManager->gameView) {
+                uiManager->gameView->ShowStars();
+            }
+        }
+    }
+}
+
+void GameManager::Tick(float dt)
+{
+    const LevelRules::Step step = rules.Tick(dt, currentState);
+    GameView* view = uiManager ? uiManager->gameView.Get() : nullptr;
+    if (view != nullptr) {
+        view->ShowFrame(step);
+    }
+    if (!step.timedOut) {
+        return;
+    }
+    platform::Log::Info("Time OUT");
+    if (view != nullptr) {
+        view->ShowTimeOut();
+    }
+    currentState = GAME_STATE::TIME_OUT;
+    ShowGameFail();
 }
 
 void GameManager::HideTut()
@@ -391,7 +458,7 @@ void GameManager::HideTut()
 
 std::int32_t GameManager::ComboCount() const
 {
-    return uiManager && uiManager->gameView ? uiManager->gameView->comboCount : 0;
+    return rules.comboCount;
 }
 
 void GameManager::SpawnStar(glm::vec3 spawnPos, std::int32_t combo)

@@ -21,6 +21,8 @@
 #include "platform/engine/tasks/Task.h"
 #include "profile/PlayerDataTypes.h"
 #include "profile/ProfileEvent.h"
+#include "session/GameState.h"
+#include "session/LevelRules.h"
 #include "session/Singleton.h"
 
 namespace platform {
@@ -41,13 +43,7 @@ class UIManager;
 
 class GameManager final : public Singleton<GameManager>, public BoardHost, public BoardPlayHost {
 public:
-    enum class GAME_STATE : std::int32_t {
-        IN_HOME = 0,
-        IN_GAME = 1,
-        IN_GAME_POPUP = 2,
-        TIME_OUT = 3,
-        LEVEL_CLEAR = 4,
-    };
+    using GAME_STATE = tarvo::GAME_STATE;
 
     GamePlaySetting gamePlaySetting;
     platform::Ref<platform::ParticleBurst> comboVfx;
@@ -72,8 +68,10 @@ public:
     std::int32_t currentLuckySpinProgress = 0;
     std::int32_t currentRewardVictoryProgress = 0;
     std::int32_t currentXPRank = 0;
-    std::int32_t inGameStar = 0;
     GAME_STATE currentState = GAME_STATE::IN_HOME;
+    // The rules of the level being played: clock, combo, progress, stars (inGameStar), and
+    // whether it is won or out of time. The in-level view shows them.
+    LevelRules rules;
 
     static constexpr int kTargetFrameRate = 60;
     static constexpr double kPendingRewardDelay = 0.3;
@@ -104,6 +102,8 @@ public:
     bool AddHint(std::int32_t amount);
     bool AddShuffle(std::int32_t amount);
     bool AddFreeze(std::int32_t amount);
+    // The paid resume (GameView.ResumeTimer): 60 s more; clears that landed meanwhile count now.
+    void ResumeTimer();
 
     // The tuning values the profile's settlement and rank rules take.
     [[nodiscard]] TarvoIntegration::ProgressSettings Progress() const;
@@ -113,7 +113,7 @@ public:
     [[nodiscard]] TarvoIntegration::LivesManager* Lives() const;
     // Changes whenever a level starts or is left. A wait, a flight or a late callback
     // remembers it and does nothing once it has changed: what it was for has ended.
-    [[nodiscard]] std::uint64_t LevelEpoch() const noexcept { return levelEpoch; }
+    [[nodiscard]] std::uint64_t LevelEpoch() const noexcept { return rules.Epoch(); }
 
     // BoardHost
     [[nodiscard]] std::int32_t CurrentLevel() const override { return currentLevel; }
@@ -137,6 +137,8 @@ protected:
     void OnCreate() override;
     void OnStart() override;
     void OnRemove() override;
+    // Steps the level's rules and acts on what they decide.
+    void Tick(float dt) override;
 
 private:
     [[nodiscard]] platform::Task ResumePendingRewards();
@@ -145,11 +147,10 @@ private:
     void StartBoard();
     void LeaveLevelEffects();
     // The level being played has ended for good (left, replayed or replaced).
-    void EndLevel() noexcept { ++levelEpoch; }
+    void EndLevel() noexcept { rules.End(); }
     [[nodiscard]] static bool AddCounter(const char* key, std::int32_t amount);
 
     TarvoIntegration::ProfileEvent::Subscription changedSubscription = 0;
-    std::uint64_t levelEpoch = 0;
     static inline StartupHook startupHook;
 };
 

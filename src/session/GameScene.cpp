@@ -30,22 +30,37 @@ namespace tarvo {
 
 namespace {
 
-GamePlaySetting LoadSetting(platform::Engine& engine)
+constexpr const char* kSettingFile = "settings/GamePlaySetting.json";
+constexpr const char* kProductFile = "settings/ProductSet.json";
+
+// The fault of a settings file as the board reports it: the file, then what is wrong with it
+// (the loader's own messages already begin with the file).
+std::string SettingsFault(const char* file, const std::exception& error)
+{
+    const std::string message = error.what();
+    return message.starts_with(std::string(file) + ":") ? message : std::string(file) + ": " + message;
+}
+
+// A record that cannot be read leaves the defaults in place for the screens, and its fault in
+// fault: no level is played on made-up tuning.
+GamePlaySetting LoadSetting(platform::Engine& engine, std::string& fault)
 {
     try {
         return GamePlaySetting::FromJson(*engine.GetAssets().LoadRecord("settings/GamePlaySetting"));
     } catch (const std::exception& error) {
         platform::Log::Error("Tuning record unreadable: {}", error.what());
+        fault = SettingsFault(kSettingFile, error);
         return {};
     }
 }
 
-std::optional<ProductSet> LoadProducts(platform::Engine& engine)
+std::optional<ProductSet> LoadProducts(platform::Engine& engine, std::string& fault)
 {
     try {
         return ProductSet::FromJson(*engine.GetAssets().LoadRecord("settings/ProductSet"));
     } catch (const std::exception& error) {
         platform::Log::Error("Product sets unreadable: {}", error.what());
+        fault = SettingsFault(kProductFile, error);
         return std::nullopt;
     }
 }
@@ -82,7 +97,8 @@ GameManager& GameScene::Build(platform::Engine& engine)
     platform::Node& boardNode = engine.CreateNode("Board");
     auto& board = boardNode.AddComponent<BoardGenerator>();
     boardNode.AddComponent<BoardInput>();
-    board.productSetData = LoadProducts(engine);
+    std::string productFault;
+    board.productSetData = LoadProducts(engine, productFault);
     board.shelfLayerMask = ShelfLayerMask();
     board.waresLayerMask = WaresLayerMask();
 
@@ -135,7 +151,9 @@ GameManager& GameScene::Build(platform::Engine& engine)
     OpenLoading::Create(engine);
 
     GameManager& manager = GameManager::Instance(engine);
-    manager.gamePlaySetting = LoadSetting(engine);
+    std::string settingFault;
+    manager.gamePlaySetting = LoadSetting(engine, settingFault);
+    board.contentFault = !settingFault.empty() ? settingFault : productFault;
     manager.comboVfx = &comboVfx;
     manager.winVfx = &winVfx;
     manager.clearVfx = &clearVfx;

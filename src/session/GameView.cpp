@@ -3,14 +3,12 @@
 #include "board/BoardGenerator.h"
 #include "board/Boosters.h"
 #include "platform/Log.h"
-#include "platform/Random.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/tasks/Waits.h"
 #include "platform/engine/ui/OpacityGroup.h"
 #include "platform/engine/ui/UiImage.h"
 #include "platform/engine/ui/UiLabel.h"
 #include "platform/engine/ui/UiRect.h"
-#include "profile/PlayerData.h"
 #include "session/AudioManager.h"
 #include "session/BoostItem.h"
 #include "session/BuyBoostView.h"
@@ -25,7 +23,6 @@
 
 namespace tarvo {
 
-using TarvoIntegration::PlayerData;
 using State = GameManager::GAME_STATE;
 
 GameManager* GameView::Manager()
@@ -33,10 +30,10 @@ GameManager* GameView::Manager()
     return GameManager::Existing();
 }
 
-std::string GameView::FormatClock(float seconds)
+const LevelRules* GameView::Rules()
 {
-    const auto whole = static_cast<long long>(std::floor(std::max(seconds, 0.0f)));
-    return fmt::format("{:02}:{:02}", (whole / 60) % 60, whole % 60);
+    const GameManager* gm = Manager();
+    return gm != nullptr ? &gm->rules : nullptr;
 }
 
 void GameView::InitView()
@@ -53,40 +50,25 @@ void GameView::InitView()
     } else if (tutObj) {
         tutObj->SetActive(false);
     }
-
+    const LevelRules& rules = gm->rules;
+    shownCombo = LevelRules::ComboState::HIDE;
     SetComboOpacity(0.0f);
-    currentCollectWares = 0;
-    heldMatches = 0;
-    gm->inGameStar = 0;
-    if (StarRoot* stars = gm->Stars()) {
-        stars->SetPendingStars(0);
-    }
-    const LevelData level = gm->gameBoard ? gm->gameBoard->currentLv : LevelData{};
-    collectWaresMax = 3 * level.totalProductCount;
-    UpdateProgressDisplay();
-
+    ShowProgress();
     if (currentLevelTxt) {
         currentLevelTxt->SetText(fmt::format("LV {}", gm->currentLevel));
     }
-    collectStars = 0;
     if (collectStarTxt) {
-        collectStarTxt->SetText(std::to_string(collectStars));
+        collectStarTxt->SetText(std::to_string(rules.collectStars));
     }
-
-    const float t = level.time == LevelData::kDefaultTime ? kDefaultTime : static_cast<float>(level.time);
-    timerMax = static_cast<std::int32_t>(t);
-    currentTime = t;
+    // The clock text is first written by the first clock update.
+    shownClockSeconds = -1;
     if (timerTxt) {
         timerTxt->GetNode().SetActive(true);
     }
-
     if (collectedStarTxt) {
-        collectedStarTxt->SetText(std::to_string(gm->inGameStar));
+        collectedStarTxt->SetText(std::to_string(rules.inGameStar));
     }
-    comboCount = 0;
-    comboTween.Kill();
-    currentComboState = ComboState::HIDE;
-    InFreeze = false;
+    shownFreeze = false;
     if (frozenPanel) {
         frozenPanel->SetActive(false);
     }
@@ -94,131 +76,99 @@ void GameView::InitView()
     UpdateRankBar();
 }
 
-void GameView::UpdateProgressDisplay()
+void GameView::ShowProgress()
 {
+    const LevelRules* rules = Rules();
+    if (rules == nullptr) {
+        return;
+    }
     if (stageProgressTxt) {
-        stageProgressTxt->SetText(
-            std::to_string(currentCollectWares) + "/" + std::to_string(collectWaresMax));
+        stageProgressTxt->SetText(rules->ProgressText());
     }
     if (stageProgressBar) {
-        const float share = collectWaresMax > 0
-            ? static_cast<float>(currentCollectWares) / static_cast<float>(collectWaresMax)
-            : 0.0f;
-        stageProgressBar->SetExtraSize({kProgressBarWidth * share, kProgressBarHeight});
+        stageProgressBar->SetExtraSize({kProgressBarWidth * rules->ProgressShare(), kProgressBarHeight});
     }
 }
 
-void GameView::Tick(float dt)
+void GameView::ShowFrame(const LevelRules::Step& step)
 {
-    UpdateTimer(dt);
-}
-
-void GameView::UpdateTimer(float dt)
-{
-    GameManager* gm = Manager();
-    if (gm == nullptr || gm->currentState != State::IN_GAME || InFreeze) {
+    const LevelRules* rules = Rules();
+    if (rules == nullptr) {
         return;
     }
-    if (currentTime - dt > 0.0f) {
-        currentTime -= dt;
-        if (timerTxt) {
-            timerTxt->SetText(FormatClock(currentTime));
+    if (step.clockRan && timerTxt) {
+        // The text shows whole seconds: a frame rewrites it only when they change.
+        const auto whole = static_cast<long long>(std::floor(std::max(rules->currentTime, 0.0f)));
+        if (whole != shownClockSeconds) {
+            shownClockSeconds = whole;
+            timerTxt->SetText(LevelRules::FormatClock(rules->currentTime));
         }
-        return;
     }
-    platform::Log::Info("Time OUT");
+    ShowComboGroup();
+    if (rules->InFreeze != shownFreeze) {
+        shownFreeze = rules->InFreeze;
+        if (frozenPanel) {
+            frozenPanel->SetActive(shownFreeze);
+        }
+    }
+}
+
+void GameView::ShowTimeOut()
+{
     if (timerTxt) {
         timerTxt->GetNode().SetActive(false);
     }
-    gm->currentState = State::TIME_OUT;
-    gm->ShowGameFail();
+}
+
+void GameView::ShowComboGroup()
+{
+    const LevelRules* rules = Rules();
+    if (rules == nullptr) {
+        return;
+    }
+    if (rules->currentComboState != shownCombo) {
+        shownCombo = rules->currentComboState;
+        SetComboOpacity(shownCombo == LevelRules::ComboState::SHOWING ? 1.0f : 0.0f);
+    }
+    if (shownCombo == LevelRules::ComboState::SHOWING && comboLoading) {
+        comboLoading->SetFillAmount(rules->currentComboProgress / rules->currentComboProgressMax);
+    }
+}
+
+void GameView::ShowStageProgress()
+{
+    const LevelRules* rules = Rules();
+    if (rules == nullptr) {
+        return;
+    }
+    UpdateRankBar();
+    ShowProgress();
+    if (rules->comboCount >= 2 && comboTxt) {
+        comboTxt->SetText(rules->ComboText());
+    }
+    ShowComboGroup();
 }
 
 bool GameView::UpdateStageProgress()
 {
     GameManager* gm = Manager();
-    if (gm == nullptr) {
-        return false;
-    }
-    // Only a level in play counts a match; a pause does not stop the clears already under way.
-    // A clear that lands after the clock ran out waits for the paid resume: the time-out came
-    // first, so it neither wins nor counts while the fail view is up. Once the level is won, or
-    // left, nothing more counts.
-    if (gm->currentState == State::TIME_OUT) {
-        ++heldMatches;
-        return false;
-    }
-    if (gm->currentState != State::IN_GAME && gm->currentState != State::IN_GAME_POPUP) {
-        return false;
-    }
-    if (!PlayerData::RecordMatch(gm->Progress())) {
-        return false;
-    }
-    currentCollectWares += 3;
-    if (platform::Random::Range(0, 20) == 10) {
-        gm->UnlockStamp();
-    }
-    const std::int32_t rankStep = gm->gamePlaySetting.rankStep;
-    if (rankStep > 0 && gm->currentXPRank % rankStep == 0 && gm->uiManager) {
-        gm->uiManager->rwRankView.ShowView();
-    }
-    UpdateRankBar();
-    UpdateProgressDisplay();
-
-    comboCount += 1;
-    if (comboCount >= 2) {
-        if (comboTxt) {
-            comboTxt->SetText(fmt::format("X{}", comboCount - 1));
-        }
-        if (currentComboState == ComboState::SHOWING) {
-            currentComboProgressMax = kComboProgressMax;
-            comboTween.Restart();
-        } else if (currentComboState == ComboState::HIDE) {
-            ShowCombo();
-        }
-    }
-    if (currentCollectWares == collectWaresMax) {
-        gm->currentState = State::LEVEL_CLEAR;
-        gm->ShowGameWin();
-        platform::Log::Info("GAME WIN");
-    }
-    return true;
+    return gm != nullptr && gm->UpdateStageProgress();
 }
 
 void GameView::ShowCombo()
 {
-    currentComboState = ComboState::SHOWING;
-    currentComboProgressMax = kComboProgressMax;
-    SetComboOpacity(1.0f);
-    comboTween.Kill();
-    platform::Ref<GameView> self(this);
-    comboTween = GetEngine()
-                     .GetTweens()
-                     .Float(
-                         kComboProgressMax, 0.0f, kComboSeconds,
-                         [self](float value) {
-                             if (!self) {
-                                 return;
-                             }
-                             self->currentComboProgress = value;
-                             if (self->comboLoading) {
-                                 self->comboLoading->SetFillAmount(value / self->currentComboProgressMax);
-                             }
-                         },
-                         platform::TweenTarget::Of(*this))
-                     .SetEase(platform::Ease::Linear)
-                     .OnComplete([self] {
-                         if (self) {
-                             self->HideCombo();
-                         }
-                     });
+    if (GameManager* gm = Manager()) {
+        gm->rules.ShowCombo();
+        ShowComboGroup();
+    }
 }
 
 void GameView::HideCombo()
 {
-    currentComboState = ComboState::HIDE;
-    comboCount = 0;
-    SetComboOpacity(0.0f);
+    if (GameManager* gm = Manager()) {
+        gm->rules.HideCombo();
+        ShowComboGroup();
+    }
 }
 
 void GameView::SetComboOpacity(float opacity)
@@ -234,13 +184,17 @@ void GameView::SetComboOpacity(float opacity)
 
 void GameView::GetStarCombo(std::int32_t combo)
 {
-    GameManager* gm = Manager();
-    if (gm == nullptr) {
-        return;
+    if (GameManager* gm = Manager()) {
+        gm->rules.GetStarCombo(combo);
+        ShowStars();
     }
-    gm->inGameStar += combo;
-    if (collectStarTxt) {
-        collectStarTxt->SetText(std::to_string(gm->inGameStar));
+}
+
+void GameView::ShowStars()
+{
+    const LevelRules* rules = Rules();
+    if (rules != nullptr && collectStarTxt) {
+        collectStarTxt->SetText(std::to_string(rules->inGameStar));
     }
 }
 
@@ -250,17 +204,15 @@ void GameView::UpdateRankBar()
     if (gm == nullptr || gm->gamePlaySetting.rankStep <= 0) {
         return;
     }
-    const std::int32_t step = gm->gamePlaySetting.rankStep;
-    const std::int32_t q = gm->currentXPRank / step;
+    const LevelRules::RankBar bar = LevelRules::RankBarFor(gm->currentXPRank, gm->gamePlaySetting.rankStep);
     if (currentRankTxt) {
-        currentRankTxt->SetText(std::to_string(q + 1));
+        currentRankTxt->SetText(std::to_string(bar.current));
     }
     if (nextRankTxt) {
-        nextRankTxt->SetText(std::to_string(q + 2));
+        nextRankTxt->SetText(std::to_string(bar.next));
     }
     if (rankProcessImg) {
-        rankProcessImg->SetFillAmount(
-            static_cast<float>(gm->currentXPRank - q * step) / static_cast<float>(step));
+        rankProcessImg->SetFillAmount(bar.fill);
     }
 }
 
@@ -362,8 +314,11 @@ void GameView::UseBooster(BoostType type)
         stock = gm->currentShuffle;
         break;
     case BoostType::FREEZE:
-        InFreeze = true;
-        StartTask(FreezeTask(gm->LevelEpoch()));
+        gm->rules.StartFreeze();
+        if (frozenPanel) {
+            frozenPanel->SetActive(true);
+        }
+        shownFreeze = true;
         stock = gm->currentFreeze;
         break;
     }
@@ -376,22 +331,6 @@ bool GameView::SameLevel(std::uint64_t epoch)
 {
     const GameManager* gm = Manager();
     return gm != nullptr && gm->LevelEpoch() == epoch;
-}
-
-platform::Task GameView::FreezeTask(std::uint64_t epoch)
-{
-    if (frozenPanel) {
-        frozenPanel->SetActive(true);
-    }
-    co_await platform::WaitGame(kFreezeSeconds);
-    // A freeze of a level left meanwhile must not end the next level's freeze early.
-    if (!SameLevel(epoch)) {
-        co_return;
-    }
-    InFreeze = false;
-    if (frozenPanel) {
-        frozenPanel->SetActive(false);
-    }
 }
 
 platform::Task GameView::ShowTutAfter(double seconds, std::uint64_t epoch)
@@ -444,18 +383,9 @@ void GameView::ResumeTimer()
     if (gm == nullptr) {
         return;
     }
-    gm->currentState = State::IN_GAME;
-    currentTime = kResumeTime;
+    gm->ResumeTimer();
     if (timerTxt) {
         timerTxt->GetNode().SetActive(true);
-    }
-    // The clears that landed while the fail view was up count now, in the order they landed.
-    // A combo star of such a clear was never flown, so it is credited at once.
-    for (std::int32_t held = std::exchange(heldMatches, 0); held > 0 && gm->currentState == State::IN_GAME;
-         --held) {
-        if (UpdateStageProgress() && comboCount > 1) {
-            GetStarCombo(comboCount);
-        }
     }
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
-// The in-level screen: the level's clock, the count of cleared wares that decides the win, the
-// combo counter with its countdown, the star counter, the rank bar and the three booster buttons.
-// Every clear and every hint ends in UpdateStageProgress, which records the match in the profile
-// first and only then counts it. Laid out in code (GameViewLayout.cpp).
+// The in-level screen: it shows the level's clock, the count of cleared wares, the combo with its
+// countdown, the star counter, the rank bar and the three booster buttons. The rules behind them
+// (the game manager's LevelRules) decide; this view only shows them and forwards its buttons.
+// Laid out in code (GameViewLayout.cpp).
 
+#include "session/LevelRules.h"
 #include "session/SessionView.h"
 
 #include "platform/engine/Ref.h"
@@ -28,14 +29,8 @@ class GameManager;
 
 class GameView final : public SessionView {
 public:
-    enum class ComboState : std::int32_t { HIDE = 0, SHOWING = 1, MOVING_FORWARD = 2, MOVING_BACK = 3 };
     enum class BoostType : std::int32_t { HINT = 0, SHUFFLE = 1, FREEZE = 2 };
 
-    static constexpr float kDefaultTime = 200.0f;
-    static constexpr float kResumeTime = 60.0f;
-    static constexpr float kComboSeconds = 7.5f;
-    static constexpr float kComboProgressMax = 100.0f;
-    static constexpr double kFreezeSeconds = 10.0;
     static constexpr double kTutShowDelay = 1.0;
     static constexpr double kTutHideDelay = 6.0;
     static constexpr float kProgressBarWidth = 140.0f;
@@ -43,20 +38,6 @@ public:
 
     // Builds the screen on a new node under parent (the in-level canvas).
     static GameView& Create(platform::Engine& engine, platform::Node& parent);
-
-    std::int32_t currentCollectWares = 0;
-    std::int32_t collectWaresMax = 0;
-    std::int32_t collectStars = 0;
-    std::int32_t comboCount = 0;
-    std::int32_t timerMax = 0;
-    float currentTime = 0.0f;
-    ComboState currentComboState = ComboState::HIDE;
-    platform::TweenHandle comboTween;
-    float currentComboProgress = 0.0f;
-    float currentComboProgressMax = kComboProgressMax;
-    bool InFreeze = false;
-    // Clears that landed after the clock ran out: they count only if play resumes.
-    std::int32_t heldMatches = 0;
 
     platform::Ref<BoostItem> hintItem;
     platform::Ref<BoostItem> shuffleItem;
@@ -78,7 +59,10 @@ public:
     // The star counter the flying stars aim at.
     platform::Ref<platform::UiRect> starTarget;
 
+    // Shows the level the game manager has just begun.
     void InitView() override;
+    // The operations the board, the buttons and the flying stars call. The level's rules live in
+    // the game manager's LevelRules; these forward to it and show the result.
     // True when the match counted.
     bool UpdateStageProgress();
     void GetStarCombo(std::int32_t combo);
@@ -93,21 +77,31 @@ public:
     void RemoveAds();
     void ShowCombo();
     void HideCombo();
-    // "mm:ss" of a time span in seconds, fractions cut off.
-    [[nodiscard]] static std::string FormatClock(float seconds);
+
+    // What a match changed: progress, rank bar, combo.
+    void ShowStageProgress();
+    // What a frame changed: the clock, the combo countdown, the frost.
+    void ShowFrame(const LevelRules::Step& step);
+    // The clock ran out: its text goes.
+    void ShowTimeOut();
+    void ShowStars();
 
 private:
-    void Tick(float dt) override;
-    void UpdateTimer(float dt);
-    void UpdateProgressDisplay();
-    void UseBooster(BoostType type);
+    void ShowProgress();
+    void ShowComboGroup();
     void SetComboOpacity(float opacity);
+    void UseBooster(BoostType type);
     [[nodiscard]] platform::Task ShowTutAfter(double seconds, std::uint64_t epoch);
     [[nodiscard]] platform::Task HideTutAfter(double seconds, std::uint64_t epoch);
-    [[nodiscard]] platform::Task FreezeTask(std::uint64_t epoch);
     [[nodiscard]] static bool SameLevel(std::uint64_t epoch);
     [[nodiscard]] BoostItem* Item(BoostType type) const;
     [[nodiscard]] static GameManager* Manager();
+    [[nodiscard]] static const LevelRules* Rules();
+
+    // What the screen shows now, so that a frame rewrites only what changed.
+    long long shownClockSeconds = -1;
+    bool shownFreeze = false;
+    LevelRules::ComboState shownCombo = LevelRules::ComboState::HIDE;
 };
 
 } // namespace tarvo

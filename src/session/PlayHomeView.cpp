@@ -15,6 +15,7 @@
 #include "session/Theme.h"
 #include "session/UIManager.h"
 
+#include <functional>
 #include <string>
 
 #include <fmt/format.h>
@@ -81,6 +82,43 @@ PlayHomeView& PlayHomeView::Create(platform::Engine& /*engine*/, platform::Node&
             self->PlayGame();
         }
     });
+    // The online services, until the home and settings screens carry them.
+    platform::Ref<UIManager> registry(uiManager);
+    const struct {
+        const char* name;
+        const char* caption;
+        float x;
+        std::function<void()> clicked;
+    } services[] = {
+        {"Shop", "SHOP", -230.0f,
+            [registry] {
+                if (registry) {
+                    registry->OpenStoreCatalog();
+                }
+            }},
+        {"GiftCode", "GIFT CODE", 0.0f,
+            [registry] {
+                if (registry) {
+                    registry->giftCodeView.ShowView();
+                }
+            }},
+        {"SignOut", "SIGN OUT", 230.0f,
+            [registry] {
+                if (registry) {
+                    registry->SignOut();
+                }
+            }},
+    };
+    for (const auto& service : services) {
+        Theme::Button(root.GetNode(),
+            {.name = service.name,
+                .pos = {service.x, -330},
+                .size = {210, 90},
+                .color = Theme::ButtonAlt,
+                .caption = service.caption,
+                .fontSize = Theme::SmallSize,
+                .clicked = service.clicked});
+    }
     uiManager.homeView.initView = [self] {
         if (self) {
             self->InitView();

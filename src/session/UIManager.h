@@ -167,6 +167,12 @@ public:
             openStoreCatalog();
         }
     }
+    void SignOut() const
+    {
+        if (signOut) {
+            signOut();
+        }
+    }
     void Dialog(std::string_view title, std::string_view message) const
     {
         if (dialog) {

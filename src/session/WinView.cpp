@@ -191,7 +191,7 @@ void WinView::InitView()
         return;
     }
     if (starTxt) {
-        starTxt->SetText(std::to_string(gm->inGameStar));
+        starTxt->SetText(std::to_string(gm->rules.inGameStar));
     }
     const GamePlaySetting& setting = gm->gamePlaySetting;
     auto share = [](std::int32_t value, std::int32_t max) {
@@ -297,7 +297,7 @@ void WinView::PlayStarVfx()
                 }
                 if (last && self && self->starTxt) {
                     if (GameManager* gm = GameManager::Existing()) {
-                        self->starTxt->SetText(std::to_string(gm->inGameStar));
+                        self->starTxt->SetText(std::to_string(gm->rules.inGameStar));
                     }
                 }
             });

@@ -123,12 +123,13 @@ TEST_F(TarvoBinary, HelpNamesTheFlags)
     }
 }
 
-TEST_F(TarvoBinary, BadFlagsExitNonZeroWithAMessage)
+TEST_F(TarvoBinary, BadFlagsExitTwoWithAMessage)
 {
-    for (const char* arguments : {"--no-such-flag", "--frames zero", "--size 12", "--headless --offscreen"}) {
+    for (const char* arguments : {"--no-such-flag", "--bogus", "--frames zero", "--size 12", "--size 12x",
+             "--headless --offscreen", "--levels 0", "--board x"}) {
         SCOPED_TRACE(arguments);
         const RunResult result = Run(arguments);
-        EXPECT_NE(result.exitCode, 0);
+        EXPECT_EQ(result.exitCode, 2);
         EXPECT_FALSE(result.err.empty());
     }
 }

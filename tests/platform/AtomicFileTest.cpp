@@ -71,9 +71,9 @@ TEST(AtomicFileTest, FirstCommitMakesNoBackupAndTheSecondKeepsTheFirst)
     EXPECT_FALSE(fs.Exists(kTemp));
 }
 
-// A later commit flushes the data once and the directory once, between its two renames; only
-// the very first commit (no backup to fall back on) flushes after its rename as well.
-TEST(AtomicFileTest, CommitFlushesTheDataOnceAndTheDirectoryBetweenTheRenames)
+// A commit flushes the data once, before either rename, and the directory once, after both: on
+// return the new generation is durable whatever order the disk writes the renames in.
+TEST(AtomicFileTest, CommitFlushesTheDataBeforeTheRenamesAndTheDirectoryAfterThem)
 {
     const auto durabilityOps = [](SimulatedFileSystem& fs) {
         std::vector<FsOperation> ops;
@@ -91,6 +91,7 @@ TEST(AtomicFileTest, CommitFlushesTheDataOnceAndTheDirectoryBetweenTheRenames)
     AtomicCommit(first, kPath, Generation(1));
     EXPECT_EQ(durabilityOps(first),
         (std::vector<FsOperation>{FsOperation::Fsync, FsOperation::Rename, FsOperation::FsyncDirectory}));
+    EXPECT_EQ(first.UnflushedNameChanges(), 0U);
 
     SimulatedFileSystem later;
     later.PutDurableFile(kPath, Generation(1));
@@ -98,15 +99,34 @@ TEST(AtomicFileTest, CommitFlushesTheDataOnceAndTheDirectoryBetweenTheRenames)
     AtomicCommit(later, kPath, Generation(2));
     EXPECT_EQ(durabilityOps(later),
         (std::vector<FsOperation>{
-            FsOperation::Fsync, FsOperation::Rename, FsOperation::FsyncDirectory, FsOperation::Rename}));
+            FsOperation::Fsync, FsOperation::Rename, FsOperation::Rename, FsOperation::FsyncDirectory}));
+    EXPECT_EQ(later.UnflushedNameChanges(), 0U);
 }
 
-// A commit returns before its last rename is flushed. A power cut at any step of the commit
-// after it must still never lose it: the reader finds that generation or the next one.
+// The generation number a file holds, nullopt for a missing file.
+std::optional<int> GenerationOf(const std::optional<std::string>& bytes)
+{
+    if (!bytes || !IsComplete(*bytes)) {
+        return std::nullopt;
+    }
+    return std::stoi(bytes->substr(std::string("<generation ").size()));
+}
+
+// A backup is an older whole generation than the live file, or missing.
+bool BackupIsOlder(const Files& found)
+{
+    const std::optional<int> live = GenerationOf(found.live);
+    const std::optional<int> backup = GenerationOf(found.backup);
+    return !found.backup || (live && backup && *backup < *live);
+}
+
+const PowerCutMode kModes[] = {
+    PowerCutMode::Keep, PowerCutMode::Drop, PowerCutMode::Tear, PowerCutMode::Reorder, PowerCutMode::Subset};
+
+// A power cut at any step of the commit after one that returned must never lose the one that
+// returned: the reader finds that generation or the next one.
 TEST(AtomicFileTest, PowerCutDuringTheNextCommitKeepsTheOneThatReturned)
 {
-    const PowerCutMode modes[]
-        = {PowerCutMode::Keep, PowerCutMode::Drop, PowerCutMode::Tear, PowerCutMode::Reorder};
     std::size_t steps = 0;
     {
         SimulatedFileSystem fs;
@@ -117,10 +137,11 @@ TEST(AtomicFileTest, PowerCutDuringTheNextCommitKeepsTheOneThatReturned)
         steps = fs.Operations().size();
     }
     for (std::size_t step = 1; step <= steps + 1; ++step) {
-        for (const PowerCutMode mode : modes) {
+        for (const PowerCutMode mode : kModes) {
             SCOPED_TRACE("cut before step " + std::to_string(step) + " in mode "
                 + std::to_string(static_cast<int>(mode)));
             SimulatedFileSystem fs;
+            fs.SeedSubsetCuts(step);
             Put(fs, {Generation(1), Generation(0), {}});
             AtomicCommit(fs, kPath, Generation(2));
             fs.ClearOperations();
@@ -133,10 +154,9 @@ TEST(AtomicFileTest, PowerCutDuringTheNextCommitKeepsTheOneThatReturned)
             static_cast<void>(RecoverAtomic(fs, kPath, IsComplete));
 
             const Files found = Read(fs);
-            const bool isReturned = found.live == Generation(2) && found.backup == Generation(1);
-            const bool isNext = found.live == Generation(3) && found.backup == Generation(2);
-            EXPECT_TRUE(isReturned || isNext) << "live: " << found.live.value_or("(none)")
-                                              << " backup: " << found.backup.value_or("(none)");
+            const std::optional<int> live = GenerationOf(found.live);
+            EXPECT_TRUE(live == 2 || live == 3) << "live: " << found.live.value_or("(none)");
+            EXPECT_TRUE(BackupIsOlder(found)) << "backup: " << found.backup.value_or("(none)");
         }
     }
 }
@@ -209,11 +229,14 @@ TEST(AtomicFileTest, RecoveryHandlesEveryLeftover)
             AtomicRecovery::InstalledTemp, {newGen, oldGen, {}}},
         {"whole temp of a first commit (crash before its rename)", {{}, {}, newGen},
             AtomicRecovery::InstalledTemp, {newGen, {}, {}}},
-        {"torn temp, live moved to backup", {{}, oldGen, torn}, AtomicRecovery::DiscardedIncompleteTemp,
-            {{}, oldGen, {}}},
+        // The move to ".bak" reached the disk, the new name did not: the backup is the newest
+        // generation there is and becomes the live file again.
+        {"torn temp, live moved to backup", {{}, oldGen, torn}, AtomicRecovery::RestoredBackup,
+            {oldGen, {}, {}}},
         {"torn temp of a first commit", {{}, {}, torn}, AtomicRecovery::DiscardedIncompleteTemp, {}},
         {"empty temp of a first commit", {{}, {}, ""}, AtomicRecovery::DiscardedIncompleteTemp, {}},
-        {"backup only", {{}, oldGen, {}}, AtomicRecovery::Clean, {{}, oldGen, {}}},
+        {"backup only", {{}, oldGen, {}}, AtomicRecovery::RestoredBackup, {oldGen, {}, {}}},
+        {"torn backup only", {{}, torn, {}}, AtomicRecovery::Clean, {{}, torn, {}}},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -259,22 +282,21 @@ TEST(AtomicFileTest, PowerCutAtAnyStepLeavesOldOrNewGeneration)
         {"later commit", {Generation(2), Generation(1), {}}, 3},
         {"commit over a stale temp", {Generation(2), Generation(1), "<stale"}, 3},
     };
-    const PowerCutMode modes[]
-        = {PowerCutMode::Keep, PowerCutMode::Drop, PowerCutMode::Tear, PowerCutMode::Reorder};
 
     for (const Start& start : starts) {
         const std::size_t steps = OperationsOfCommit(start.files, start.newGeneration);
         const Files oldState{start.files.live, start.files.backup, {}};
         const Files newState{Generation(start.newGeneration), start.files.live, {}};
         for (std::size_t step = 1; step <= steps + 1; ++step) {
-            for (const PowerCutMode mode : modes) {
-                for (const PowerCutMode recoveryMode : modes) {
+            for (const PowerCutMode mode : kModes) {
+                for (const PowerCutMode recoveryMode : kModes) {
                     for (std::size_t recoveryStep = 1; recoveryStep <= 6; ++recoveryStep) {
                         SCOPED_TRACE(std::string(start.name) + ", cut before step " + std::to_string(step)
                             + " in mode " + std::to_string(static_cast<int>(mode))
                             + ", again before recovery step " + std::to_string(recoveryStep) + " in mode "
                             + std::to_string(static_cast<int>(recoveryMode)));
                         SimulatedFileSystem fs;
+                        fs.SeedSubsetCuts(step * 100 + recoveryStep);
                         Put(fs, start.files);
                         fs.FailOperationNumber(step);
                         bool committed = false;
@@ -297,12 +319,15 @@ TEST(AtomicFileTest, PowerCutAtAnyStepLeavesOldOrNewGeneration)
 
                         const Files found = Read(fs);
                         EXPECT_FALSE(found.temp.has_value());
-                        const bool isOld = found.live == oldState.live && found.backup == oldState.backup;
-                        const bool isNew = found.live == newState.live && found.backup == newState.backup;
-                        // A commit that returned is durable whatever the power cut does.
-                        EXPECT_TRUE(committed ? isNew : (isOld || isNew))
+                        const bool isOld = found.live == oldState.live;
+                        const bool isNew = found.live == newState.live;
+                        // A commit that returned is durable whatever the power cut does, with
+                        // the generation before it as its backup; one that did not may leave
+                        // an older backup (or none, when the backup had to become live again).
+                        EXPECT_TRUE(committed ? isNew && found.backup == newState.backup : (isOld || isNew))
                             << "live: " << found.live.value_or("(none)")
                             << " backup: " << found.backup.value_or("(none)");
+                        EXPECT_TRUE(BackupIsOlder(found)) << "backup: " << found.backup.value_or("(none)");
                     }
                 }
             }

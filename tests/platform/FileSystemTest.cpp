@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -112,6 +114,45 @@ TEST(FileSystemTest, PosixFileSystemFailuresRaiseNamingTheOperationAndPath)
     expectIoError([&] { static_cast<void>(fs.ReadFile(temp.path)); }, temp.path);
 }
 
+// Only regular files are read, and only up to the reader's limit: a link to /dev/zero, a FIFO
+// without a writer or a directory is refused at once with the file's name, never read for ever.
+TEST(FileSystemTest, PosixFileSystemReadsOnlyRegularFilesUpToTheLimit)
+{
+    TempDirectory dir;
+    PosixFileSystem fs;
+    const std::string zeroLink = dir.path + "/prefs.json";
+    std::filesystem::create_symlink("/dev/zero", zeroLink);
+    const std::string fifo = dir.path + "/profile.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = dir.path + "/big.json";
+    std::ofstream(big) << std::string(1000, 'x');
+    const std::string small = dir.path + "/small.json";
+    std::ofstream(small) << "{}";
+
+    const struct {
+        std::string path;
+        std::size_t limit;
+        std::string reason;
+    } refused[] = {
+        {zeroLink, kDocumentReadLimit, "not a regular file"},
+        {fifo, kDocumentReadLimit, "not a regular file"},
+        {dir.path, kDocumentReadLimit, "it is a directory"},
+        {big, 999, "larger than 999 bytes"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.path);
+        try {
+            static_cast<void>(fs.ReadFile(c.path, c.limit));
+            ADD_FAILURE() << "no error";
+        } catch (const IoError& error) {
+            EXPECT_EQ(std::string(error.what()), "Cannot read '" + c.path + "': " + c.reason);
+        }
+    }
+    EXPECT_EQ(fs.ReadFile(big, 1000), std::string(1000, 'x'));
+    EXPECT_EQ(fs.ReadFile(small), "{}");
+    EXPECT_EQ(fs.ReadFile(dir.path + "/missing.json"), std::nullopt);
+}
+
 TEST(FileSystemTest, PosixFileSystemRefusesASecondWriter)
 {
     const TempDirectory temp;
@@ -150,13 +191,14 @@ TEST(FileSystemTest, AtomicCommitAndRecoveryOnTheRealDisk)
     EXPECT_FALSE(fs.Exists(AtomicTempPath(path)));
 }
 
-TEST(FileSystemTest, ReadTextFileSkipsTheByteOrderMarkAndRepairsBadBytes)
+// Bytes that are not UTF-8 are kept, so the strict reader refuses them where they stand.
+TEST(FileSystemTest, ReadTextFileSkipsTheByteOrderMarkAndKeepsEveryOtherByte)
 {
     SimulatedFileSystem fs;
     const std::pair<std::string, std::string> cases[] = {
         {"\xEF\xBB\xBF{\"a\":1}", "{\"a\":1}"}, {"{\"a\":1}", "{\"a\":1}"}, {"\xEF\xBB\xBF", ""},
         {"\xEF\xBB\xBF\xEF\xBB\xBFx", "\xEF\xBB\xBFx"}, // only one mark is skipped
-        {"a\xFFz", "a\xEF\xBF\xBDz"}, {"\xEF\xBB", "\xEF\xBF\xBD"}, // a cut-off mark is not a mark
+        {"a\xFFz", "a\xFFz"}, {"\xEF\xBB", "\xEF\xBB"}, // a cut-off mark is not a mark
     };
     for (const auto& [bytes, text] : cases) {
         fs.PutDurableFile("f.json", bytes);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -91,8 +92,9 @@ INSTANTIATE_TEST_SUITE_P(Strings, Refused,
         TextCase{"OverlongSlash", "\"\xc0\xaf\""}, TextCase{"OverlongThreeByte", "\"\xe0\x80\xaf\""},
         TextCase{"EncodedSurrogate", "\"\xed\xa0\x80\""},
         TextCase{"PastLastCodePoint", "\"\xf4\x90\x80\x80\""}, TextCase{"InvalidByteFE", "\"\xfe\""},
-        TextCase{"InvalidUtf8InName", "{\"\xff\":1}"}, TextCase{"BadEscape", R"("\x41")"},
-        TextCase{"ShortUnicodeEscape", R"("\u12")"}, TextCase{"Unterminated", "\"abc"}),
+        TextCase{"InvalidUtf8InName", "{\"\xff\":1}"}, TextCase{"InvalidUtf8After", "[1]\xff"},
+        TextCase{"BadEscape", R"("\x41")"}, TextCase{"ShortUnicodeEscape", R"("\u12")"},
+        TextCase{"Unterminated", "\"abc"}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(Malformed, Refused,
@@ -125,6 +127,25 @@ TEST(ReadJson, MalformedTextCarriesTheParserMessage)
     }
 }
 
+TEST(ReadJson, TextThatIsNotUtf8IsMalformedAtItsByte)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"{\"a\":\"\xff\"}", "Invalid UTF-8 at byte 6."},
+        {"{\"sha256\":\"00\",\"payload\":\"\xff\"}", "Invalid UTF-8 at byte 26."},
+        // Refused even where the parser would stop before it: after the value, or past an error.
+        {"{}  \xc3", "Invalid UTF-8 at byte 4."},
+        {"[1,]\xe0\x80", "Invalid UTF-8 at byte 4."},
+    };
+    for (const auto& [text, message] : cases) {
+        try {
+            (void)ReadJson(text);
+            ADD_FAILURE() << "no error for " << message;
+        } catch (const JsonSyntaxError& error) {
+            EXPECT_EQ(std::string(error.what()), message);
+        }
+    }
+}
+
 struct TrailingCase {
     std::string name;
     std::string text;
@@ -151,7 +172,6 @@ INSTANTIATE_TEST_SUITE_P(ReadJson, Trailing,
     ::testing::Values(TrailingCase{"TwoObjects", R"({"a":1}{"b":2})", R"({"a":1})", true},
         TrailingCase{"TwoObjectsSpaced", "{\"a\":1}\n {\"b\":2}", R"({"a":1})", true},
         TrailingCase{"Garbage", "{}x", "{}", true}, TrailingCase{"LoneComma", "{} ,", "{}", true},
-        TrailingCase{"InvalidUtf8After", "[1]\xff", "[1]", true},
         TrailingCase{"UnterminatedStringAfter", "[1] \"abc", "[1]", true},
         TrailingCase{"CommentAfter", "{} // done", "{}", true}, TrailingCase{"NulAfter", "{}\0"s, "{}", true},
         TrailingCase{"NulThenObject", "{}\0{}"s, "{}", true}, TrailingCase{"TwoScalars", "1 2", "1", true},

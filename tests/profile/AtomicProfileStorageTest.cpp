@@ -53,16 +53,34 @@ TEST(AtomicProfileStorage, ReadAndExistsFinishACommitInterruptedBetweenItsRename
     EXPECT_EQ(fs.ReadFile(kPath + ".bak"), R"({"generation":1})");
 }
 
-TEST(AtomicProfileStorage, ATornLeftoverIsNeverInstalled)
+TEST(AtomicProfileStorage, ATornLeftoverIsNeverInstalledAndTheBackupIsLiveAgain)
 {
     platform::SimulatedFileSystem fs;
+    // The move to ".bak" reached the disk, the new generation did not: the backup is the newest
+    // whole generation.
     fs.PutDurableFile(kPath + ".bak", R"({"generation":1})");
     fs.PutDurableFile(kPath + ".tmp", R"({"generation":)");
     AtomicProfileStorage storage(fs);
     const platform::LogCapture log;
-    EXPECT_FALSE(storage.Exists(kPath));
-    EXPECT_TRUE(storage.Exists(kPath + ".bak"));
+    EXPECT_TRUE(storage.Exists(kPath));
+    EXPECT_TRUE(log.Contains(
+        platform::LogLevel::Warning, "Profile storage recovered an interrupted commit: RestoredBackup"));
+    EXPECT_EQ(storage.Read(kPath), R"({"generation":1})");
+    EXPECT_FALSE(fs.Exists(kPath + ".bak"));
     EXPECT_FALSE(fs.Exists(kPath + ".tmp"));
+}
+
+TEST(AtomicProfileStorage, ReadsOnlyRegularFilesUpToTheLimit)
+{
+    platform::SimulatedFileSystem fs;
+    fs.PutDurableFile(kPath, std::string(platform::kDocumentReadLimit + 1, ' '));
+    AtomicProfileStorage storage(fs);
+    try {
+        static_cast<void>(storage.Read(kPath));
+        FAIL() << "no error";
+    } catch (const platform::IoError& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot read '" + kPath + "': larger than 16 MiB");
+    }
 }
 
 TEST(AtomicProfileStorage, CommitKeepsThePreviousGenerationAndReadSkipsAByteOrderMark)

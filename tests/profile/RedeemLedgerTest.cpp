@@ -37,6 +37,18 @@ Json Result(const std::string& key = "redeem:WELCOME", const Json& reward = Pars
     return result;
 }
 
+// A trusted result whose extra member nests so that the result is depth levels deep in all.
+Json DeepResult(std::size_t depth, const std::string& key = "redeem:WELCOME")
+{
+    Json nested = Json::array();
+    for (std::size_t level = 2; level < depth; ++level) {
+        nested = Json::array({nested});
+    }
+    Json result = Result(key);
+    result["campaign"] = nested;
+    return result;
+}
+
 class RedeemLedgerTest : public ::testing::Test {
 protected:
     bool Receive(const Json& result)
@@ -121,6 +133,7 @@ TEST_F(RedeemLedgerTest, UntrustedOrMalformedResultsAreNotStored)
     otherSource["source"] = "purchase";
     Json otherAuthority = Result();
     otherAuthority["authorityMode"] = "CLIENT";
+    const Json tooDeep = DeepResult(62);
     const struct {
         const char* name;
         Json result;
@@ -135,6 +148,7 @@ TEST_F(RedeemLedgerTest, UntrustedOrMalformedResultsAreNotStored)
         {"key without prefix", Result("gift:1"), "s", "h", Format("Invalid redemption key.")},
         {"blank session", Result(), " ", "h", Format("Invalid identifier.")},
         {"blank code hash", Result(), "s", "", Format("Invalid identifier.")},
+        {"nested 62 deep", tooDeep, "s", "h", Format("Redemption result nests too deeply.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,6 +156,23 @@ TEST_F(RedeemLedgerTest, UntrustedOrMalformedResultsAreNotStored)
             RaisedBy([&] { RedeemLedger::Receive(store, c.result, c.session, c.codeHash, kNow); }), c.raised);
     }
     EXPECT_EQ(files->commits, 0);
+}
+
+TEST_F(RedeemLedgerTest, TheDeepestStoredResultReadsBackOnTheNextStart)
+{
+    // 61 levels in the result plus the three around it: exactly the reader's limit.
+    const Json deepest = DeepResult(61);
+    ASSERT_EQ(platform::JsonDepth(deepest), 61U);
+    EXPECT_TRUE(Receive(deepest));
+    const AccountProfileStore reopened(kDirectory, kOwner, MemoryStorageOn(files));
+    EXPECT_FALSE(reopened.RequiresRecovery());
+    EXPECT_EQ(platform::JsonDepth(reopened.Snapshot()), platform::kJsonMaxDepth);
+
+    // One level more is refused before anything is stored.
+    const int commits = files->commits;
+    EXPECT_EQ(RaisedBy([&] { Receive(DeepResult(62, "redeem:DEEPER")); }),
+        Format("Redemption result nests too deeply."));
+    EXPECT_EQ(files->commits, commits);
 }
 
 TEST_F(RedeemLedgerTest, ApplyOfAnUnknownKeyIsRefused)

@@ -159,6 +159,7 @@ protected:
         Seconds(1.6);
     }
     GameView& View() const { return *manager->uiManager->gameView; }
+    LevelRules& Rules() const { return manager->rules; }
 };
 
 } // namespace tarvo::test

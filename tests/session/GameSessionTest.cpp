@@ -5,11 +5,13 @@
 #include "platform/LogCapture.h"
 #include "platform/engine/app/Prefs.h"
 #include "platform/engine/render/ParticleBurst.h"
+#include "platform/engine/ui/UiImage.h"
 #include "platform/engine/ui/UiLabel.h"
 #include "session/AudioManager.h"
 #include "session/BoostItem.h"
 #include "session/BuyBoostView.h"
 #include "session/FailView.h"
+#include "session/GameLoadingView.h"
 #include "session/PauseView.h"
 #include "session/WinView.h"
 
@@ -28,8 +30,8 @@ TEST_F(GameSession, ThePlayButtonStartsTheFirstLevelWithItsTutorial)
     EXPECT_EQ(manager->currentState, State::IN_GAME);
     ASSERT_TRUE(manager->gameBoard->shelfRoot);
     EXPECT_TRUE(View().isShow);
-    EXPECT_EQ(View().timerMax, 200) << "a level without its own time gets 200 s";
-    EXPECT_EQ(View().collectWaresMax, 6);
+    EXPECT_EQ(Rules().timerMax, 200) << "a level without its own time gets 200 s";
+    EXPECT_EQ(Rules().collectWaresMax, 6);
     EXPECT_EQ(View().stageProgressTxt->Text(), "0/6");
     EXPECT_EQ(View().currentLevelTxt->Text(), "LV 1");
     EXPECT_TRUE(View().tutObj->ActiveSelf()) << "the hand shows a second in";
@@ -49,7 +51,7 @@ TEST_F(GameSession, BoostersAreLockedByLevelAndDoNothingThere)
     Tap(View().hintItem->GetNode());
     View().UseFreeze();
     EXPECT_EQ(Counter("Hint"), hints);
-    EXPECT_FALSE(View().InFreeze);
+    EXPECT_FALSE(Rules().InFreeze);
 
     // Level 3: hint and shuffle open, freeze still locked.
     manager->BackToHome();
@@ -77,14 +79,14 @@ TEST_F(GameSession, TheHintTakesOneFromTheStockAndCountsAMatch)
     Tap(View().hintItem->GetNode());
     EXPECT_EQ(Counter("Hint"), 0);
     EXPECT_EQ(Counter("XPRank"), xp + 1);
-    EXPECT_EQ(View().currentCollectWares, 3);
+    EXPECT_EQ(Rules().currentCollectWares, 3);
     EXPECT_EQ(View().hintItem->currentState, BoostItem::STATE::UNAVAILABLE);
 }
 
 TEST_F(GameSession, TheClockRunsOutWhenTheTimeLeftWouldReachZero)
 {
     PlayFromHome();
-    View().currentTime = 0.5f;
+    Rules().currentTime = 0.5f;
     engine.Step(0.5);
     EXPECT_EQ(manager->currentState, State::TIME_OUT);
     EXPECT_FALSE(View().timerTxt->GetNode().ActiveSelf());
@@ -97,23 +99,23 @@ TEST_F(GameSession, AFreezeHoldsTheClockForTenSeconds)
     SetCounters({{"Level", 4}, {"Freeze", 1}});
     PlayFromHome();
     Tap(View().freezeItem->GetNode());
-    ASSERT_TRUE(View().InFreeze);
-    View().currentTime = 5.0f;
+    ASSERT_TRUE(Rules().InFreeze);
+    Rules().currentTime = 5.0f;
     EXPECT_TRUE(View().frozenPanel->ActiveSelf());
     Seconds(9.9);
-    EXPECT_FLOAT_EQ(View().currentTime, 5.0f);
+    EXPECT_FLOAT_EQ(Rules().currentTime, 5.0f);
     EXPECT_EQ(manager->currentState, State::IN_GAME);
     Seconds(0.2);
-    EXPECT_FALSE(View().InFreeze);
+    EXPECT_FALSE(Rules().InFreeze);
     EXPECT_FALSE(View().frozenPanel->ActiveSelf());
-    EXPECT_LT(View().currentTime, 5.0f);
+    EXPECT_LT(Rules().currentTime, 5.0f);
 }
 
 TEST_F(GameSession, ThePaidResumeNeedsFourHundredCoinsAndGivesSixtySeconds)
 {
     SetCounters({{"Coin", 399}});
     PlayFromHome();
-    View().currentTime = 0.01f;
+    Rules().currentTime = 0.01f;
     Frames(1);
     ASSERT_EQ(manager->currentState, State::TIME_OUT);
     Seconds(0.2);
@@ -127,7 +129,7 @@ TEST_F(GameSession, ThePaidResumeNeedsFourHundredCoinsAndGivesSixtySeconds)
     Tap("FailView/Card/ResumeByCoin");
     EXPECT_EQ(Counter("Coin"), 0);
     EXPECT_EQ(manager->currentState, State::IN_GAME);
-    EXPECT_NEAR(View().currentTime, 60.0f, 0.05f);
+    EXPECT_NEAR(Rules().currentTime, 60.0f, 0.05f);
     Seconds(0.2);
     EXPECT_FALSE(fail.isShow);
 }
@@ -136,7 +138,7 @@ TEST_F(GameSession, GivingUpCostsALifeAndGoesHome)
 {
     PlayFromHome();
     const std::int32_t lives = Counter("Lives");
-    View().currentTime = 0.01f;
+    Rules().currentTime = 0.01f;
     Seconds(0.3);
     Tap("FailView/Card/Close");
     EXPECT_EQ(Counter("Lives"), lives - 1);
@@ -150,25 +152,25 @@ TEST_F(GameSession, ComboStartsWithTheSecondClearAndEndsSevenAndAHalfSecondsAfte
     PlayFromHome();
     // Clears at 0 s, 30 s and 33 s.
     manager->UpdateStageProgress();
-    EXPECT_EQ(View().comboCount, 1);
-    EXPECT_EQ(View().currentComboState, GameView::ComboState::HIDE);
+    EXPECT_EQ(Rules().comboCount, 1);
+    EXPECT_EQ(Rules().currentComboState, LevelRules::ComboState::HIDE);
     Seconds(30.0);
     manager->UpdateStageProgress();
-    EXPECT_EQ(View().comboCount, 2);
+    EXPECT_EQ(Rules().comboCount, 2);
     EXPECT_EQ(View().comboTxt->Text(), "X1");
-    EXPECT_EQ(View().currentComboState, GameView::ComboState::SHOWING);
+    EXPECT_EQ(Rules().currentComboState, LevelRules::ComboState::SHOWING);
     EXPECT_EQ(manager->ComboCount(), 2) << "the board spawns a star worth 2";
     Seconds(3.0);
     manager->UpdateStageProgress();
     EXPECT_EQ(View().comboTxt->Text(), "X2");
     EXPECT_EQ(manager->ComboCount(), 3);
     Seconds(7.4);
-    EXPECT_EQ(View().comboCount, 3) << "each clear restarted the countdown";
+    EXPECT_EQ(Rules().comboCount, 3) << "each clear restarted the countdown";
     Seconds(0.2);
-    EXPECT_EQ(View().comboCount, 0);
-    EXPECT_EQ(View().currentComboState, GameView::ComboState::HIDE);
+    EXPECT_EQ(Rules().comboCount, 0);
+    EXPECT_EQ(Rules().currentComboState, LevelRules::ComboState::HIDE);
     manager->UpdateStageProgress();
-    EXPECT_EQ(View().comboCount, 1);
+    EXPECT_EQ(Rules().comboCount, 1);
 }
 
 TEST_F(GameSession, AMatchTheProfileRefusesIsNotCounted)
@@ -177,8 +179,8 @@ TEST_F(GameSession, AMatchTheProfileRefusesIsNotCounted)
     manager->gamePlaySetting.rankStep = 0;
     platform::LogCapture log;
     manager->UpdateStageProgress();
-    EXPECT_EQ(View().currentCollectWares, 0);
-    EXPECT_EQ(View().comboCount, 0);
+    EXPECT_EQ(Rules().currentCollectWares, 0);
+    EXPECT_EQ(Rules().comboCount, 0);
     EXPECT_TRUE(log.ContainsPart(platform::LogLevel::Warning, "Profile operation failed: match"));
 }
 
@@ -186,7 +188,7 @@ TEST_F(GameSession, TheWinSettlesOnceWithStarsInFlightAndShowsTheWinView)
 {
     PlayFromHome();
     const std::int32_t starsBefore = Counter("Star");
-    manager->inGameStar = 2;
+    manager->rules.inGameStar = 2;
     stars->pending = 3;
     manager->UpdateStageProgress();
     manager->UpdateStageProgress();
@@ -219,7 +221,7 @@ TEST_F(GameSession, TheWinSettlesOnceWithStarsInFlightAndShowsTheWinView)
     EXPECT_EQ(manager->currentLevel, 2);
     EXPECT_EQ(manager->currentState, State::IN_GAME);
     EXPECT_EQ(Counter("Level"), 2);
-    EXPECT_EQ(manager->inGameStar, 0);
+    EXPECT_EQ(manager->rules.inGameStar, 0);
 }
 
 TEST_F(GameSession, ASettlementTheProfileRefusesStopsTheWinSequence)
@@ -255,9 +257,9 @@ TEST_F(GameSession, PauseStopsPlayAndItsSwitchesChangeTheSettings)
     PlayFromHome();
     Tap("GameView/TopBar/Pause");
     EXPECT_EQ(manager->currentState, State::IN_GAME_POPUP);
-    const float before = View().currentTime;
+    const float before = Rules().currentTime;
     Seconds(1.0);
-    EXPECT_FLOAT_EQ(View().currentTime, before) << "the clock stands still";
+    EXPECT_FLOAT_EQ(Rules().currentTime, before) << "the clock stands still";
     PauseView& pause = *manager->uiManager->pauseView;
     EXPECT_TRUE(pause.soundOn->ActiveSelf());
     Tap("PauseView/Card/ToggleSound");
@@ -375,7 +377,7 @@ TEST_F(GameSession, ABoosterTheProfileCannotPayForDoesNothing)
     View().RefreshBoostValue();
     ASSERT_EQ(View().hintItem->currentState, BoostItem::STATE::AVAILABLE);
     View().UseHint();
-    EXPECT_EQ(View().currentCollectWares, 0);
+    EXPECT_EQ(Rules().currentCollectWares, 0);
     EXPECT_EQ(Counter("Hint"), 0);
 }
 
@@ -413,6 +415,74 @@ TEST_F(GameSession, APendingRewardIsNotOfferedAfterTheAccountChanged)
     ASSERT_TRUE(LocalAccount::Bind(data.path, "tester"));
     Seconds(0.5);
     EXPECT_TRUE(offered.empty());
+}
+
+} // namespace
+} // namespace tarvo
+
+namespace tarvo {
+namespace {
+
+using test::GameSession;
+using State = GameManager::GAME_STATE;
+
+TEST_F(GameSession, TheClockShowsMinutesAndWholeSecondsLeft)
+{
+    PlayFromHome();
+    Rules().currentTime = 75.9f + static_cast<float>(frame);
+    Frames(1);
+    EXPECT_EQ(View().timerTxt->Text(), "01:15");
+    Rules().currentTime = 60.5f;
+    Frames(1);
+    EXPECT_EQ(View().timerTxt->Text(), "01:00");
+    // A pause holds the text where it is.
+    Tap("GameView/TopBar/Pause");
+    Rules().currentTime = 30.0f;
+    Frames(2);
+    EXPECT_EQ(View().timerTxt->Text(), "01:00");
+}
+
+TEST_F(GameSession, TheRankBarShowsTheRankAndARankStepOpensTheRankView)
+{
+    PlayFromHome();
+    const std::int32_t step = manager->gamePlaySetting.rankStep;
+    ASSERT_GT(step, 1);
+    SetCounters({{"XPRank", 2 * step - 2}});
+    manager->UpdateStageProgress();
+    EXPECT_EQ(View().currentRankTxt->Text(), "2");
+    EXPECT_EQ(View().nextRankTxt->Text(), "3");
+    EXPECT_FLOAT_EQ(
+        View().rankProcessImg->FillAmount(), static_cast<float>(step - 1) / static_cast<float>(step));
+    EXPECT_TRUE(std::find(shown.begin(), shown.end(), "rank") == shown.end());
+    manager->UpdateStageProgress();
+    EXPECT_EQ(Counter("XPRank"), 2 * step);
+    EXPECT_EQ(View().currentRankTxt->Text(), "3");
+    EXPECT_FLOAT_EQ(View().rankProcessImg->FillAmount(), 0.0f);
+    EXPECT_TRUE(std::find(shown.begin(), shown.end(), "rank") != shown.end())
+        << "a rank step offers its reward";
+}
+
+TEST_F(GameSession, TheCurtainHoldsHalfASecondThenOpensInOne)
+{
+    GameLoadingView& curtain = *manager->uiManager->gameLoadingView;
+    curtain.ShowView();
+    const auto x
+        = [](const platform::Ref<platform::Node>& piece) { return piece->GetTransform().LocalPosition().x; };
+    EXPECT_FLOAT_EQ(x(curtain.bgLeft), -240.0f);
+    EXPECT_FLOAT_EQ(x(curtain.bgRight), 240.0f);
+    EXPECT_FLOAT_EQ(x(curtain.titleLeft), 0.0f);
+    Seconds(0.45);
+    EXPECT_FLOAT_EQ(x(curtain.bgLeft), -240.0f) << "closed for half a second";
+    EXPECT_TRUE(curtain.isShow);
+    Seconds(0.55);
+    EXPECT_NEAR(x(curtain.bgLeft), -440.0f, 8.0f) << "half way after half the slide";
+    EXPECT_NEAR(x(curtain.titleRight), 200.0f, 8.0f);
+    Seconds(0.45);
+    EXPECT_TRUE(curtain.isShow);
+    Seconds(0.15);
+    EXPECT_FALSE(curtain.isShow) << "gone when the right title arrives";
+    EXPECT_FLOAT_EQ(x(curtain.bgLeft), -240.0f) << "and the pieces wait at their start";
+    EXPECT_FLOAT_EQ(x(curtain.titleRight), 0.0f);
 }
 
 } // namespace

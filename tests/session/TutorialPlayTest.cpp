@@ -62,12 +62,12 @@ TEST_F(TutorialPlay, TwoDragsClearTheFirstLevelAndSettleIt)
     Drag(WareAt(first, 2), PlaceAt(second, 2));
     EXPECT_FALSE(View().tutObj->ActiveSelf()) << "a release over a shelf hides the hand";
     Seconds(0.5);
-    EXPECT_EQ(View().currentCollectWares, 3);
+    EXPECT_EQ(Rules().currentCollectWares, 3);
     EXPECT_EQ(TarvoHaptics::ClickCount(), clicks + 1);
 
     Drag(WareAt(first, 0), PlaceAt(third, 2));
     Seconds(0.5);
-    EXPECT_EQ(View().currentCollectWares, 6);
+    EXPECT_EQ(Rules().currentCollectWares, 6);
     EXPECT_EQ(manager->currentState, State::LEVEL_CLEAR);
     EXPECT_EQ(stars->spawned, std::vector<std::int32_t>{2})
         << "the second clear of the combo flies two stars";
@@ -80,6 +80,19 @@ TEST_F(TutorialPlay, TwoDragsClearTheFirstLevelAndSettleIt)
         selects += played.clip == "select" ? 1 : 0;
     }
     EXPECT_EQ(selects, 2);
+}
+
+TEST_F(TutorialPlay, AClearWithHapticsOffMakesNoClick)
+{
+    AudioManager::Instance()->ToogleHaptic(false);
+    PlayFromHome();
+    ShelfController& first = *manager->gameBoard->shelfControllerList[0];
+    ShelfController& second = *manager->gameBoard->shelfControllerList[1];
+    const auto clicks = TarvoHaptics::ClickCount();
+    Drag(WareAt(first, 2), PlaceAt(second, 2));
+    Seconds(0.5);
+    ASSERT_EQ(Rules().currentCollectWares, 3) << "the set cleared";
+    EXPECT_EQ(TarvoHaptics::ClickCount(), clicks);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "board/ShelfMoves.h"
 #include "board/WaresController.h"
 #include "platform/LogCapture.h"
+#include "platform/Random.h"
 #include "platform/engine/render/Camera.h"
 #include "session/BoostItem.h"
 #include "session/FailView.h"
@@ -47,6 +48,7 @@ struct Outcome {
     std::vector<std::string> applied{};
     std::vector<std::string> notApplied{};
     int boardsBuilt = -1; // boards built after the case's own set-up
+    bool hintFound = false;
 };
 
 struct RaceCase {
@@ -61,6 +63,7 @@ public:
     using GameSession::frame;
     using GameSession::Frames;
     using GameSession::manager;
+    using GameSession::Rules;
     using GameSession::Seconds;
     using GameSession::SetCounters;
     using GameSession::Tap;
@@ -85,8 +88,8 @@ public:
         log.Clear();
     }
 
-    std::int32_t Collected() const { return View().currentCollectWares; }
-    void SetClock(float seconds) { View().currentTime = seconds; }
+    std::int32_t Collected() const { return Rules().currentCollectWares; }
+    void SetClock(float seconds) { Rules().currentTime = seconds; }
 
     glm::vec2 Screen(glm::vec3 world) const
     {
@@ -186,6 +189,8 @@ public:
     void PlayLevelFive()
     {
         SetCounters({{"Level", 5}, {"Hint", 3}, {"Shuffle", 3}, {"Freeze", 3}});
+        // The same deal every run, one where the hint has a set to take.
+        platform::Random::Seed(3);
         PlayFromHome();
         ASSERT_EQ(manager->currentLevel, 5);
         Mark();
@@ -311,7 +316,7 @@ public:
             EXPECT_EQ(Collected(), want.collected);
         }
         if (want.inGameStar >= 0) {
-            EXPECT_EQ(manager->inGameStar, want.inGameStar);
+            EXPECT_EQ(manager->rules.inGameStar, want.inGameStar);
             EXPECT_EQ(flying->PendingStars(), 0);
         }
         for (const std::string& key : want.applied) {
@@ -319,6 +324,9 @@ public:
         }
         for (const std::string& key : want.notApplied) {
             EXPECT_FALSE(PlayerData::Store()->WasApplied(key)) << key;
+        }
+        if (want.hintFound) {
+            EXPECT_TRUE(log.Contains(platform::LogLevel::Info, "Find pair ")) << "the hint had a set to take";
         }
         if (want.boardsBuilt >= 0) {
             const auto lines = log.Lines();
@@ -362,7 +370,7 @@ public:
             EXPECT_EQ(ware->currentState, STATE::IDLE);
         }
         if (manager->gameBoard->shelfRoot && manager->currentState == State::IN_GAME) {
-            EXPECT_EQ(static_cast<std::int32_t>(inScene.size()), View().collectWaresMax - Collected());
+            EXPECT_EQ(static_cast<std::int32_t>(inScene.size()), Rules().collectWaresMax - Collected());
         }
     }
 
@@ -386,8 +394,12 @@ public:
 
 Outcome Level5Playing(std::int32_t collected)
 {
-    return {
-        .state = State::IN_GAME, .level = 5, .collected = collected, .playing = 5, .notApplied = {"level:5"}};
+    return {.state = State::IN_GAME,
+        .level = 5,
+        .collected = collected,
+        .playing = 5,
+        .notApplied = {"level:5"},
+        .hintFound = collected == 6};
 }
 
 // Level 1 won once: two stars (the second clear's combo), the next level in the profile.
@@ -614,7 +626,7 @@ const RaceCase kCases[] = {
             r.SetCounters({{"Coin", 1000}});
             r.Mark();
             r.DoubleTap("FailView/Card/ResumeByCoin");
-            EXPECT_NEAR(r.View().currentTime, 60.0f, 0.1f);
+            EXPECT_NEAR(r.Rules().currentTime, 60.0f, 0.1f);
         },
         {.state = State::IN_GAME, .level = 1, .coinsSpent = 400, .collected = 0, .playing = 1}},
     {"DoubleTapResumeByAds",

@@ -29,6 +29,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "platform/BuildVersion.h"
 #include "platform/Errors.h"
 #include "platform/Json.h"
 #include "platform/PosixFileSystem.h"
@@ -298,6 +299,9 @@ int RunParent(const std::string& dir, int kills, std::uint64_t seed)
 
 int main(int argc, char** argv)
 {
+    if (platform::BuildVersion::Answer(argc, argv)) {
+        return 0;
+    }
     CLI::App app{"Kills a process that commits profile changes and checks the profile after each kill."};
     int kills = 0;
     std::string dir;

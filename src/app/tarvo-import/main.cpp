@@ -15,6 +15,7 @@
 #include "level/LevelCatalog.h"
 #include "level/LevelParser.h"
 #include "level/RankParser.h"
+#include "platform/BuildVersion.h"
 #include "platform/Errors.h"
 #include "platform/Json.h"
 
@@ -97,6 +98,9 @@ int Check(const tarvo::LevelParser& levels, const tarvo::RankParser& ranking,
 
 int main(int argc, char** argv)
 {
+    if (platform::BuildVersion::Answer(argc, argv)) {
+        return 0;
+    }
     CLI::App app{"Imports the level and ranking sheets into the game's assets."};
     std::filesystem::path assets = "assets";
     std::filesystem::path levelSheet;

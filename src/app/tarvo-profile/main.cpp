@@ -12,6 +12,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "platform/BuildVersion.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/Json.h"
@@ -304,6 +305,9 @@ int Show(const std::string& path)
 
 int main(int argc, char** argv)
 {
+    if (platform::BuildVersion::Answer(argc, argv)) {
+        return 0;
+    }
     CLI::App app{"Checks and shows game profile files."};
     app.require_subcommand(1);
     std::string file;

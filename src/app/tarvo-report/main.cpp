@@ -24,6 +24,7 @@
 
 #include "bot/LevelReport.h"
 #include "level/LevelCatalog.h"
+#include "platform/BuildVersion.h"
 #include "platform/Errors.h"
 #include "profile/AccountProfileStore.h"
 #include "profile/ProfileFields.h"
@@ -221,6 +222,9 @@ int LastLevel(const fs::path& assets)
 
 int main(int argc, char** argv)
 {
+    if (platform::BuildVersion::Answer(argc, argv)) {
+        return 0;
+    }
     CLI::App app{"Tarvo content reports"};
     app.require_subcommand(1);
     CLI::App* levels = app.add_subcommand("levels", "the bot plays every level on many seeds");

@@ -1,16 +1,20 @@
 #include "app/tarvo/OnlineSession.h"
 
 #include "app/tarvo/GameFlags.h"
+#include "app/tarvo/StoreFlags.h"
 #include "platform/Errors.h"
 #include "platform/engine/Engine.h"
+#include "profile/LegacyAccountArchive.h"
 #include "profile/PlayerData.h"
 #include "services/AccountServices.h"
 #include "services/TarvoBootstrap.h"
 #include "services/host/LocalHost.h"
+#include "services/host/LocalHostStoreCommerce.h"
 #include "services/sdk/HostBridgeRegistry.h"
 #include "services/sdk/NorvexSdk.h"
 #include "services/ui/DynamicStorePanel.h"
 #include "session/GameManager.h"
+#include "session/HomeContent.h"
 #include "ui/feedback/GameFeedback.h"
 
 #include <charconv>
@@ -29,6 +33,26 @@ void Print(const std::string& line)
 {
     const std::lock_guard<std::mutex> guard(printLock);
     std::cout << line << std::endl;
+}
+
+// The album's and the milestones' counters an older build may have kept. A content file that
+// cannot be read raises, so the import waits for a build that can read it.
+std::vector<std::string> CollectibleKeys(platform::Assets& assets)
+{
+    const HomeContent content = HomeContent::Load(assets);
+    std::vector<int> stamps;
+    std::vector<int> items;
+    std::vector<int> milestones;
+    for (const StampData& stamp : content.stamps) {
+        stamps.push_back(stamp.stampID);
+    }
+    for (const AlbumItem& item : content.items) {
+        items.push_back(item.cellID);
+    }
+    for (const MileStoneItem& milestone : content.milestones) {
+        milestones.push_back(milestone.mileStoneID);
+    }
+    return TarvoIntegration::LegacyAccountArchive::CollectibleKeys(stamps, items, milestones);
 }
 
 } // namespace
@@ -108,7 +132,8 @@ void OnlineSession::ColdStart()
     TarvoIntegration::PlayerData::ResetStatics();
 }
 
-void OnlineSession::Install(platform::Engine& engine, const SessionFlags& session, const GameFlags& game)
+void OnlineSession::Install(
+    platform::Engine& engine, const SessionFlags& session, const GameFlags& game, const StoreFlags& store)
 {
     LocalHostOptions host;
     host.hostDir
@@ -119,8 +144,9 @@ void OnlineSession::Install(platform::Engine& engine, const SessionFlags& sessio
     if (session.terms) {
         host.terms
             = *session.terms == "accept" ? LocalHostOptions::Terms::Accept : LocalHostOptions::Terms::Decline;
-    } else if (game.autoplay || game.play) {
-        // The bot and --play tap "Accept" like a player, so their runs keep working unattended.
+    } else if (game.autoplay || game.play || game.screen || store.Scripted()) {
+        // The bot, --play, --screen and scripted store taps accept like a player, so their runs
+        // keep working unattended.
         host.terms = LocalHostOptions::Terms::Accept;
     }
     host.faults = session.faults;
@@ -129,6 +155,15 @@ void OnlineSession::Install(platform::Engine& engine, const SessionFlags& sessio
         host.trace = Print;
     }
     host.engine = &engine;
+    LocalHostStoreOptions commerce = store.host;
+    const std::filesystem::path content = engine.GetAssets().Root() / "local_host";
+    if (commerce.catalogPath.empty()) {
+        commerce.catalogPath = (content / "catalog.json").string();
+    }
+    if (commerce.giftCodesPath.empty()) {
+        commerce.giftCodesPath = (content / "gift_codes.json").string();
+    }
+    host.commerce = LocalHostStoreCommerce::Factory(commerce, Print);
     NorvexSDK::HostBridgeRegistry::Register(
         std::string(NorvexSDK::NorvexSdk::BridgeClass), [host] { return std::make_unique<LocalHost>(host); });
 
@@ -140,7 +175,7 @@ void OnlineSession::Install(platform::Engine& engine, const SessionFlags& sessio
         .dialog
         = [](std::string_view title, std::string_view text) { GameFeedback::Dialog(title, text, {}); },
         .links = {},
-        .collectibleKeys = {},
+        .collectibleKeys = [running] { return CollectibleKeys(running->GetAssets()); },
         .storePanelOpen = [] { return TarvoIntegration::DynamicStorePanel::IsOpen(); },
         .trace = session.trace ? std::function<void(const std::string&)>(Print) : nullptr,
         .opened =

@@ -24,6 +24,7 @@ class Engine;
 namespace tarvo {
 
 struct GameFlags;
+struct StoreFlags;
 
 struct SessionFlags {
     bool trace = false;
@@ -48,7 +49,8 @@ public:
     // Once per process, before the first scene.
     static void ColdStart();
     // In the scene setup: the host, the bootstrap's hooks and the start-up hook.
-    static void Install(platform::Engine& engine, const SessionFlags& session, const GameFlags& game);
+    static void Install(platform::Engine& engine, const SessionFlags& session, const GameFlags& game,
+        const StoreFlags& store);
     // After the loop: the host goes before the process does.
     static void Shutdown();
 };

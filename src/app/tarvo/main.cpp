@@ -7,6 +7,8 @@
 #include "app/tarvo/GameFlags.h"
 #include "app/tarvo/OnlineSession.h"
 #include "app/tarvo/RunRecording.h"
+#include "app/tarvo/StoreBinding.h"
+#include "app/tarvo/StoreFlags.h"
 #include "bot/AutoPlay.h"
 #include "bot/InputRecorder.h"
 #include "bot/ReplayPlayer.h"
@@ -31,12 +33,14 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv, argv + argc);
     platform::DesktopOptionsParser::SetHelpFooter(
-        tarvo::GameFlags::HelpText() + tarvo::SessionFlags::HelpText());
+        tarvo::GameFlags::HelpText() + tarvo::SessionFlags::HelpText() + tarvo::StoreFlags::HelpText());
     tarvo::GameFlags flags;
     tarvo::SessionFlags session;
+    tarvo::StoreFlags store;
     std::string error;
     if (!tarvo::GameFlags::Extract(arguments, flags, error)
-        || !tarvo::SessionFlags::Extract(arguments, session, error)) {
+        || !tarvo::SessionFlags::Extract(arguments, session, error)
+        || !tarvo::StoreFlags::Extract(arguments, store, error)) {
         std::cerr << error << "\n";
         return 2;
     }
@@ -74,19 +78,21 @@ int main(int argc, char** argv)
     }
 
     tarvo::OnlineSession::ColdStart();
+    const auto scripted = std::make_shared<bool>(true);
     const auto tour = std::make_shared<tarvo::ScreenTour::Outcome>();
     const int exitCode = platform::DesktopApp::Main(static_cast<int>(rest.size()), rest.data(),
-        [&flags, &session, &recording, tour](platform::Engine& engine) {
+        [&flags, &session, &store, &recording, scripted, tour](platform::Engine& engine) {
             if (flags.demo) {
                 return tarvo::RegisterDemoScene(engine);
             }
             recording.Install(engine);
-            tarvo::OnlineSession::Install(engine, session, flags);
+            tarvo::OnlineSession::Install(engine, session, flags, store);
             tarvo::GameScene::SetDecorator(
-                [&flags, &recording, tour](platform::Engine& built, tarvo::GameManager& manager,
-                    platform::Node& gameCanvas, platform::UiRect* starTarget) {
+                [&flags, &store, &recording, scripted, tour](platform::Engine& built,
+                    tarvo::GameManager& manager, platform::Node& gameCanvas, platform::UiRect* starTarget) {
                     tarvo::FlyingStarRoot::Attach(built, manager, gameCanvas, starTarget);
                     tarvo::FeedbackBinding::Attach(built, manager);
+                    tarvo::StoreBinding::Attach(built, manager, store, scripted);
                     const auto print = [](const std::string& line) { std::cout << line << std::endl; };
                     if (recording.Recording()) {
                         built.CreateNode("Recorder").AddComponent<tarvo::InputRecorder>(recording.Record());
@@ -146,5 +152,6 @@ int main(int argc, char** argv)
         }
         return tour->exitCode == 2 ? 2 : 1;
     }
-    return exitCode;
+    // A scripted store run fails when one of its actions did not end in time.
+    return exitCode == 0 && !*scripted ? 1 : exitCode;
 }

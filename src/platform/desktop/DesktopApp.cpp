@@ -62,16 +62,22 @@ DesktopApp::~DesktopApp() = default;
 std::filesystem::path DesktopApp::FindAssets()
 {
     std::error_code error;
+    // Looked up from the program's own folder first, so an installed game never picks up an
+    // unrelated "assets" folder from wherever it was started.
+    if (char* base = SDL_GetBasePath(); base != nullptr) {
+        const std::filesystem::path programDir(base);
+        SDL_free(base);
+        // Installed: <prefix>/bin/tarvo reads <prefix>/share/tarvo. In the build tree,
+        // build/<preset>/tarvo sits two folders below the source tree.
+        for (const std::filesystem::path& candidate :
+            {programDir / ".." / "share" / "tarvo", programDir / ".." / ".." / "assets"}) {
+            if (std::filesystem::is_directory(candidate, error)) {
+                return std::filesystem::weakly_canonical(candidate, error);
+            }
+        }
+    }
     if (std::filesystem::is_directory("assets", error)) {
         return std::filesystem::absolute("assets", error);
-    }
-    // build/<preset>/tarvo sits two folders below the source tree.
-    if (char* base = SDL_GetBasePath(); base != nullptr) {
-        const std::filesystem::path candidate = std::filesystem::path(base) / ".." / ".." / "assets";
-        SDL_free(base);
-        if (std::filesystem::is_directory(candidate, error)) {
-            return std::filesystem::weakly_canonical(candidate, error);
-        }
     }
     return "assets";
 }
@@ -83,6 +89,15 @@ int DesktopApp::Main(int argc, const char* const* argv, const SceneSetup& setup)
         std::cout << parsed.output;
         std::cerr << parsed.errors;
         return parsed.exitCode;
+    }
+    // The folder found next to the program is checked like one given with --assets-dir: a game
+    // without its assets would only show a home screen whose every level fails.
+    if (parsed.options->assetsDir.empty()) {
+        const std::filesystem::path found = FindAssets();
+        if (const std::optional<std::string> problem = DesktopOptionsParser::AssetsFolderProblem(found)) {
+            std::cerr << "tarvo: " << *problem << " (give it with --assets-dir)\n";
+            return 2;
+        }
     }
     DesktopApp app(*parsed.options);
     return app.Run(setup);

@@ -39,8 +39,9 @@ public:
     // watched in a window plays as it was recorded.
     static void SetFixedStep(bool fixed);
 
-    // The assets folder to use when none was given: "assets" in the working directory, else
-    // the source tree's next to the build folder the program sits in.
+    // The assets folder to use when none was given: share/tarvo beside the installed program's
+    // bin folder, else the source tree's next to the build folder the program sits in, else
+    // "assets" in the working directory.
     [[nodiscard]] static std::filesystem::path FindAssets();
 
 private:

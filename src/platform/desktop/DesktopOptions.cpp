@@ -1,6 +1,10 @@
 #include "platform/desktop/DesktopOptions.h"
 
+#include "platform/BuildVersion.h"
+
 #include <CLI/CLI.hpp>
+
+#include <unistd.h>
 
 #include <charconv>
 #include <sstream>
@@ -37,6 +41,23 @@ std::optional<glm::ivec2> DesktopOptionsParser::ParseSize(const std::string& tex
     return glm::ivec2{*width, *height};
 }
 
+std::optional<std::string> DesktopOptionsParser::AssetsFolderProblem(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(folder, error);
+    if (!std::filesystem::exists(status)) {
+        return "the assets folder '" + folder.string() + "' does not exist";
+    }
+    if (!std::filesystem::is_directory(status)) {
+        return "the assets folder '" + folder.string() + "' is not a folder";
+    }
+    // A folder that cannot be listed or entered gives the game nothing to load.
+    if (::access(folder.c_str(), R_OK | X_OK) != 0) {
+        return "the assets folder '" + folder.string() + "' cannot be read";
+    }
+    return std::nullopt;
+}
+
 DesktopOptionsResult DesktopOptionsParser::Parse(int argc, const char* const* argv)
 {
     std::vector<std::string> arguments;
@@ -69,6 +90,7 @@ DesktopOptionsResult DesktopOptionsParser::Parse(
     if (!HelpFooter().empty()) {
         app.footer(HelpFooter());
     }
+    app.set_version_flag("--version", BuildVersion::Line(programName), "Print the version and exit");
     bool headless = false;
     bool offscreen = false;
     std::string screenshot;
@@ -116,7 +138,9 @@ DesktopOptionsResult DesktopOptionsParser::Parse(
         app.parse(reversed);
     } catch (const CLI::ParseError& error) {
         DesktopOptionsResult result;
-        result.exitCode = app.exit(error, out, err);
+        // Help and version are answers (0); every refused command line exits 2, whatever code
+        // the parser gives its kind of error.
+        result.exitCode = app.exit(error, out, err) == 0 ? 0 : 2;
         result.output = out.str();
         result.errors = err.str();
         return result;
@@ -139,6 +163,9 @@ DesktopOptionsResult DesktopOptionsParser::Parse(
         options.dataDir = dataDir;
     }
     if (assetsOption->count() > 0) {
+        if (const std::optional<std::string> problem = AssetsFolderProblem(assetsDir)) {
+            return DesktopOptionsResult{std::nullopt, 2, {}, "--assets-dir: " + *problem + "\n"};
+        }
         options.assetsDir = assetsDir;
     }
     if (seedOption->count() > 0) {

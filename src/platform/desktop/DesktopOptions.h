@@ -44,6 +44,9 @@ public:
     [[nodiscard]] static DesktopOptionsResult Parse(int argc, const char* const* argv);
     // Text shown under the flags in --help: the game's own flags, which it reads itself.
     static void SetHelpFooter(std::string footer);
+    // Why the game could not load anything from folder (missing, not a folder, not readable),
+    // naming it; nothing when it is a readable folder.
+    [[nodiscard]] static std::optional<std::string> AssetsFolderProblem(const std::filesystem::path& folder);
     // "WxH" with both sides 1..8192; empty when the text is not such a size.
     [[nodiscard]] static std::optional<glm::ivec2> ParseSize(const std::string& text);
 };

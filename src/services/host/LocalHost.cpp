@@ -64,6 +64,8 @@ struct LocalHost::State : std::enable_shared_from_this<LocalHost::State> {
 
     // Guards everything below that both the main thread and the channel touch.
     mutable std::mutex lock;
+    // Held for one whole upload; never while waiting for the main thread.
+    std::mutex uploadLock;
     std::shared_ptr<IHostEventListener> listener;
     std::shared_ptr<IHostSnapshotProvider> provider;
     std::optional<std::string> account;
@@ -375,9 +377,12 @@ struct LocalHost::State : std::enable_shared_from_this<LocalHost::State> {
         return requested;
     }
 
-    // Writes the snapshot as the account's cloud copy; upTo is the request it covers.
+    // Writes the snapshot as the account's cloud copy; upTo is the request it covers. One upload
+    // at a time, so two of the same snapshot (the channel's and a flush on the main thread) write
+    // it once.
     void Upload(const std::string& name, const std::string& snapshot, std::uint64_t upTo)
     {
+        const std::lock_guard<std::mutex> one(uploadLock);
         bool fail = false;
         bool same = false;
         {

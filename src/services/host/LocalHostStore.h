@@ -28,9 +28,11 @@ namespace tarvo {
 struct LocalHostStoreOptions {
     enum class Pay { Approve, Cancel, Pending, Fail, Refuse };
 
-    // The catalog response served as written, re-read per request.
-    std::string catalogPath = "assets/local_host/catalog.json";
-    std::string giftCodesPath = "assets/local_host/gift_codes.json";
+    // The catalog response served as written, re-read per request; empty: the game's
+    // assets/local_host/catalog.json.
+    std::string catalogPath;
+    // Empty: assets/local_host/gift_codes.json.
+    std::string giftCodesPath;
     Pay pay = Pay::Approve;
     // A pending purchase clears after this long (and at the next sign-in); none: only then.
     std::optional<double> pendingSeconds;

@@ -244,6 +244,17 @@ void GameFeedback::FollowSafeArea()
     safeRoot->SetOffsets({0, 0}, {0, 0});
 }
 
+GameFeedback::Observer& GameFeedback::Observing()
+{
+    static Observer observer;
+    return observer;
+}
+
+void GameFeedback::SetObserver(Observer observer)
+{
+    Observing() = std::move(observer);
+}
+
 void GameFeedback::Add(std::optional<std::string> message, std::int64_t coins, const ToastOptions& options)
 {
     QueuedToast item{
@@ -253,6 +264,9 @@ void GameFeedback::Add(std::optional<std::string> message, std::int64_t coins, c
         .TouchedAt = Now(),
         .Options = options.Copy(),
     };
+    if (Observing().toast) {
+        Observing().toast(item);
+    }
 
     // A toast of another account never shares the screen or the queue with this one.
     if (active && active->Epoch != item.Epoch) {

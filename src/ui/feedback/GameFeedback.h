@@ -74,6 +74,14 @@ public:
     static void HideAll();
     static void Dialog(std::string_view title, std::string_view message, std::function<void()> closed);
 
+    // Told of every toast raised (before it merges with another) and every dialog shown; the
+    // scripted runs print them. Either member may be empty.
+    struct Observer {
+        std::function<void(const QueuedToast& toast)> toast;
+        std::function<void(std::string_view title, std::string_view message)> dialog;
+    };
+    static void SetObserver(Observer observer);
+
     // Replaces any dialog shown (without running its callback); closed runs once on "OK".
     void ShowDialog(std::string_view title, std::string_view message, std::function<void()> closed);
 
@@ -104,6 +112,7 @@ private:
     void CloseDialog();
     [[nodiscard]] double Now() const;
     static void AddText(std::string_view message, const ToastOptions& options);
+    static Observer& Observing();
 
     platform::Ref<platform::UiRect> safeRoot;
     platform::Ref<platform::Node> modal;

@@ -25,6 +25,9 @@ void GameFeedback::CloseDialog()
 
 void GameFeedback::ShowDialog(std::string_view title, std::string_view message, std::function<void()> closed)
 {
+    if (Observing().dialog) {
+        Observing().dialog(title, message);
+    }
     // The newest dialog wins; the one it replaces never reports a close.
     CloseDialog();
 

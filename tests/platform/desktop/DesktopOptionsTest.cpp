@@ -21,7 +21,7 @@ TEST(DesktopOptions, EveryFlagIsRead)
 {
     const auto result = DesktopOptionsParser::Parse(
         {"--offscreen", "--frames", "30", "--screenshot", "/tmp/shot.png", "--size", "540x960", "--data-dir",
-            "/tmp/data", "--assets-dir", "/tmp/assets", "--seed", "12345678901"});
+            "/tmp/data", "--assets-dir", TARVO_ASSETS_DIR, "--seed", "12345678901"});
     ASSERT_TRUE(result.options) << result.errors;
     const DesktopOptions& options = *result.options;
     EXPECT_EQ(options.mode, RunMode::Offscreen);
@@ -29,7 +29,7 @@ TEST(DesktopOptions, EveryFlagIsRead)
     EXPECT_EQ(options.screenshot, std::filesystem::path("/tmp/shot.png"));
     EXPECT_EQ(options.size, glm::ivec2(540, 960));
     EXPECT_EQ(options.dataDir, std::filesystem::path("/tmp/data"));
-    EXPECT_EQ(options.assetsDir, std::filesystem::path("/tmp/assets"));
+    EXPECT_EQ(options.assetsDir, std::filesystem::path(TARVO_ASSETS_DIR));
     EXPECT_EQ(options.seed, 12345678901u);
 
     const auto headless = DesktopOptionsParser::Parse({"--headless", "--frames=5"});
@@ -60,12 +60,15 @@ TEST(DesktopOptions, BadFlagsFailWithAMessage)
         {{"--headless", "--screenshot", "a.png"}, "--screenshot"},
         {{"--screenshot", ""}, "--screenshot"},
         {{"stray"}, "stray"},
+        {{"--assets-dir", "/nonexistent/assets"}, "'/nonexistent/assets' does not exist"},
+        {{"--assets-dir", "/dev/null"}, "'/dev/null' is not a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
         const auto result = DesktopOptionsParser::Parse(c.arguments);
         EXPECT_FALSE(result.options);
-        EXPECT_NE(result.exitCode, 0);
+        // Whatever the kind of mistake, the same exit code.
+        EXPECT_EQ(result.exitCode, 2);
         EXPECT_NE(result.errors.find(c.mentions), std::string::npos) << result.errors;
     }
 }

@@ -2,11 +2,13 @@
 
 #include "platform/FileSystem.h"
 #include "platform/LogCapture.h"
+#include "platform/SimulatedFileSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/app/Prefs.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -69,6 +71,53 @@ TEST_F(PrefsTest, ValuesOfOtherKindsAreDroppedOnLoad)
     EXPECT_EQ(prefs.GetString("Name"), "x");
     EXPECT_FALSE(prefs.HasKey("Volume"));
     EXPECT_FALSE(prefs.HasKey("Big"));
+}
+
+// Every write is a durable commit: a value set to what it holds already writes nothing, and the
+// defaults of a first start go out in one write.
+TEST_F(PrefsTest, OnlyAChangedValueIsWritten)
+{
+    SimulatedFileSystem fs;
+    const auto commits = [&fs] {
+        int renames = 0;
+        for (const auto& record : fs.Operations()) {
+            renames += record.operation == FsOperation::FsyncDirectory ? 1 : 0;
+        }
+        fs.ClearOperations();
+        return renames;
+    };
+    {
+        Prefs prefs(fs, "data/prefs.json");
+        prefs.SetMissingInts({{"Music", 1}, {"Sound", 1}, {"Haptic", 1}});
+        EXPECT_EQ(commits(), 1);
+        prefs.SetMissingInts({{"Music", 0}, {"Sound", 0}});
+        prefs.SetInt("Music", 1);
+        prefs.SetString("Name", "x");
+        EXPECT_EQ(commits(), 1) << "only the new text";
+        prefs.SetString("Name", "x");
+        prefs.DeleteKey("Missing");
+        EXPECT_EQ(commits(), 0);
+        prefs.SetInt("Music", 0);
+        EXPECT_EQ(commits(), 1);
+    }
+    // A start that reads the file and sets what it read commits nothing.
+    Prefs again(fs, "data/prefs.json");
+    again.SetMissingInts({{"Music", 1}, {"Sound", 1}, {"Haptic", 1}});
+    again.SetInt("Music", again.GetInt("Music", 1));
+    again.SetInt("Sound", again.GetInt("Sound", 1));
+    EXPECT_EQ(commits(), 0);
+    EXPECT_EQ(again.GetInt("Music", 1), 0);
+}
+
+// A preferences file that is a link to a device is refused at once and the store starts empty.
+TEST_F(PrefsTest, ALinkToADeviceIsRefusedNotReadForEver)
+{
+    std::filesystem::create_directories(folder.Path() / "data");
+    std::filesystem::create_symlink("/dev/zero", File());
+    LogCapture capture;
+    const Prefs prefs = Open();
+    EXPECT_FALSE(prefs.HasKey("Music"));
+    EXPECT_TRUE(capture.ContainsPart(LogLevel::Warning, "preferences could not be read"));
 }
 
 TEST_F(PrefsTest, TheEngineKeepsPrefsInItsDataFolder)

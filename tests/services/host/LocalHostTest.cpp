@@ -335,6 +335,32 @@ TEST_F(LocalHostTest, Faults)
     EXPECT_FALSE(Saw("LoginStateChanged"));
 }
 
+TEST_F(LocalHostTest, ReorderedEventsAllArriveAndInlineSnapshotsAreTakenInsideTheCall)
+{
+    auto faulty = Options();
+    faulty.faults = HostFaults::Parse("reorder=1,inline=1");
+    game->local = R"({"revision":1})";
+    game->persistable = true;
+    ASSERT_TRUE(Start(faulty));
+    ASSERT_TRUE(PumpUntil([this] { return host->TermsShownFor().has_value() && Saw("TermsRequired"); }));
+    host->AnswerTerms(true);
+    ASSERT_TRUE(PumpUntil([this] { return Saw("BootstrapReady"); }));
+    // Every event once, the first two swapped.
+    ASSERT_GE(events.size(), 5U);
+    EXPECT_EQ(events[0].first, "BootstrapProgress");
+    EXPECT_EQ(events[1].first, "OnInitResult");
+    for (const char* name :
+        {"OnInitResult", "BootstrapProgress", "LoginStateChanged", "TermsRequired", "BootstrapReady"}) {
+        EXPECT_EQ(Count(name), 1) << name;
+    }
+
+    // The snapshot is the one of the moment of the call, not of when the channel gets to it.
+    game->local = R"({"revision":9})";
+    NorvexSdk::SaveCloudNow("level_complete");
+    game->local = R"({"revision":10})";
+    ASSERT_TRUE(PumpUntil([this] { return Traces("host: cloud saved alice revision 9"); }));
+}
+
 TEST(HostFaultsTest, ParseListsAndRefusesNonsense)
 {
     const HostFaults all = HostFaults::Parse(

@@ -177,8 +177,8 @@ TEST_F(MainThreadDispatcherTest, RemovingTheDriverReleasesWaitingThreadsAtOnce)
     EXPECT_FALSE(::testing::internal::GetCapturedStderr().empty());
 }
 
-// 4 producers queue 250 000 events each while 4 more threads make blocking calls whose short
-// time-outs race the driver. Every event runs once and in its producer's order; no blocking
+// 4 producers queue 250 000 events each while 4 more threads make blocking calls, most with short
+// time-outs that race the driver. Every event runs once and in its producer's order; no blocking
 // work runs twice, and every call reported as a success ran.
 TEST_F(MainThreadDispatcherTest, StressManyProducersAndRacingBlockingCalls)
 {
@@ -219,8 +219,9 @@ TEST_F(MainThreadDispatcherTest, StressManyProducersAndRacingBlockingCalls)
         threads.emplace_back([b, &calls, &blockersDone] {
             for (int i = 0; i < blockingPerThread; ++i) {
                 Call& call = *calls[static_cast<std::size_t>(b * blockingPerThread + i)];
-                // Time-outs of 0 to 2 ms: some give up before the driver reaches them.
-                call.reported = MainThreadDispatcher::TryEnqueueBlocking([&call] { ++call.runs; }, i % 3);
+                // Time-outs of 0 and 1 ms race the driver; every third call waits as long as it takes.
+                const int timeout = i % 3 == 2 ? 60000 : i % 3;
+                call.reported = MainThreadDispatcher::TryEnqueueBlocking([&call] { ++call.runs; }, timeout);
             }
             ++blockersDone;
         });

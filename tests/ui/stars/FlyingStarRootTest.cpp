@@ -87,11 +87,11 @@ TEST_F(FlyingStars, AComboOfThreeIsPendingUntilTheThirdStarLands)
     Seconds(1.05);
     EXPECT_FALSE(stars->starObj1->ActiveSelf()) << "the first star lands after a second";
     EXPECT_TRUE(stars->starObj3->ActiveSelf());
-    EXPECT_EQ(manager->inGameStar, 0);
+    EXPECT_EQ(manager->rules.inGameStar, 0);
     Seconds(0.2);
     EXPECT_FALSE(stars->starObj3->ActiveSelf());
     EXPECT_EQ(stars->PendingStars(), 0);
-    EXPECT_EQ(manager->inGameStar, 3);
+    EXPECT_EQ(manager->rules.inGameStar, 3);
     EXPECT_EQ(manager->uiManager->gameView->collectStarTxt->Text(), "3");
 }
 
@@ -100,10 +100,10 @@ TEST_F(FlyingStars, AComboWhileStarsFlyIsCreditedAtOnce)
     stars->SpawnStar({0.0f, 3.0f, 1.0f}, 2);
     Seconds(0.5);
     stars->SpawnStar({0.0f, 3.0f, 1.0f}, 3);
-    EXPECT_EQ(manager->inGameStar, 3);
+    EXPECT_EQ(manager->rules.inGameStar, 3);
     EXPECT_EQ(stars->PendingStars(), 2);
     Seconds(0.8);
-    EXPECT_EQ(manager->inGameStar, 5);
+    EXPECT_EQ(manager->rules.inGameStar, 5);
 }
 
 TEST_F(FlyingStars, TheStarsEndAtTheCounter)

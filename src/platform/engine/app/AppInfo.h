@@ -4,6 +4,8 @@
 // live, its package id and version, quitting, and opening an address (the rating page). The
 // front end installs the real address opener; headless runs only log the address.
 
+#include "platform/BuildVersion.h"
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -44,7 +46,7 @@ public:
 private:
     std::filesystem::path dataPath;
     std::string packageId = "com.tarvo.shelfsort";
-    std::string version = "0.1.0";
+    std::string version = std::string(BuildVersion::Number());
     std::function<void(std::string_view)> addressOpener;
     bool quitRequested = false;
     int quitCode = 0;

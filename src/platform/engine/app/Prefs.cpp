@@ -92,14 +92,38 @@ std::string Prefs::GetString(std::string_view key, std::string_view fallback) co
     return found->get<std::string>();
 }
 
+// Each write is a durable commit with device flushes; a value set to what it already holds
+// (every start sets the switches it just read) changes nothing and writes nothing.
 void Prefs::SetInt(std::string_view key, int value)
 {
+    const auto found = values.find(key);
+    if (found != values.end() && IsStoredInt(*found) && found->get<std::int64_t>() == value) {
+        return;
+    }
     values[std::string(key)] = static_cast<std::int64_t>(value);
     SaveOrLog();
 }
 
+void Prefs::SetMissingInts(std::initializer_list<std::pair<std::string_view, int>> defaults)
+{
+    bool added = false;
+    for (const auto& [key, value] : defaults) {
+        if (!values.contains(key)) {
+            values[std::string(key)] = static_cast<std::int64_t>(value);
+            added = true;
+        }
+    }
+    if (added) {
+        SaveOrLog();
+    }
+}
+
 void Prefs::SetString(std::string_view key, std::string_view value)
 {
+    const auto found = values.find(key);
+    if (found != values.end() && found->is_string() && found->get_ref<const std::string&>() == value) {
+        return;
+    }
     values[std::string(key)] = std::string(value);
     SaveOrLog();
 }
@@ -113,6 +137,9 @@ void Prefs::DeleteKey(std::string_view key)
 
 void Prefs::DeleteAll()
 {
+    if (values.empty()) {
+        return;
+    }
     values = Json::object();
     SaveOrLog();
 }

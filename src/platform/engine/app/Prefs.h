@@ -8,8 +8,10 @@
 
 #include "platform/Json.h"
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -25,7 +27,11 @@ public:
     [[nodiscard]] int GetInt(std::string_view key, int fallback = 0) const;
     // The fallback when the key is missing or holds an integer.
     [[nodiscard]] std::string GetString(std::string_view key, std::string_view fallback = {}) const;
+    // The setters write only when the stored value changes.
     void SetInt(std::string_view key, int value);
+    // Stores each key that is missing with its value, all in one write (none when none was
+    // missing): the defaults a first start stores.
+    void SetMissingInts(std::initializer_list<std::pair<std::string_view, int>> defaults);
     void SetString(std::string_view key, std::string_view value);
     void DeleteKey(std::string_view key);
     void DeleteAll();

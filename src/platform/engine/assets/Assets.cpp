@@ -1,13 +1,13 @@
 #include "platform/engine/assets/Assets.h"
 
 #include "platform/Errors.h"
+#include "platform/FileSystem.h"
 #include "platform/engine/assets/PictureDecoder.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -25,19 +25,15 @@ bool EndsWith(std::string_view text, std::string_view suffix) noexcept
 std::string ReadFile(const std::filesystem::path& file, const std::string& label)
 {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) {
+    if (!std::filesystem::exists(file, error)) {
         throw IoError(label + ": the asset was not found.");
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw IoError(label + ": the asset could not be opened.");
+    // Regular files only, up to the asset limit: the reader names the file and why it refused.
+    std::optional<std::string> bytes = DefaultFileSystem().ReadFile(file.string(), kAssetReadLimit);
+    if (!bytes) {
+        throw IoError(label + ": the asset was not found.");
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) {
-        throw IoError(label + ": the asset could not be read.");
-    }
-    return std::move(bytes).str();
+    return std::move(*bytes);
 }
 
 } // namespace

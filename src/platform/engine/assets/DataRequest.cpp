@@ -1,9 +1,10 @@
 #include "platform/engine/assets/DataRequest.h"
 
-#include <fstream>
-#include <iterator>
+#include "platform/FileSystem.h"
+
+#include <exception>
 #include <mutex>
-#include <sstream>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -26,20 +27,18 @@ DataRequest DataRequest::Start(std::string file, std::chrono::steady_clock::dura
         std::string text;
         std::string error;
         bool ok = false;
-        {
-            std::ifstream in(file, std::ios::binary);
-            if (in) {
-                std::ostringstream bytes;
-                bytes << in.rdbuf();
-                if (in.good() || in.eof()) {
-                    text = std::move(bytes).str();
-                    ok = true;
-                } else {
-                    error = "The data file could not be read: " + file;
-                }
+        try {
+            // Bounded and regular files only, so a link to a device cannot keep the worker
+            // reading after the request has long timed out.
+            std::optional<std::string> bytes = DefaultFileSystem().ReadFile(file, kAssetReadLimit);
+            if (bytes) {
+                text = std::move(*bytes);
+                ok = true;
             } else {
                 error = "The data file was not found: " + file;
             }
+        } catch (const std::exception& failure) {
+            error = "The data file could not be read: " + std::string(failure.what());
         }
         const std::lock_guard guard(shared->lock);
         if (shared->status != Status::Pending) {

@@ -1,0 +1,107 @@
+#include "services/host/LocalHostStoreCommerce.h"
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include "platform/Errors.h"
+#include "platform/WallClock.h"
+#include "services/host/HostChannel.h"
+#include "services/host/HostStateFolder.h"
+
+namespace tarvo {
+
+LocalHostStoreCommerce::LocalHostStoreCommerce(LocalHostContext& host, LocalHostStoreOptions options,
+    std::function<void(const std::string& line)> report)
+    : context(host)
+{
+    StoreIo io;
+    io.emit = context.emit;
+    io.post = [&channel = context.channel](std::function<void()> task, int delayMs) {
+        channel.Post(std::move(task), std::chrono::milliseconds(delayMs));
+    };
+    io.account = context.account;
+    io.read = [&state = context.state](const std::string& relative) { return state.Read(relative); };
+    io.write = [&state = context.state](const std::string& relative, const platform::Json& value) {
+        state.Write(relative, value);
+    };
+    io.utcNow = [] { return platform::SystemClock().UtcNowTicks(); };
+    io.trace = context.trace;
+    io.readFile = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            throw platform::IoError("Cannot read " + path);
+        }
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    io.report = std::move(report);
+    store = std::make_shared<LocalHostStore>(std::move(options), std::move(io));
+    store->Start();
+}
+
+LocalHostStoreCommerce::~LocalHostStoreCommerce()
+{
+    store->Stop();
+}
+
+std::function<std::unique_ptr<LocalHostCommerce>(LocalHostContext&)> LocalHostStoreCommerce::Factory(
+    LocalHostStoreOptions options, std::function<void(const std::string& line)> report)
+{
+    return [options = std::move(options), report = std::move(report)](LocalHostContext& host) {
+        return std::make_unique<LocalHostStoreCommerce>(host, options, report);
+    };
+}
+
+bool LocalHostStoreCommerce::canUsePayments()
+{
+    return store->CanUsePayments();
+}
+
+void LocalHostStoreCommerce::startPurchase(const std::string& /*productId*/)
+{
+    // Only consumable purchases with a client id are sold here.
+}
+
+bool LocalHostStoreCommerce::startConsumablePurchase(
+    const std::string& productId, const std::string& clientPurchaseId)
+{
+    return store->StartConsumablePurchase(productId, clientPurchaseId);
+}
+
+void LocalHostStoreCommerce::registerConsumableProducts(const std::string& /*productsJson*/)
+{
+}
+
+std::optional<std::string> LocalHostStoreCommerce::getLocalizedProductPrice(const std::string& /*productId*/)
+{
+    return std::nullopt;
+}
+
+void LocalHostStoreCommerce::finishPurchase(const std::string& transactionKey, bool localHandled)
+{
+    store->FinishPurchase(transactionKey, localHandled);
+}
+
+void LocalHostStoreCommerce::redeemCode(const std::string& code)
+{
+    store->RedeemCode(code);
+}
+
+void LocalHostStoreCommerce::requestStoreCatalog(
+    const std::string& requestId, std::shared_ptr<NorvexSDK::IHostStoreCatalogCallback> callback)
+{
+    if (!callback) {
+        return;
+    }
+    context.channel.Post([store = store, requestId, callback = std::move(callback)] {
+        callback->onStoreCatalogResult(requestId, store->CatalogResponse());
+    });
+}
+
+void LocalHostStoreCommerce::stop()
+{
+    store->Stop();
+}
+
+} // namespace tarvo
