@@ -2,7 +2,6 @@
 
 #include "board/BoardGenerator.h"
 #include "board/BoardHost.h"
-#include "board/BoardPlayHost.h"
 #include "board/GamePlaySetting.h"
 #include "board/ShelfController.h"
 #include "board/ShelfMoves.h"
@@ -60,18 +59,17 @@ void BoardInput::Release()
 {
     BoardGenerator& board = *Board();
     WaresController& ware = *board.currentSelectWares;
-    const BoardHost* host = BoardHost::Installed();
-    BoardPlayHost* play = BoardPlayHost::Installed();
+    BoardHost* host = BoardHost::Installed();
     if (ShelfController* target = FindHittedShelf()) {
-        if (host != nullptr && host->CurrentLevel() == 1 && play != nullptr) {
-            play->HideTut();
+        if (host != nullptr && host->CurrentLevel() == 1) {
+            host->HideTut();
         }
         if (target->type != ShelfType::SINGLE) {
             const std::int32_t column
                 = ShelfMoves::FindEmptySlotInShelf(*target, ware.GetTransform().Position());
             if (column >= 0) {
-                if (play != nullptr) {
-                    play->PlaySelectSound();
+                if (host != nullptr) {
+                    host->PlaySelectSound();
                 }
                 platform::Ref<ShelfController> source = ware.shelfController;
                 board.currentTargetShelf = platform::Ref<ShelfController>(target);

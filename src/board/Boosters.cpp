@@ -2,7 +2,6 @@
 
 #include "board/BoardGenerator.h"
 #include "board/BoardHost.h"
-#include "board/BoardPlayHost.h"
 #include "board/ClearVfx.h"
 #include "board/GamePlaySetting.h"
 #include "board/ShelfController.h"
@@ -129,7 +128,7 @@ void Boosters::ProcessHint(BoardGenerator& board)
             shelf->CleanEmptyRow();
         }
     }
-    if (BoardPlayHost* play = BoardPlayHost::Installed()) {
+    if (BoardHost* play = BoardHost::Installed()) {
         play->PlayComboSound();
         (void)play->UpdateStageProgress();
     }
@@ -203,7 +202,7 @@ platform::Task Boosters::RemoveHintItemsIE(platform::Ref<platform::Node> hintIte
 platform::Task Boosters::ShowHintVfx(glm::vec3 at)
 {
     co_await platform::WaitGame(kHintRemoveSeconds);
-    BoardPlayHost* play = BoardPlayHost::Installed();
+    BoardHost* play = BoardHost::Installed();
     if (play == nullptr) {
         co_return;
     }

@@ -1,7 +1,6 @@
 #include "board/ShelfMoves.h"
 
 #include "board/BoardHost.h"
-#include "board/BoardPlayHost.h"
 #include "board/ClearVfx.h"
 #include "board/GamePlaySetting.h"
 #include "board/ShelfController.h"
@@ -177,7 +176,7 @@ void ShelfMoves::FinishClear(ShelfController& shelf, const platform::Ref<WaresCo
         }
     }
     const glm::vec3 burstAt = m + glm::vec3(0.0f, 0.5f * setting.tileSizeY, 1.0f);
-    BoardPlayHost* play = BoardPlayHost::Installed();
+    BoardHost* play = BoardHost::Installed();
     if (play == nullptr) {
         return;
     }

@@ -7,14 +7,15 @@ namespace tarvo {
 
 void InputRecorder::Tick(float /*dt*/)
 {
-    frames.Step(GetEngine());
     // The sign-in and its terms come before the account opens; a replay answers them itself.
-    if (!TarvoIntegration::PlayerData::IsReady()) {
-        return;
+    if (TarvoIntegration::PlayerData::IsReady()) {
+        for (const platform::InputEvent& event : GetEngine().GetInput().EventsThisFrame()) {
+            replay->events.push_back({lastFrame, lastWait, event});
+        }
     }
-    for (const platform::InputEvent& event : GetEngine().GetInput().EventsThisFrame()) {
-        replay->events.push_back({frames.Frame(), event});
-    }
+    frames.Step(GetEngine());
+    lastFrame = frames.Frame();
+    lastWait = frames.Wait();
     replay->lastFrame = frames.Frame();
 }
 

@@ -24,6 +24,9 @@ private:
 
     ReplayFile* replay;
     ReplayClock frames;
+    // The count at the last frame's tick: the events of this frame went in then.
+    std::uint64_t lastFrame = 0;
+    std::uint64_t lastWait = 0;
 };
 
 } // namespace tarvo

@@ -51,6 +51,11 @@ void LevelObserver::Update()
         }
         return;
     }
+    if (moves == 0 && ReplayClock::Waiting()) {
+        // The loading screen may come up a frame after play was pressed: its wait, which
+        // depends on the machine, is not play.
+        levelStart = now;
+    }
     if (manager->currentState == State::LEVEL_CLEAR) {
         if (!clearing) {
             clearing = true;

@@ -28,6 +28,7 @@ bool ReplayClock::Step(platform::Engine& engine)
     engineFrame = frame;
     counts = !Waiting();
     counted += counts ? 1 : 0;
+    waited = counts ? 0 : waited + 1;
     return counts;
 }
 

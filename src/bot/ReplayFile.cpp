@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace tarvo {
 
@@ -81,7 +82,8 @@ void ReplayFile::Write(const fs::path& file) const
 {
     json list = json::array();
     for (const Event& recorded : this->events) {
-        json item = {{"frame", recorded.frame}, {"kind", KindName(recorded.event.kind)}};
+        json item
+            = {{"frame", recorded.frame}, {"wait", recorded.wait}, {"kind", KindName(recorded.event.kind)}};
         switch (recorded.event.kind) {
         case platform::InputEvent::Kind::KeyDown:
             item["key"] = recorded.event.key == platform::Key::Return ? "return" : "escape";
@@ -139,6 +141,7 @@ ReplayFile ReplayFile::Read(const fs::path& file)
         for (const json& item : document.at("events")) {
             Event recorded;
             recorded.frame = item.at("frame").get<std::uint64_t>();
+            recorded.wait = item.value("wait", std::uint64_t{0});
             recorded.event.kind = KindOf(item.at("kind").get<std::string>());
             if (recorded.event.kind == platform::InputEvent::Kind::KeyDown) {
                 recorded.event.key = item.at("key").get<std::string>() == "return" ? platform::Key::Return
@@ -150,8 +153,9 @@ ReplayFile ReplayFile::Read(const fs::path& file)
             }
             replay.events.push_back(std::move(recorded));
         }
-        if (!std::is_sorted(replay.events.begin(), replay.events.end(),
-                [](const Event& a, const Event& b) { return a.frame < b.frame; })) {
+        if (!std::is_sorted(replay.events.begin(), replay.events.end(), [](const Event& a, const Event& b) {
+                return std::tie(a.frame, a.wait) < std::tie(b.frame, b.wait);
+            })) {
             throw platform::FormatError(file.string() + " is not a recording: its events are out of order.");
         }
         return replay;

@@ -16,8 +16,11 @@
 namespace tarvo {
 
 struct ReplayFile {
+    // An event goes in during the frame at this count (ReplayClock: frames counted, and frames
+    // waited since) and reaches the game in the next one.
     struct Event {
         std::uint64_t frame = 0;
+        std::uint64_t wait = 0;
         platform::InputEvent event;
     };
 

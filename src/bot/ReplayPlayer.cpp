@@ -2,6 +2,8 @@
 
 #include "platform/engine/Engine.h"
 
+#include <tuple>
+
 namespace tarvo {
 
 ReplayPlayer::ReplayPlayer(ReplayFile recording, LevelObserver::Options lines)
@@ -22,9 +24,7 @@ void ReplayPlayer::Tick(float /*dt*/)
         return;
     }
     observer->Update();
-    if (!frames.Step(GetEngine())) {
-        return;
-    }
+    frames.Step(GetEngine());
     const std::uint64_t frame = frames.Frame();
     if (frame >= replay.lastFrame) {
         finished = true;
@@ -32,8 +32,10 @@ void ReplayPlayer::Tick(float /*dt*/)
         GetEngine().GetApp().Quit();
         return;
     }
-    // What was recorded in the next frame goes in now.
-    while (next < replay.events.size() && replay.events[next].frame <= frame + 1) {
+    // What went in at this count when it was recorded goes in now (and anything late with it).
+    while (next < replay.events.size()
+        && std::tie(replay.events[next].frame, replay.events[next].wait)
+            <= std::make_tuple(frame, frames.Wait())) {
         const platform::InputEvent& event = replay.events[next++].event;
         using Kind = platform::InputEvent::Kind;
         switch (event.kind) {

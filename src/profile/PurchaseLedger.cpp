@@ -42,7 +42,9 @@ const Json* Entry(const Json& snapshot, std::string_view section, std::string_vi
 bool PurchaseLedger::Apply(
     AccountProfileStore& store, const VerifiedPurchase& verified, const WarningCallback& warn)
 {
-    const Json snapshot = store.Snapshot();
+    // Read in place: a repeated delivery (the common case) must not pay for a copy of a profile
+    // that holds every purchase ever made. Nothing below reads it after the change commits.
+    const Json& snapshot = store.View();
     const Json* intent = Entry(snapshot, "purchaseIntents", verified.ClientPurchaseId);
     if (intent == nullptr || !intent->is_object() || !Equals(TextOf(intent, "ownerId"), store.OwnerId())
         || !Equals(TextOf(intent, "productId"), verified.ProductId)) {

@@ -50,7 +50,6 @@ void GameManager::OnCreate()
 {
     GetEngine().GetClock().SetTargetFrameRate(kTargetFrameRate);
     BoardHost::Install(this);
-    BoardPlayHost::Install(this);
 }
 
 void GameManager::OnStart()
@@ -66,7 +65,6 @@ void GameManager::OnRemove()
     PlayerData::Changed().Unsubscribe(changedSubscription);
     changedSubscription = 0;
     BoardHost::Uninstall(this);
-    BoardPlayHost::Uninstall(this);
 }
 
 TarvoIntegration::ProgressSettings GameManager::Progress() const

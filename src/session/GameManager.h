@@ -7,7 +7,7 @@
 // fail view. It never writes progress itself: every change goes through PlayerData, and every
 // commit comes back through PlayerData.Changed, on which the projection is rebuilt.
 //
-// It is the board's host (BoardHost, BoardPlayHost): the board reads the state and the tuning
+// It is the board's host (BoardHost): the board reads the state and the tuning
 // through it and reports clears, which it forwards to the in-level view, the effects and the
 // sounds.
 
@@ -15,7 +15,6 @@
 #include <functional>
 
 #include "board/BoardHost.h"
-#include "board/BoardPlayHost.h"
 #include "board/GamePlaySetting.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/tasks/Task.h"
@@ -41,7 +40,7 @@ class LivesComponent;
 class StarRoot;
 class UIManager;
 
-class GameManager final : public Singleton<GameManager>, public BoardHost, public BoardPlayHost {
+class GameManager final : public Singleton<GameManager>, public BoardHost {
 public:
     using GAME_STATE = tarvo::GAME_STATE;
 
@@ -120,7 +119,7 @@ public:
     [[nodiscard]] const GamePlaySetting& PlaySetting() const override { return gamePlaySetting; }
     [[nodiscard]] bool InGame() const override { return currentState == GAME_STATE::IN_GAME; }
 
-    // BoardPlayHost
+    // BoardHost: what a move, a clear or a booster reports
     bool UpdateStageProgress() override;
     void HideTut() override;
     [[nodiscard]] std::int32_t ComboCount() const override;

@@ -8,7 +8,6 @@
 #include "board/BoardGenerator.h"
 #include "board/BoardHost.h"
 #include "board/BoardInput.h"
-#include "board/BoardPlayHost.h"
 #include "board/ClearVfx.h"
 #include "board/GamePlaySetting.h"
 #include "board/ShelfContainer.h"
@@ -30,7 +29,7 @@
 
 namespace tarvo::test {
 
-class BoardHostDouble final : public BoardHost, public BoardPlayHost {
+class BoardHostDouble final : public BoardHost {
 public:
     GamePlaySetting setting;
     std::int32_t level = 5;
@@ -88,7 +87,6 @@ protected:
     void SetUp() override
     {
         BoardHost::Install(&host);
-        BoardPlayHost::Install(&host);
         platform::Node& cameraNode = engine.CreateNode("Main Camera");
         cameraNode.GetTransform().SetPosition({6.5f, 0.0f, 25.0f});
         camera = &cameraNode.AddComponent<platform::Camera>();
@@ -106,11 +104,7 @@ protected:
         host.clearVfx = &engine.CreateNode("ClearVfx", &effects).AddComponent<ClearVfx>();
     }
 
-    void TearDown() override
-    {
-        BoardHost::Uninstall(&host);
-        BoardPlayHost::Uninstall(&host);
-    }
+    void TearDown() override { BoardHost::Uninstall(&host); }
 
     // A shelf whose rows hold the given product ids (0 = empty place), front row first.
     ShelfController& AddShelf(const std::vector<std::vector<int>>& rows, ShelfType type = ShelfType::TRIPLE)

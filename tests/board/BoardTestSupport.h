@@ -31,6 +31,16 @@ public:
     [[nodiscard]] std::int32_t CurrentLevel() const override { return level; }
     [[nodiscard]] const GamePlaySetting& PlaySetting() const override { return setting; }
     [[nodiscard]] bool InGame() const override { return inGame; }
+    // Generation reports nothing to the session.
+    bool UpdateStageProgress() override { return false; }
+    void HideTut() override { }
+    [[nodiscard]] std::int32_t ComboCount() const override { return 0; }
+    void SpawnStar(glm::vec3, std::int32_t) override { }
+    void PlaySelectSound() override { }
+    void PlayComboSound() override { }
+    void ClearHaptic() override { }
+    [[nodiscard]] platform::ParticleBurst* ComboVfx() override { return nullptr; }
+    [[nodiscard]] ClearVfx* ClearEffect() override { return nullptr; }
 };
 
 class FakeLevelSource final : public LevelAssetSource {

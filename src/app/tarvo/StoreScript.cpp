@@ -42,6 +42,7 @@ bool& Restarted()
 
 // Frames an action waits after a tap before it looks at the result.
 constexpr int kTapFrames = 3;
+constexpr int kHomeFrames = 30;
 constexpr double kIdleSeconds = 1.5;
 constexpr double kClaimWaitSeconds = 5.0;
 constexpr double kRefusedSeconds = 2.0;
@@ -138,12 +139,16 @@ void StoreScript::Tap(const platform::UiRect& rect)
 
 bool StoreScript::TapNode(const char* name)
 {
-    platform::Node* found = GetEngine().FindNode(name);
-    if (found == nullptr || !found->ActiveInTree()) {
-        return false;
+    // The first button of that name that a player can see (a stand-in screen may keep its own
+    // hidden one).
+    for (platform::Node* found : GetEngine().Nodes()) {
+        if (found->Name() == name && found->ActiveInTree()
+            && found->GetComponent<platform::UiButton>() != nullptr) {
+            Tap(platform::UiRect::On(*found));
+            return true;
+        }
     }
-    Tap(platform::UiRect::On(*found));
-    return true;
+    return false;
 }
 
 std::set<std::string> StoreScript::IntentIds() const
@@ -197,7 +202,11 @@ void StoreScript::Tick(float /*dt*/)
     }
     switch (phase) {
     case Phase::WaitHome:
-        if (HomeUp()) {
+        // Home must have stayed up for a moment: the screens that open with it (a reward on
+        // offer, the curtain going) settle first.
+        if (!HomeUp()) {
+            homeFrames = 0;
+        } else if (++homeFrames >= kHomeFrames) {
             phase = Phase::Begin;
         }
         return;

@@ -89,6 +89,7 @@ private:
     std::shared_ptr<Clock::time_point> lastEvent;
     std::optional<glm::vec2> pendingUp;
     int settleFrames = 0;
+    int homeFrames = 0;
 };
 
 } // namespace tarvo

@@ -578,10 +578,23 @@ void LocalHostStore::Forge(const std::string& account)
         payload = verified(target ? target->first : platform::NewRandomId(),
             target ? Text(target->second, "productId") : "coins_500", "CLIENT_SIDE");
         break;
-    case 5: // a second key for an acknowledged purchase
-        payload = verified(target ? target->first : platform::NewRandomId(),
-            target ? Text(target->second, "productId") : "coins_500", "DIRECT_GAMECENTER");
+    case 5: { // a second key for a purchase the game already acknowledged (never one in flight,
+        // whose forged delivery no game could tell from the true one)
+        std::vector<const std::pair<std::string, Json>*> acknowledged;
+        for (const auto& entry : real) {
+            if (Text(entry.second, "state") == kAcknowledged) {
+                acknowledged.push_back(&entry);
+            }
+        }
+        if (acknowledged.empty()) {
+            payload = verified(platform::NewRandomId(), "coins_500", "DIRECT_GAMECENTER");
+            break;
+        }
+        std::uniform_int_distribution<std::size_t> pickAcknowledged(0, acknowledged.size() - 1);
+        const auto* chosen = acknowledged[pickAcknowledged(random)];
+        payload = verified(chosen->first, Text(chosen->second, "productId"), "DIRECT_GAMECENTER");
         break;
+    }
     case 6:
         name = "ServerGrantResult";
         payload = Json::object();
