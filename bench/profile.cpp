@@ -3,10 +3,9 @@
 // same bytes costs (write a temporary file and flush it, rename it over the live file, flush
 // the directory); BM_SqliteCommit keeps the same document as one row of a database with a
 // write-ahead journal and full synchronous flushing. The commit should stay within 1.6 times
-// the floor. BM_AtomicCommitBytes and BM_OneDirectoryFlush split the gap: the first is the
-// atomic commit of the same bytes without any JSON work (one file flush, one directory flush
-// between the renames), the second the same renames with the directory flushed only after both
-// (cheaper, but not safe where renames reach the disk out of order).
+// the floor, and the order of its steps stays the sound one whatever that costs. BM_AtomicCommitBytes
+// splits the gap: the atomic commit of the same bytes without any JSON work (one file flush
+// before the two renames, one directory flush after them, before it returns).
 //
 // BM_ProfileUpdateCpu/N is the processor time of one Update with a storage that does not touch
 // the disk, for N applied transaction keys: below 40 ms at 100000 and linear from 10000.
@@ -180,29 +179,6 @@ void BM_AtomicCommitBytes(benchmark::State& state)
     std::filesystem::remove_all(directory);
 }
 BENCHMARK(BM_AtomicCommitBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The same protocol with the backup kept, but one directory flush after both renames instead of
-// one after each: what dropping the middle flush would save.
-void BM_OneDirectoryFlush(benchmark::State& state)
-{
-    const std::string directory = BenchDirectory("onedirflush");
-    const std::string live = directory + "/profile.json";
-    const std::string temp = live + ".tmp";
-    const std::string backup = live + ".bak";
-    const std::string bytes = TypicalFileBytes();
-    const int directoryFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    Check(directoryFd >= 0, "open directory");
-    WriteAndFlush(live, bytes);
-    for (auto _ : state) {
-        WriteAndFlush(temp, bytes);
-        Check(::rename(live.c_str(), backup.c_str()) == 0, "rename live");
-        Check(::rename(temp.c_str(), live.c_str()) == 0, "rename temp");
-        FlushDirectory(directoryFd);
-    }
-    ::close(directoryFd);
-    std::filesystem::remove_all(directory);
-}
-BENCHMARK(BM_OneDirectoryFlush)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Sql(sqlite3* db, const char* statement)
 {

@@ -4,15 +4,28 @@
 // Compare against BM_ClearOnly, run beside it, for the fixed cost of a frame. Times are wall
 // time: the software rasteriser works on threads of its own.
 
+#include "board/BoardComponents.h"
+#include "board/BoardGenerator.h"
+#include "board/GamePlaySetting.h"
+#include "board/ProductSet.h"
+#include "level/EngineLevelSource.h"
+#include "level/LevelCatalog.h"
+#include "platform/LogCapture.h"
+#include "platform/Random.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/GlRenderer.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/render/Mesh.h"
+#include "platform/engine/render/ParticleBurst.h"
 #include "platform/engine/render/RenderTypes.h"
+#include "platform/engine/render/SpriteVisual.h"
 #include "platform/engine/ui/FontLibrary.h"
+#include "session/GameManager.h"
 
 #include <benchmark/benchmark.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,5 +160,90 @@ void BM_ClearOnly(benchmark::State& state)
     RunFrames(state, bench, FrameDrawList{});
 }
 BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The largest authored level in its shelf scene, every ware of its board in place, a clear's
+// burst and sparks in the air: the scene part of one real frame, rendered with the full look
+// and again with the key light's shadows, the contact shadows and the effects switched off.
+// CPU time is the main thread's (the rasteriser's own threads are not counted); the real time
+// is the whole frame.
+struct Level45 {
+    platform::LogCapture quiet;
+    Bench bench{4};
+    std::unique_ptr<platform::Engine> engine;
+    FrameDrawList frame;
+
+    Level45()
+    {
+        engine = std::make_unique<platform::Engine>(platform::EngineOptions{.assetsRoot = TARVO_ASSETS_DIR,
+            .dataPath = std::filesystem::temp_directory_path() / "tarvo-bench-render"});
+        engine->GetDisplay().SetSize(width, height);
+        tarvo::RegisterBoardComponents(*engine);
+        tarvo::LevelCatalog::UseSource(std::make_unique<tarvo::EngineLevelSource>(TARVO_ASSETS_DIR));
+        auto& manager = engine->CreateNode("Controller").AddComponent<tarvo::GameManager>();
+        manager.gamePlaySetting
+            = tarvo::GamePlaySetting::FromJson(*engine->GetAssets().LoadRecord("settings/GamePlaySetting"));
+        manager.currentLevel = 45;
+        auto& board = engine->CreateNode("GameBoard").AddComponent<tarvo::BoardGenerator>();
+        board.productSetData
+            = tarvo::ProductSet::FromJson(*engine->GetAssets().LoadRecord("settings/ProductSet"));
+        platform::Random::Seed(3);
+        if (!board.GenBoard()) {
+            throw std::runtime_error("level 45 did not generate");
+        }
+        platform::Node& flash = engine->CreateNode("ClearVfx");
+        flash.GetTransform().SetPosition({0.0f, 3.4f, 1.0f});
+        flash.GetTransform().SetLocalScale({-2.0f, 2.0f, 2.0f});
+        flash.AddComponent<platform::SpriteVisual>("Effects/burst.png").SetSize({1.6f, 1.6f});
+        platform::ParticleBurst::Settings sparks;
+        sparks.count = 14;
+        sparks.lifetime = 0.55f;
+        engine->CreateNode("Sparks", &flash).AddComponent<platform::ParticleBurst>(sparks).Play();
+        engine->Step(1.0 / 60.0);
+        engine->Step(1.0 / 60.0);
+        frame = engine->LastFrame();
+    }
+};
+
+// A held ware moves every frame, so the shadow map must be drawn again each time.
+void RenderLevel45Moving(benchmark::State& state)
+{
+    Level45 level;
+    FrameDrawList frame = level.frame;
+    const std::size_t held = frame.meshes.size() / 2;
+    const glm::mat4 rest = frame.meshes[held].world;
+    int step = 0;
+    for (auto _ : state) {
+        frame.meshes[held].world
+            = glm::translate(glm::mat4(1.0f), glm::vec3(0.01f * static_cast<float>(step++ % 10), 0.3f, 0.0f))
+            * rest;
+        level.bench.renderer->Render(frame);
+        GlRenderer::Finish();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void RenderLevel45(benchmark::State& state, bool fullLook)
+{
+    Level45 level;
+    GlSceneLook look;
+    if (!fullLook) {
+        look.shadows = false;
+        look.contactShadows = false;
+        look.effects = false;
+    }
+    level.bench.renderer->SetLook(look);
+    RunFrames(state, level.bench, level.frame);
+    state.counters["meshes"] = static_cast<double>(level.frame.meshes.size());
+}
+
+const auto* registeredFull = benchmark::RegisterBenchmark(
+    "BM_RenderFrame/level45/full", [](benchmark::State& state) { RenderLevel45(state, true); })
+                                 -> Unit(benchmark::kMillisecond) -> UseRealTime();
+const auto* registeredMoving = benchmark::RegisterBenchmark(
+    "BM_RenderFrame/level45/fullWhileAWareMoves", [](benchmark::State& state) { RenderLevel45Moving(state); })
+                                   -> Unit(benchmark::kMillisecond) -> UseRealTime();
+const auto* registeredPlain = benchmark::RegisterBenchmark(
+    "BM_RenderFrame/level45/noShadowsNoEffects", [](benchmark::State& state) { RenderLevel45(state, false); })
+                                  -> Unit(benchmark::kMillisecond) -> UseRealTime();
 
 } // namespace

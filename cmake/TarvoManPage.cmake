@@ -6,25 +6,45 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-execute_process(COMMAND "${PROGRAM}" --help
-  OUTPUT_VARIABLE help ERROR_VARIABLE helpErrors RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "${NAME} --help failed (${failed}): ${helpErrors}")
+# One --help text, as a roff block without the lines the page says in its own words.
+function(help_block variable)
+  execute_process(COMMAND "${PROGRAM}" ${ARGN} --help
+    OUTPUT_VARIABLE help ERROR_VARIABLE helpErrors RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${NAME} ${ARGN} --help failed (${failed}): ${helpErrors}")
+  endif()
+  # CLI11 names the program as it was called: name it as a user types it.
+  string(REPLACE "${PROGRAM}" "${NAME}" help "${help}")
+  string(REGEX REPLACE "\n+$" "" help "${help}")
+  string(REGEX MATCH "^[^\n]*" summary "${help}")
+  string(REGEX REPLACE "\\.$" "" summary "${summary}")
+  set(summary "${summary}" PARENT_SCOPE)
+  set(fullHelp "${help}" PARENT_SCOPE)
+  # The summary and the usage line: the page has its own NAME and SYNOPSIS.
+  string(REGEX REPLACE "^[^\n]*\n+Usage:[^\n]*\n+" "" help "${help}")
+  # roff: a backslash is written \e, and a line may not start with a control character.
+  string(REPLACE "\\" "\\e" help "${help}")
+  string(REPLACE "-" "\\-" help "${help}")
+  string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" help "${help}")
+  set(${variable} ".nf\n${help}\n.fi" PARENT_SCOPE)
+endfunction()
+
+help_block(options)
+set(programSummary "${summary}")
+# Every program answers --version, some before their flags are read: list it where --help does not.
+if(NOT options MATCHES "\\\\-\\\\-version")
+  string(REGEX REPLACE "(\\\\-h,\\\\-\\\\-help[^\n]*\n)" "\\1  \\\\-\\\\-version                   Print the version and exit\n"
+    options "${options}")
 endif()
-# CLI11 names the program as it was called: name it as a user types it.
-string(REPLACE "${PROGRAM}" "${NAME}" help "${help}")
-string(REGEX REPLACE "\n+$" "" help "${help}")
-string(REGEX MATCH "^[^\n]*" summary "${help}")
-string(REGEX REPLACE "\\.$" "" summary "${summary}")
-
-# The page has its own NAME and SYNOPSIS: the options start after --help's first lines.
-string(REGEX REPLACE "^[^\n]*\n+Usage:[^\n]*\n+" "" help "${help}")
-
-# roff: a backslash is written \e, and a line may not start with a control character.
-string(REPLACE "\\" "\\e" options "${help}")
-string(REPLACE "-" "\\-" options "${options}")
-string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" options "${options}")
-set(options ".nf\n${options}\n.fi")
+# A program with subcommands: each one's own options follow under its name.
+string(REGEX MATCH "\nSubcommands:\n.*" commands "${fullHelp}")
+string(REGEX MATCHALL "\n  [a-z][a-z0-9-]*" commands "${commands}")
+foreach(command ${commands})
+  string(STRIP "${command}" command)
+  help_block(commandOptions ${command})
+  string(APPEND options "\n.SS ${command}\n${summary}.\n${commandOptions}")
+endforeach()
+set(summary "${programSummary}")
 
 file(READ "${TEMPLATE}" page)
 string(TOUPPER "${NAME}" title)

@@ -2,6 +2,7 @@
 
 #include "platform/Random.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/render/ParticleBurst.h"
 #include "platform/engine/render/SpriteVisual.h"
 
 namespace tarvo {
@@ -36,6 +37,10 @@ void ClearVfx::ResetPara()
 void ClearVfx::PlayAnim()
 {
     platform::SpriteVisual* sprite = Sprite();
+    // The sparks fly out as the flash starts; they keep no time of the flash's own.
+    if (platform::ParticleBurst* sparks = GetNode().GetComponentInChildren<platform::ParticleBurst>()) {
+        sparks->Play();
+    }
     GetTransform().SetLocalEuler({0.0f, 0.0f, 5.0f});
     if (sprite != nullptr) {
         sprite->SetColor({1.0f, 1.0f, 1.0f, 1.0f});

@@ -2,7 +2,8 @@
 
 // The sprite flash shown where a set clears or where hinted wares are collected. The callers
 // place it, then PlayAnim: a tilt and a quick grow, then a spin, a bigger grow and a fade, after
-// which it rests invisible (mirrored on x) with a new random picture.
+// which it rests invisible (mirrored on x) with a new random picture. A particle burst on a child
+// node, when there is one, throws a few sparks as the flash starts.
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"

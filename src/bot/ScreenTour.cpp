@@ -28,7 +28,8 @@ using State = GameManager::GAME_STATE;
 
 namespace {
 
-constexpr double kTapPause = 0.5;
+constexpr double kTapPause = 0.25;
+constexpr double kOfferWindow = 0.45;
 
 // A plain decimal: digits only, no sign, no leading zero (but "0").
 std::optional<std::int32_t> Decimal(std::string_view text, std::int32_t below)
@@ -137,12 +138,32 @@ bool ScreenTour::Advance(double now)
         return false;
     }
     UIManager& ui = *manager->uiManager;
-    if (ui.gameLoadingView && ui.gameLoadingView->isShow) {
+    // Home must be clear of the curtain; in a level the popups go on while it opens.
+    if (manager->currentState == State::IN_HOME && ui.gameLoadingView && ui.gameLoadingView->isShow) {
         return false;
     }
     SliderView* slider = home->sliderView.Get();
+    if (manager->currentState == State::IN_HOME && Up(home) && homeSince < 0.0) {
+        homeSince = now;
+    }
+    // The home screen offers what is pending shortly after it shows (0.3 s); every screen but
+    // that offer waits for it, and a player closes it to go on.
+    const bool offerWindowOver = homeSince >= 0.0
+        && (now - homeSince >= kOfferWindow || !(PlayerData::IsReady() && PlayerData::Pending("")));
     const bool atHome = manager->currentState == State::IN_HOME && Up(home) && slider != nullptr
-        && slider->currentState == SliderView::MovingState::IDLE;
+        && slider->currentState == SliderView::MovingState::IDLE && offerWindowOver;
+    if (target.screen != Screen::Reward) {
+        const RewardAchievementView* offer = GetEngine().FindComponent<RewardAchievementView>();
+        if (offer != nullptr && offer->IsShowing()) {
+            if (Up(offer) && now >= nextTap) {
+                if (const platform::Node* close = offer->GetNode().FindChild("Card/Close")) {
+                    Tap(*platform::UiRect::Nearest(*close));
+                    nextTap = now + kTapPause;
+                }
+            }
+            return false;
+        }
+    }
     auto press = [&](const platform::Node* button) {
         const platform::UiRect* rect = button != nullptr ? platform::UiRect::Nearest(*button) : nullptr;
         if (rect != nullptr && now >= nextTap) {

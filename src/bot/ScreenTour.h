@@ -68,6 +68,7 @@ private:
     std::deque<std::function<void()>> steps;
     std::shared_ptr<Outcome> outcome;
     double startedAt = -1.0;
+    double homeSince = -1.0;
     double nextTap = 0.0;
     int phase = 0;
 };

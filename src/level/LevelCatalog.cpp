@@ -1,6 +1,7 @@
 #include "level/LevelCatalog.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "level/LevelAssetSource.h"
@@ -13,13 +14,26 @@ namespace {
 
 constexpr std::int32_t kReplayFromLevel = 10;
 
-bool IsPlayable(const LevelData& data)
-{
-    return data.ID >= 1 && data.sceneID >= 1 && data.totalProductCount >= 1
-        && (data.time > 0 || data.time == LevelData::kDefaultTime);
-}
-
 } // namespace
+
+std::optional<std::string> LevelCatalog::SkipReason(const LevelAsset& asset, LevelAssetSource& from)
+{
+    // The rules in the order the catalog applies them.
+    if (LevelNumberOf(asset.name) < 1) {
+        return "the name is not Level followed by a level number of at least 1";
+    }
+    const LevelData& data = asset.data;
+    if (data.ID < 1 || data.sceneID < 1 || data.totalProductCount < 1) {
+        return "ID, sceneID and totalProductCount must each be at least 1";
+    }
+    if (data.time <= 0 && data.time != LevelData::kDefaultTime) {
+        return "time must be above 0, or -1 for the default";
+    }
+    if (!from.TemplateExists(ScenePath(data.sceneID))) {
+        return "its shelf scene " + ScenePath(data.sceneID) + " is missing";
+    }
+    return std::nullopt;
+}
 
 std::string LevelCatalog::ScenePath(std::int32_t sceneID)
 {
@@ -51,10 +65,10 @@ void LevelCatalog::Load()
         return;
     }
     for (const LevelAsset& asset : source->LoadLevelAssets()) {
-        const std::int32_t number = LevelNumberOf(asset.name);
-        if (number < 1 || !IsPlayable(asset.data) || !source->TemplateExists(ScenePath(asset.data.sceneID))) {
+        if (SkipReason(asset, *source)) {
             continue;
         }
+        const std::int32_t number = LevelNumberOf(asset.name);
         // The number in the asset's name is the key, never the record's ID; a later asset with
         // the same number replaces an earlier one.
         Levels[number] = asset.data;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,11 @@ public:
     // engine's assets (EngineLevelSource) before its first Resolve.
     static void UseSource(std::unique_ptr<LevelAssetSource> source);
     [[nodiscard]] static bool HasSource() noexcept { return source != nullptr; }
+
+    // Why Load skips a level asset read from source (invalid levels are skipped silently in the
+    // game; the asset check lists them); nothing when it is accepted.
+    [[nodiscard]] static std::optional<std::string> SkipReason(
+        const LevelAsset& asset, LevelAssetSource& from);
 
     // The shelf scene template path of a scene id: "Shelves/<id>/Scene<id>".
     [[nodiscard]] static std::string ScenePath(std::int32_t sceneID);

@@ -262,7 +262,8 @@ std::int32_t PlayerData::GetInt(std::string_view key, std::int32_t fallback)
     if (!IsReady()) {
         throw platform::InvalidOperationError("Account is not ready.");
     }
-    const Json snapshot = Store()->Snapshot();
+    // Read in place: only the answer is copied out.
+    const Json& snapshot = Store()->View();
     const Json* value
         = PlayerProfile::Member(PlayerProfile::Object(PlayerProfile::Member(snapshot, "integers")), key);
     return value == nullptr ? fallback : StoreCatalog::Integer(value);
@@ -273,7 +274,8 @@ std::optional<std::string> PlayerData::GetString(std::string_view key)
     if (!IsReady()) {
         throw platform::InvalidOperationError("Account is not ready.");
     }
-    const Json snapshot = Store()->Snapshot();
+    // Read in place: only the answer is copied out.
+    const Json& snapshot = Store()->View();
     const Json* value
         = PlayerProfile::Member(PlayerProfile::Object(PlayerProfile::Member(snapshot, "timestamps")), key);
     if (value == nullptr) {
@@ -287,7 +289,8 @@ std::optional<std::string> PlayerData::Pending(std::string_view prefix)
     if (!IsReady()) {
         return std::nullopt;
     }
-    const Json snapshot = Store()->Snapshot();
+    // Read in place: only the answer is copied out.
+    const Json& snapshot = Store()->View();
     const Json* pending = PlayerProfile::Member(snapshot, "pendingRewards");
     if (pending == nullptr || !pending->is_object()) {
         return std::nullopt;
@@ -305,7 +308,8 @@ std::optional<Json> PlayerData::PendingRewards(const std::optional<std::string>&
     if (!key || !IsReady()) {
         return std::nullopt;
     }
-    const Json snapshot = Store()->Snapshot();
+    // Read in place: only the answer is copied out.
+    const Json& snapshot = Store()->View();
     const Json* entry = PlayerProfile::Member(
         PlayerProfile::Object(PlayerProfile::Member(snapshot, "pendingRewards")), *key);
     if (entry == nullptr || !entry->is_object()) {

@@ -1,6 +1,9 @@
 #include "services/AccountServices.h"
 
 #include "services/RedeemCoordinator.h"
+#include "services/sdk/MainThreadDispatcher.h"
+
+#include <utility>
 
 namespace TarvoIntegration {
 
@@ -20,7 +23,14 @@ void AccountServices::Reset()
         Redeem->Dispose();
     }
     Redeem.reset();
+    // The sign-out action resets the services while it runs (its clear step), so it must not be
+    // destroyed under its own feet: it is let go on the next frame instead.
+    std::function<void()> retired = std::move(Logout);
     Logout = {};
+    if (retired && NorvexSDK::MainThreadDispatcher::Driver() != nullptr) {
+        NorvexSDK::MainThreadDispatcher::Enqueue(
+            [retired = std::move(retired)] { static_cast<void>(retired); });
+    }
 }
 
 } // namespace TarvoIntegration

@@ -16,6 +16,7 @@
 #include "profile/StoreOffer.h"
 #include "profile/VerifiedPurchase.h"
 #include "services/IPurchaseRuntime.h"
+#include "services/ProfileCoins.h"
 
 namespace TarvoIntegration {
 
@@ -38,13 +39,6 @@ std::optional<std::string> TextMember(const Json& object, std::string_view name)
 bool Blank(std::string_view text) noexcept
 {
     return platform::Trim(text).empty();
-}
-
-std::int64_t Coins(const AccountProfileStore& store)
-{
-    const Json* integers = PlayerProfile::Member(store.View(), "integers");
-    const Json* coin = integers == nullptr ? nullptr : PlayerProfile::Member(*integers, "Coin");
-    return coin != nullptr && coin->is_number_integer() ? coin->get<std::int64_t>() : 0;
 }
 
 } // namespace
@@ -288,7 +282,7 @@ void PurchaseCoordinator::Verify(const Json& payload, std::string_view json)
         clientId = verified.ClientPurchaseId;
         if (Ready()) {
             used = OwnedAccount();
-            const std::int64_t before = Coins(*used);
+            const std::int64_t before = ProfileCoins(*used);
             const bool granted
                 = PurchaseLedger::Apply(*used, verified, [this](std::string_view code) { Log(code); });
             if (granted) {
@@ -298,7 +292,7 @@ void PurchaseCoordinator::Verify(const Json& payload, std::string_view json)
                 }
                 try {
                     if (hooks.committed) {
-                        hooks.committed(used.get(), Coins(*used) - before, watching);
+                        hooks.committed(used.get(), ProfileCoins(*used) - before, watching);
                     }
                 } catch (...) {
                     Log("purchase_committed_projection_failed");

@@ -13,6 +13,7 @@
 #include "profile/RedeemLedger.h"
 #include "profile/StoreCatalog.h"
 #include "services/IRedeemRuntime.h"
+#include "services/ProfileCoins.h"
 
 namespace TarvoIntegration {
 
@@ -25,13 +26,6 @@ std::string_view TextOrEmpty(const Json& object, std::string_view name) noexcept
     const Json* value = PlayerProfile::Member(object, name);
     return value != nullptr && value->is_string() ? std::string_view(value->get_ref<const std::string&>())
                                                   : std::string_view();
-}
-
-std::int64_t Coins(const AccountProfileStore& store)
-{
-    const Json* integers = PlayerProfile::Member(store.View(), "integers");
-    const Json* coin = integers == nullptr ? nullptr : PlayerProfile::Member(*integers, "Coin");
-    return coin != nullptr && coin->is_number_integer() ? coin->get<std::int64_t>() : 0;
 }
 
 std::string AsciiLower(std::string_view text)
@@ -244,9 +238,9 @@ void RedeemCoordinator::Accept(const Json& result, std::string_view json, bool i
         return;
     }
     try {
-        const std::int64_t before = Coins(*store);
+        const std::int64_t before = ProfileCoins(*store);
         const bool granted = RedeemLedger::Apply(*store, key, [this](std::string_view code) { Log(code); });
-        const std::int64_t gain = Coins(*store) - before;
+        const std::int64_t gain = ProfileCoins(*store) - before;
         End(granted, interactive ? std::optional(granted ? Redeemed : Used) : std::nullopt);
         if (granted) {
             CommitNotice(store.get(), gain, interactive);
@@ -277,9 +271,9 @@ void RedeemCoordinator::Recover()
     }
     for (const std::string& key : received) {
         try {
-            const std::int64_t before = Coins(*store);
+            const std::int64_t before = ProfileCoins(*store);
             if (RedeemLedger::Apply(*store, key, [this](std::string_view code) { Log(code); })) {
-                CommitNotice(store.get(), Coins(*store) - before, false);
+                CommitNotice(store.get(), ProfileCoins(*store) - before, false);
             }
         } catch (const std::exception& error) {
             Log("redeem_recovery:" + std::string(platform::ErrorTypeName(error)));

@@ -39,40 +39,69 @@ BuyBoostView& BuyBoostView::Create(platform::Engine& /*engine*/, platform::Node&
         {.name = "TitleIcon",
             .anchor = Theme::Top,
             .pos = {0, -160},
-            .size = {150, 96},
+            .size = {210, 96},
             .color = Theme::Booster,
             .catchesTaps = false,
             .radius = Theme::ButtonRadius});
     view.titleIcon = &titleIcon;
+    view.titlePicture = &Theme::Icon(titleIcon.GetNode(),
+        {.name = "Picture",
+            .pos = {-40, 0},
+            .size = {64, 64},
+            .shape = IconShape::Bulb,
+            .color = Theme::TextLight});
+    view.boostPictures.push_back(view.titlePicture);
     view.titleName = &Theme::Label(titleIcon.GetNode(),
-        {.name = "Name", .size = {140, 60}, .text = "Hint", .fontSize = Theme::HeadingSize});
+        {.name = "Name", .pos = {30, 0}, .size = {100, 60}, .text = "Hint", .fontSize = Theme::BodySize});
     view.boostIconList
         = {{0.98f, 0.78f, 0.22f, 1.0f}, {0.55f, 0.35f, 0.90f, 1.0f}, {0.45f, 0.80f, 1.0f, 1.0f}};
-    view.freePack1Icon = &Theme::Panel(card,
-        {.name = "FreePack1",
-            .pos = {-180, 110},
-            .size = {60, 60},
-            .color = Theme::Booster,
-            .catchesTaps = false,
-            .radius = 14.0f});
-    view.freePack2Icon = &Theme::Panel(card,
-        {.name = "FreePack2",
-            .pos = {-180, 10},
-            .size = {60, 60},
-            .color = Theme::Booster,
-            .catchesTaps = false,
-            .radius = 14.0f});
+    {
+        IconGraphic& pack = Theme::Icon(card,
+            {.name = "FreePack1",
+                .pos = {-180, 110},
+                .size = {64, 64},
+                .shape = IconShape::Bulb,
+                .color = Theme::Booster});
+        view.freePack1Icon = &pack;
+        view.boostPictures.emplace_back(pack);
+    }
+    {
+        IconGraphic& pack = Theme::Icon(card,
+            {.name = "FreePack2",
+                .pos = {-180, 10},
+                .size = {64, 64},
+                .shape = IconShape::Bulb,
+                .color = Theme::Booster});
+        view.freePack2Icon = &pack;
+        view.boostPictures.emplace_back(pack);
+    }
     Theme::Button(card,
         {.name = "BuyByCoin",
             .pos = {60, 110},
             .size = {300, 80},
             .color = Theme::ButtonColor,
-            .caption = "x1   400 coins"})
+            .caption = ""})
         .AddClickListener([self] {
             if (self) {
                 self->BuyByCoin();
             }
         });
+    if (platform::Node* coinRow = card.FindChild("BuyByCoin")) {
+        Theme::Label(*coinRow,
+            {.name = "Amount", .pos = {-90, 0}, .size = {80, 50}, .text = "x1", .fontSize = Theme::BodySize});
+        Theme::Icon(*coinRow,
+            {.name = "Coin",
+                .pos = {20, 0},
+                .size = {44, 44},
+                .shape = IconShape::Coin,
+                .color = Theme::Coin});
+        Theme::Label(*coinRow,
+            {.name = "Price",
+                .pos = {90, 0},
+                .size = {90, 50},
+                .text = "400",
+                .fontSize = Theme::HeadingSize});
+    }
     Theme::Button(card,
         {.name = "WatchAds",
             .pos = {60, 10},
@@ -100,13 +129,21 @@ BuyBoostView& BuyBoostView::Create(platform::Engine& /*engine*/, platform::Node&
             }
         });
         BuyPackageView package;
-        package.itemIcon = &Theme::Panel(pack.GetNode(),
+        IconGraphic& item = Theme::Icon(pack.GetNode(),
             {.name = "Icon",
                 .pos = {-170, 0},
-                .size = {60, 60},
-                .color = Theme::Booster,
-                .catchesTaps = false,
-                .radius = 14.0f});
+                .size = {62, 62},
+                .shape = IconShape::Bulb,
+                .color = Theme::Booster});
+        package.itemIcon = &item;
+        view.boostPictures.emplace_back(item);
+        // These packs are sold in the store: the row says so where a coin price would be.
+        Theme::Label(pack.GetNode(),
+            {.name = "Shop",
+                .pos = {120, 0},
+                .size = {160, 60},
+                .text = "In store",
+                .fontSize = Theme::SmallSize});
         package.totalTxt = &Theme::Label(pack.GetNode(),
             {.name = "Total", .pos = {-60, 0}, .size = {140, 60}, .text = "", .fontSize = Theme::BodySize});
         platform::Node& tag
@@ -138,13 +175,17 @@ BuyBoostView& BuyBoostView::Create(platform::Engine& /*engine*/, platform::Node&
             .pos = {-40, -40},
             .size = {64, 64},
             .color = Theme::Badge,
-            .caption = "X"})
+            .caption = ""})
         .AddClickListener([self] {
             if (self) {
                 AudioManager::ButtonSound();
                 self->HideView();
             }
         });
+    if (platform::Node* close = card.FindChild("Close")) {
+        Theme::Icon(*close,
+            {.name = "Cross", .size = {34, 34}, .shape = IconShape::Close, .color = Theme::TextLight});
+    }
     view.HideNow();
     return view;
 }
@@ -175,10 +216,21 @@ void BuyBoostView::ShowView()
         // Dark letters on the light booster colours, white on the deep ones.
         const float light = 0.30f * icon.r + 0.59f * icon.g + 0.11f * icon.b;
         titleName->SetColor(light > 0.6f ? Theme::TextDark : Theme::TextLight);
+        if (titlePicture) {
+            titlePicture->SetColor(light > 0.6f ? Theme::TextDark : Theme::TextLight);
+        }
     }
+    const IconShape picture = currentType == GameView::BoostType::HINT ? IconShape::Bulb
+        : currentType == GameView::BoostType::SHUFFLE                  ? IconShape::Shuffle
+                                                                       : IconShape::Snowflake;
     for (const auto& image : {titleIcon, freePack1Icon, freePack2Icon}) {
         if (image) {
             image->SetColor(icon);
+        }
+    }
+    for (const auto& shaped : boostPictures) {
+        if (shaped) {
+            shaped->SetShape(picture);
         }
     }
     for (std::size_t i = 0; i < IAPPackageView.size(); ++i) {

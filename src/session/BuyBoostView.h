@@ -16,6 +16,8 @@ class UiLabel;
 
 namespace tarvo {
 
+class IconGraphic;
+
 struct BuyPackageData {
     std::int32_t totalValue = 0;
     float priceValue = 0.0f;
@@ -39,6 +41,9 @@ public:
     platform::Ref<platform::UiGraphic> freePack2Icon;
     // The booster's name on the big icon, so the card says which booster it sells.
     platform::Ref<platform::UiLabel> titleName;
+    platform::Ref<IconGraphic> titlePicture;
+    // Every picture of the booster on the card, redrawn for the booster the card sells.
+    std::vector<platform::Ref<IconGraphic>> boostPictures;
     // One colour per booster type, standing for its icon.
     std::vector<platform::Color> boostIconList;
     std::vector<BuyPackageData> IAPPackageData;

@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/ui/UiButton.h"
 #include "platform/engine/ui/UiImage.h"
+#include "platform/engine/ui/UiLabel.h"
 #include "profile/LivesManager.h"
 #include "session/AudioManager.h"
 #include "session/GameManager.h"
@@ -63,18 +64,49 @@ FailView& FailView::Create(platform::Engine& /*engine*/, platform::Node& parent)
                 self->ResumeByAds();
             }
         });
-    Theme::Button(card,
+    // Giving up costs a life: the button says so in words and with the heart it takes.
+    platform::UiButton& close = Theme::Button(card,
         {.name = "Close",
-            .anchor = Theme::TopRight,
-            .pos = {-40, -40},
-            .size = {64, 64},
-            .color = Theme::Badge,
-            .caption = "X"})
-        .AddClickListener([self] {
-            if (self) {
-                self->Close();
-            }
-        });
+            .anchor = Theme::Bottom,
+            .pos = {0, 62},
+            .size = {300, 72},
+            .color = Theme::ButtonQuiet,
+            .caption = ""});
+    Theme::Label(close.GetNode(),
+        {.name = "Text", .pos = {-40, 0}, .size = {170, 50}, .text = "Give up", .fontSize = Theme::BodySize});
+    Theme::Icon(close.GetNode(),
+        {.name = "Heart",
+            .pos = {80, 0},
+            .size = {44, 44},
+            .shape = IconShape::Heart,
+            .color = Theme::Heart});
+    Theme::Label(close.GetNode(),
+        {.name = "Cost", .pos = {122, 0}, .size = {50, 40}, .text = "-1", .fontSize = Theme::BodySize});
+    close.AddClickListener([self] {
+        if (self) {
+            self->Close();
+        }
+    });
+    // The clock's offer, with the coin it costs.
+    if (platform::Node* resume = card.FindChild("ResumeByCoin")) {
+        if (platform::UiLabel* caption = Theme::Caption(*resume->GetComponent<platform::UiButton>())) {
+            caption->SetText("");
+        }
+        Theme::Label(*resume,
+            {.name = "Text",
+                .pos = {-60, 0},
+                .size = {220, 50},
+                .text = "Continue",
+                .fontSize = Theme::BodySize});
+        Theme::Icon(*resume,
+            {.name = "Coin",
+                .pos = {70, 0},
+                .size = {40, 40},
+                .shape = IconShape::Coin,
+                .color = Theme::Coin});
+        Theme::Label(*resume,
+            {.name = "Price", .pos = {130, 0}, .size = {80, 50}, .text = "400", .fontSize = Theme::BodySize});
+    }
     view.HideNow();
     return view;
 }

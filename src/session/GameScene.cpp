@@ -6,6 +6,7 @@
 #include "board/ClearVfx.h"
 #include "board/GamePlaySetting.h"
 #include "board/ProductSet.h"
+#include "board/WareLift.h"
 #include "level/EngineLevelSource.h"
 #include "platform/Log.h"
 #include "platform/engine/Engine.h"
@@ -96,6 +97,8 @@ GameManager& GameScene::Build(platform::Engine& engine)
 
     platform::Node& boardNode = engine.CreateNode("Board");
     auto& board = boardNode.AddComponent<BoardGenerator>();
+    // Drawn only: the lift of a held ware and the squash of one that lands.
+    boardNode.AddComponent<WareLift>();
     boardNode.AddComponent<BoardInput>();
     std::string productFault;
     board.productSetData = LoadProducts(engine, productFault);
@@ -126,6 +129,16 @@ GameManager& GameScene::Build(platform::Engine& engine)
     flashSprite.SetSize({1.6f, 1.6f});
     flashSprite.SetColor({1.0f, 1.0f, 1.0f, 0.0f});
     auto& clearVfx = flashNode.AddComponent<ClearVfx>();
+    clearVfx.spriteArr = {"Effects/burst.png", "Effects/burst2.png"};
+    platform::ParticleBurst::Settings sparks;
+    sparks.minSpeed = 1.5f;
+    sparks.maxSpeed = 3.5f;
+    sparks.gravity = {0.0f, -3.0f, 0.0f};
+    sparks.lifetime = 0.55f;
+    sparks.size = 0.09f;
+    sparks.color = {1.0f, 0.92f, 0.55f, 1.0f};
+    sparks.count = 14;
+    Burst(engine, flashNode, "Sparks", sparks);
 
     auto& ui = engine.CreateNode("UIManager").AddComponent<UIManager>();
     platform::UiCanvas& gameCanvas

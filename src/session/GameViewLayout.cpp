@@ -14,6 +14,7 @@
 #include "session/IconGraphic.h"
 #include "session/RoundedBox.h"
 #include "session/Theme.h"
+#include "session/TutorialHandPath.h"
 
 #include <string>
 
@@ -24,7 +25,7 @@ namespace tarvo {
 namespace {
 
 BoostItem& MakeBooster(platform::Engine& /*engine*/, platform::Node& parent, const std::string& name, float x,
-    int unlockLevel, platform::Color color)
+    int unlockLevel, platform::Color color, IconShape picture)
 {
     platform::UiButton& button = Theme::Button(parent,
         {.name = name,
@@ -36,55 +37,83 @@ BoostItem& MakeBooster(platform::Engine& /*engine*/, platform::Node& parent, con
     platform::Node& node = button.GetNode();
     auto& item = node.AddComponent<BoostItem>();
     item.button = &button;
+    // The booster's picture, with its name small underneath.
+    Theme::Icon(node,
+        {.name = "Icon", .pos = {0, 12}, .size = {76, 76}, .shape = picture, .color = Theme::TextLight});
     Theme::Label(node,
-        {.name = "Name", .size = {Theme::BoosterSize - 10, 50}, .text = name, .fontSize = Theme::BodySize});
+        {.name = "Name",
+            .anchor = Theme::Bottom,
+            .pos = {0, 18},
+            .size = {Theme::BoosterSize - 10, 28},
+            .text = name,
+            .fontSize = Theme::SmallSize});
 
     platform::Node& count = Theme::Panel(node,
         {.name = "Count",
             .anchor = Theme::TopRight,
-            .pos = {-10, -10},
-            .size = {56, 56},
+            .pos = {-8, -8},
+            .size = {52, 52},
             .color = Theme::Badge,
             .catchesTaps = false,
-            .radius = 28.0f})
+            .radius = 26.0f})
                                 .GetNode();
+    Theme::Panel(count,
+        {.name = "Ring",
+            .size = {44, 44},
+            .color = {1.0f, 0.42f, 0.42f, 1.0f},
+            .catchesTaps = false,
+            .radius = 22.0f});
+    Theme::Panel(count,
+        {.name = "Face", .size = {38, 38}, .color = Theme::Badge, .catchesTaps = false, .radius = 19.0f});
     item.countObj = &count;
     item.countText
-        = &Theme::Label(count, {.name = "Text", .size = {52, 52}, .text = "0", .fontSize = Theme::SmallSize});
+        = &Theme::Label(count, {.name = "Text", .size = {48, 48}, .text = "0", .fontSize = Theme::SmallSize});
 
+    // Locked: the button darkened under a gold padlock, with the level that opens it.
     platform::Node& lock = Theme::Panel(node,
         {.name = "Lock",
             .size = {Theme::BoosterSize, Theme::BoosterSize},
-            .color = Theme::Lock,
+            .color = {0.16f, 0.13f, 0.12f, 0.86f},
             .catchesTaps = false,
             .radius = Theme::ButtonRadius})
                                .GetNode();
     item.lockObj = &lock;
-    Theme::Label(lock,
-        {.name = "Text",
+    Theme::Icon(lock,
+        {.name = "Padlock",
             .pos = {0, 14},
-            .size = {Theme::BoosterSize - 10, 40},
-            .text = "LOCKED",
-            .fontSize = Theme::SmallSize});
+            .size = {62, 62},
+            .shape = IconShape::Lock,
+            .color = Theme::Gold});
+    Theme::Panel(lock,
+        {.name = "LevelBack",
+            .anchor = Theme::Bottom,
+            .pos = {0, 20},
+            .size = {86, 30},
+            .color = Theme::Gold,
+            .catchesTaps = false,
+            .radius = 15.0f});
     Theme::Label(lock,
         {.name = "Level",
-            .pos = {0, -22},
-            .size = {Theme::BoosterSize - 10, 36},
-            .text = fmt::format("Level {}", unlockLevel),
+            .anchor = Theme::Bottom,
+            .pos = {0, 20},
+            .size = {86, 30},
+            .text = fmt::format("Lv {}", unlockLevel),
             .fontSize = Theme::SmallSize,
-            .color = Theme::Gold});
+            .color = Theme::TextDark});
 
     platform::Node& add = Theme::Panel(node,
         {.name = "Add",
             .anchor = Theme::TopRight,
-            .pos = {-10, -10},
-            .size = {56, 56},
-            .color = Theme::Progress,
+            .pos = {-8, -8},
+            .size = {52, 52},
+            .color = {0.20f, 0.55f, 0.18f, 1.0f},
             .catchesTaps = false,
-            .radius = 28.0f})
+            .radius = 26.0f})
                               .GetNode();
+    Theme::Panel(add,
+        {.name = "Face", .size = {44, 44}, .color = Theme::Progress, .catchesTaps = false, .radius = 22.0f});
+    Theme::Icon(add, {.name = "Plus", .size = {30, 30}, .shape = IconShape::Plus, .color = Theme::TextLight});
     item.addObj = &add;
-    Theme::Label(add, {.name = "Text", .size = {52, 52}, .text = "+", .fontSize = Theme::HeadingSize});
     item.SetLock();
     return item;
 }
@@ -271,9 +300,11 @@ GameView& GameView::Create(platform::Engine& engine, platform::Node& parent)
             .pos = {0, Theme::DockHeight * 0.5f},
             .size = {720, Theme::DockHeight},
             .color = Theme::Bar});
-    view.hintItem = &MakeBooster(engine, node, "Hint", -200, 2, Theme::Booster);
-    view.shuffleItem = &MakeBooster(engine, node, "Shuffle", 0, 3, {0.55f, 0.35f, 0.90f, 1.0f});
-    view.freezeItem = &MakeBooster(engine, node, "Freeze", 200, 4, {0.25f, 0.70f, 0.95f, 1.0f});
+    view.hintItem = &MakeBooster(engine, node, "Hint", -200, 2, Theme::Booster, IconShape::Bulb);
+    view.shuffleItem
+        = &MakeBooster(engine, node, "Shuffle", 0, 3, {0.55f, 0.35f, 0.90f, 1.0f}, IconShape::Shuffle);
+    view.freezeItem
+        = &MakeBooster(engine, node, "Freeze", 200, 4, {0.25f, 0.70f, 0.95f, 1.0f}, IconShape::Snowflake);
     view.hintItem->button->AddClickListener([self] {
         if (self) {
             self->UseHint();
@@ -290,39 +321,34 @@ GameView& GameView::Create(platform::Engine& engine, platform::Node& parent)
         }
     });
 
-    platform::Node& tut
-        = Theme::Rect(node, {.name = "TutorialHand", .pos = {0, -230}, .size = {420, 150}}).GetNode();
-    Theme::Panel(tut,
-        {.name = "Hand",
-            .pos = {0, 30},
-            .size = {86, 86},
-            .color = {1.0f, 0.86f, 0.62f, 1.0f},
-            .catchesTaps = false,
-            .radius = 43.0f});
-    Theme::Label(tut,
-        {.name = "Finger",
-            .pos = {0, 30},
-            .size = {86, 86},
-            .text = "\u261D",
-            .fontSize = Theme::TitleSize,
-            .color = Theme::TextDark,
-            .align = platform::UiTextAlign::Center,
-            .face = platform::FontFace::Regular});
-    // White words over the wares need a dark ground of their own.
+    // The tutorial: a hand that drags from a ware to the shelf that completes a set, again and
+    // again while it shows, and a line of words just above the dock, clear of the wares.
+    platform::Node& tut = Theme::Fill(node, {.name = "TutorialHand"}).GetNode();
     Theme::Panel(tut,
         {.name = "TextBack",
-            .pos = {0, -45},
-            .size = {460, 52},
+            .anchor = Theme::Bottom,
+            .pos = {0, Theme::DockHeight + 40.0f},
+            .size = {480, 52},
             .color = Theme::Bar,
             .catchesTaps = false,
             .radius = 26.0f});
     Theme::Label(tut,
         {.name = "Text",
-            .pos = {0, -45},
-            .size = {420, 44},
+            .anchor = Theme::Bottom,
+            .pos = {0, Theme::DockHeight + 40.0f},
+            .size = {440, 44},
             .text = "Drag a ware to make three alike",
             .fontSize = Theme::BodySize,
             .color = Theme::TextLight});
+    platform::UiRect& hand = Theme::Rect(tut, {.name = "Hand", .size = {110, 110}});
+    // The picture's fingertip is its top-left corner: the pivot there puts the tip on the point.
+    hand.SetPivot({0.04f, 0.96f});
+    Theme::Icon(hand.GetNode(),
+        {.name = "Picture",
+            .size = {110, 110},
+            .shape = IconShape::Hand,
+            .color = {1.0f, 0.86f, 0.66f, 1.0f}});
+    tut.AddComponent<TutorialHandPath>().hand = &hand;
     tut.SetActive(false);
     view.tutObj = &tut;
 

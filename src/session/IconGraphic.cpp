@@ -1,5 +1,7 @@
 #include "session/IconGraphic.h"
 
+#include "session/LevelIcons.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -82,6 +84,9 @@ void IconGraphic::BuildMesh(const platform::UiArea& rect, std::vector<platform::
     const float half = std::min(rect.Width(), rect.Height()) * 0.5f;
     const platform::Color face = GetColor();
     const platform::Color edge = Shade(face, 0.62f);
+    if (DrawLevelIcon(shape, centre, half, face, vertices, indices)) {
+        return;
+    }
     switch (shape) {
     case IconShape::Coin:
         Fan(vertices, indices, centre, Circle(centre, half), edge);
@@ -101,6 +106,8 @@ void IconGraphic::BuildMesh(const platform::UiArea& rect, std::vector<platform::
     case IconShape::Heart:
         Fan(vertices, indices, centre, Heart(centre, half * 0.98f), edge);
         Fan(vertices, indices, centre, Heart(centre, half * 0.80f), face);
+        break;
+    default:
         break;
     }
 }

@@ -8,7 +8,23 @@
 
 namespace tarvo {
 
-enum class IconShape { Coin, Star, Heart };
+// The counters' coin, star and heart, and the in-level screen's pictures (LevelIcons).
+enum class IconShape {
+    Coin,
+    Star,
+    Heart,
+    Bulb,
+    Shuffle,
+    Snowflake,
+    Lock,
+    Note,
+    Speaker,
+    Phone,
+    Slash,
+    Close,
+    Plus,
+    Hand
+};
 
 class IconGraphic final : public platform::UiMeshGraphic {
 public:

@@ -46,25 +46,41 @@ PauseView& PauseView::Create(platform::Engine& /*engine*/, platform::Node& paren
         Theme::Label(toggle.GetNode(),
             {.name = "Name",
                 .anchor = Theme::Bottom,
-                .pos = {0, -22},
+                .pos = {0, -16},
                 .size = {140, 30},
                 .text = names[i],
                 .fontSize = Theme::SmallSize,
                 .color = Theme::TextDark});
-        *ons[i] = &Theme::Label(toggle.GetNode(),
+        // On: the switch's picture bright on a green ground. Off: the same picture greyed out,
+        // struck through.
+        const IconShape pictures[3] = {IconShape::Note, IconShape::Speaker, IconShape::Phone};
+        platform::Node& on = Theme::Panel(toggle.GetNode(),
             {.name = "On",
-                .size = {110, 110},
-                .text = "ON",
-                .fontSize = Theme::BodySize,
-                .color = Theme::Progress})
-                       .GetNode();
-        *offs[i] = &Theme::Label(toggle.GetNode(),
+                .pos = {0, 8},
+                .size = {96, 80},
+                .color = Theme::ButtonColor,
+                .catchesTaps = false,
+                .radius = 16.0f})
+                                 .GetNode();
+        Theme::Icon(
+            on, {.name = "Picture", .size = {64, 64}, .shape = pictures[i], .color = Theme::TextLight});
+        *ons[i] = &on;
+        platform::Node& off = Theme::Panel(toggle.GetNode(),
             {.name = "Off",
-                .size = {110, 110},
-                .text = "OFF",
-                .fontSize = Theme::BodySize,
-                .color = Theme::Badge})
-                        .GetNode();
+                .pos = {0, 8},
+                .size = {96, 80},
+                .color = {0.36f, 0.33f, 0.31f, 1.0f},
+                .catchesTaps = false,
+                .radius = 16.0f})
+                                  .GetNode();
+        Theme::Icon(off,
+            {.name = "Picture",
+                .size = {64, 64},
+                .shape = pictures[i],
+                .color = {0.62f, 0.60f, 0.58f, 1.0f}});
+        Theme::Icon(
+            off, {.name = "Slash", .size = {70, 70}, .shape = IconShape::Slash, .color = Theme::Badge});
+        *offs[i] = &off;
         toggle.AddClickListener([self, i] {
             if (!self) {
                 return;

@@ -120,4 +120,18 @@ platform::UiLabel* Theme::Caption(const platform::UiButton& button)
     return caption != nullptr ? caption->GetComponent<platform::UiLabel>() : nullptr;
 }
 
+glm::vec3 Theme::PlaceOf(const platform::Ref<platform::Node>& node)
+{
+    const platform::UiRect* rect = node ? node->GetComponent<platform::UiRect>() : nullptr;
+    const glm::vec2 at = rect != nullptr ? rect->PivotPosition() : glm::vec2(0.0f);
+    return {at.x, at.y, 0.0f};
+}
+
+void Theme::SetPlace(const platform::Ref<platform::Node>& node, glm::vec3 place)
+{
+    if (platform::UiRect* rect = node ? node->GetComponent<platform::UiRect>() : nullptr) {
+        rect->SetPivotPosition({place.x, place.y});
+    }
+}
+
 } // namespace tarvo

@@ -5,6 +5,7 @@
 // Positions are the centre of an element relative to an anchor point of its parent, in
 // reference units, y up.
 
+#include "platform/engine/Ref.h"
 #include "platform/engine/render/RenderTypes.h"
 #include "platform/engine/ui/FontTypes.h"
 #include "platform/engine/ui/UiButton.h"
@@ -181,6 +182,10 @@ public:
     static platform::UiButton& Button(platform::Node& parent, const ButtonOptions& options);
     // The caption label of a button made by Button.
     static platform::UiLabel* Caption(const platform::UiButton& button);
+    // Where an element sits among its siblings: the position of its pivot (0 without a
+    // rectangle), and moving it there; for effects that fly elements across a view.
+    static glm::vec3 PlaceOf(const platform::Ref<platform::Node>& node);
+    static void SetPlace(const platform::Ref<platform::Node>& node, glm::vec3 place);
 };
 
 } // namespace tarvo

@@ -157,30 +157,11 @@ void WinView::OnCreate()
     RememberStarPositions();
 }
 
-namespace {
-
-// The stars are rectangles of the card: their place is the position of their pivot.
-glm::vec3 PlaceOf(const platform::Ref<platform::Node>& node)
-{
-    const platform::UiRect* rect = node ? node->GetComponent<platform::UiRect>() : nullptr;
-    const glm::vec2 at = rect != nullptr ? rect->PivotPosition() : glm::vec2(0.0f);
-    return {at.x, at.y, 0.0f};
-}
-
-void SetPlace(const platform::Ref<platform::Node>& node, glm::vec3 place)
-{
-    if (platform::UiRect* rect = node ? node->GetComponent<platform::UiRect>() : nullptr) {
-        rect->SetPivotPosition({place.x, place.y});
-    }
-}
-
-} // namespace
-
 void WinView::RememberStarPositions()
 {
-    localPos1 = PlaceOf(starVfx1);
-    localPos2 = PlaceOf(starVfx2);
-    localPos3 = PlaceOf(starVfx3);
+    localPos1 = Theme::PlaceOf(starVfx1);
+    localPos2 = Theme::PlaceOf(starVfx2);
+    localPos3 = Theme::PlaceOf(starVfx3);
 }
 
 void WinView::InitView()
@@ -270,7 +251,7 @@ void WinView::PlayStarVfx()
     if (!starVfxTarget) {
         return;
     }
-    const glm::vec3 target = PlaceOf(starVfxTarget);
+    const glm::vec3 target = Theme::PlaceOf(starVfxTarget);
     platform::Tweens& tweens = GetEngine().GetTweens();
     platform::Ref<WinView> self(this);
     const platform::Ref<platform::Node> stars[3] = {starVfx1, starVfx2, starVfx3};
@@ -286,14 +267,14 @@ void WinView::PlayStarVfx()
         tweens
             .Float(
                 0.0f, 1.0f, kStarFlight,
-                [star, home, target](float share) { SetPlace(star, home + (target - home) * share); },
+                [star, home, target](float share) { Theme::SetPlace(star, home + (target - home) * share); },
                 platform::TweenTarget::Of(*star))
             .SetDelay(kStarStagger * static_cast<float>(i))
             .SetUnscaled()
             .OnComplete([self, star, home, last] {
                 if (star) {
                     star->SetActive(false);
-                    SetPlace(star, home);
+                    Theme::SetPlace(star, home);
                 }
                 if (last && self && self->starTxt) {
                     if (GameManager* gm = GameManager::Existing()) {

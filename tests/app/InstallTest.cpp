@@ -82,8 +82,10 @@ protected:
         scratch = fs::temp_directory_path() / ("tarvo-install-test-" + std::to_string(::getpid()));
         fs::remove_all(scratch);
         fs::create_directories(scratch / "elsewhere");
-        const auto run = tarvo::apptest::RunProgram("DESTDIR='" + (scratch / "root").string() + "' '"
-            + TARVO_CMAKE_COMMAND + "' --install '" + TARVO_BINARY_DIR + "' --prefix /usr 2>&1");
+        // One install at a time: each rewrites the build's install_manifest.txt.
+        const auto run = tarvo::apptest::RunProgram("DESTDIR='" + (scratch / "root").string() + "' flock '"
+            + TARVO_BINARY_DIR + "/install.lock' '" + TARVO_CMAKE_COMMAND + "' --install '" + TARVO_BINARY_DIR
+            + "' --prefix /usr 2>&1");
         installOutput = run.output;
         installExit = run.exitCode;
     }

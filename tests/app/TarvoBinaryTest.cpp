@@ -9,10 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -146,12 +148,15 @@ TEST_F(TarvoBinary, OffscreenScreenshotShowsTheScene)
 {
     struct Case {
         int width, height;
+        const char* flags;
     };
-    for (const Case c : {Case{720, 1280}, Case{540, 960}}) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        const fs::path shot = scratch / ("shot-" + std::to_string(c.width) + ".png");
+    // Desktop OpenGL and the phone's OpenGL ES draw the same picture.
+    for (const Case c : {Case{720, 1280, ""}, Case{540, 960, ""}, Case{720, 1280, " --gles"}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + c.flags);
+        const fs::path shot
+            = scratch / ("shot-" + std::to_string(c.width) + (*c.flags != 0 ? "-es" : "") + ".png");
         const RunResult result = Run("--demo --offscreen --frames 10 --size " + std::to_string(c.width) + "x"
-            + std::to_string(c.height) + " --screenshot '" + shot.string() + "'");
+            + std::to_string(c.height) + c.flags + " --screenshot '" + shot.string() + "'");
         ASSERT_EQ(result.exitCode, 0) << result.err;
         const Png png = Load(shot);
         ASSERT_EQ(png.width, c.width);
@@ -174,6 +179,34 @@ TEST_F(TarvoBinary, OffscreenScreenshotShowsTheScene)
         EXPECT_FALSE(Close(png.At(c.width / 2, c.height * 2 / 100), header));
         EXPECT_FALSE(Close(png.At(c.width / 2, c.height * 22 / 100), header));
     }
+}
+
+// One frame of a full board, drawn through desktop OpenGL and through OpenGL ES: the two pictures
+// differ only where the two compilers round differently, by a few levels at most.
+TEST_F(TarvoBinary, TheOpenGlEsPictureOfAFrameIsTheDesktopOneBarRounding)
+{
+    const fs::path desktop = scratch / "board-gl.png";
+    const fs::path phone = scratch / "board-es.png";
+    for (const auto& [shot, flags] : {std::pair{desktop, ""}, std::pair{phone, " --gles"}}) {
+        const RunResult result = Run(
+            "--offscreen --board 45 --seed 3" + std::string(flags) + " --screenshot '" + shot.string() + "'");
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+    }
+    const Png a = Load(desktop);
+    const Png b = Load(phone);
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    int largest = 0;
+    std::size_t apart = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); ++i) {
+        const int difference = std::abs(int(a.rgba[i]) - int(b.rgba[i]));
+        largest = std::max(largest, difference);
+        apart += difference > 2 ? 1 : 0;
+    }
+    std::cerr << "largest difference " << largest << ", channels more than 2 apart " << apart << " of "
+              << a.rgba.size() << "\n";
+    EXPECT_LE(largest, 8);
+    EXPECT_LT(apart, a.rgba.size() / 1000) << "more than rounding apart";
 }
 
 TEST_F(TarvoBinary, AScreenshotThatCannotBeWrittenFails)

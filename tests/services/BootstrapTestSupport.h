@@ -40,6 +40,7 @@ public:
         std::optional<std::string> userId = "alice";
         bool builtinUi = true;
         bool initializeThrows = false;
+        bool restarts = false;
     };
     explicit ScriptedHost(std::shared_ptr<Script> given)
         : script(std::move(given))
@@ -88,9 +89,9 @@ public:
     {
         Note("requestStoreCatalog");
     }
-    bool signOut() override { return true; }
+    bool signOut() override { return Note("signOut"), true; }
     bool signOutAndRestart() override { return false; }
-    bool restartApplication() override { return false; }
+    bool restartApplication() override { return Note("restartApplication"), script->restarts; }
     void requestBootstrapExit(const std::string&) override { }
     void onHostResume() override { Note("onHostResume"); }
     void onHostPause() override { Note("onHostPause"); }

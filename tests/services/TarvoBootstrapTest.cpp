@@ -292,6 +292,27 @@ TEST_F(BootstrapTest, ClearAndRebuildStartASessionOverOnTheSameDriver)
     EXPECT_TRUE(std::filesystem::exists(Profiles() / "RedeemQuarantine"));
 }
 
+TEST_F(BootstrapTest, ASignOutHoldsTheSessionAndDropsLaterEvents)
+{
+    host->restarts = true;
+    Start();
+    Send("BootstrapReady");
+    ASSERT_TRUE(PlayerData::IsReady());
+    ASSERT_TRUE(AccountServices::Logout);
+    // Called the way a screen calls it: the action itself is reset while it runs.
+    AccountServices::Logout();
+    EXPECT_TRUE(Has(host->calls, "signOut"));
+    EXPECT_TRUE(Has(host->calls, "restartApplication"));
+    EXPECT_FALSE(PlayerData::IsReady());
+    EXPECT_EQ(PlayerData::Store(), nullptr);
+    EXPECT_EQ(Gate(), "Connecting...");
+    // The host restarts the app; whatever it still sends meanwhile changes nothing.
+    Send("BootstrapReady");
+    Send("LoginStateChanged");
+    EXPECT_FALSE(PlayerData::IsReady());
+    EXPECT_EQ(Gate(), "Connecting...");
+}
+
 TEST_F(BootstrapTest, PauseAndDestroyTellTheHost)
 {
     Start();

@@ -406,6 +406,27 @@ std::vector<Picture> Pictures()
                 c.Ring(64, 64, 40, 3.0f, Hex(0xFFFFFF, 0.8f));
                 return c;
             }},
+        {"Effects/burst2.png",
+            [=] {
+                Canvas c(128, 128, Hex(0xFFFFFF, 0.0f));
+                // Eight rounded petals of light around a bright core, and a few small stars.
+                c.Cover(Hex(0xFFF3B0), [](float x, float y) {
+                    const float dx = x - 64.0f;
+                    const float dy = y - 64.0f;
+                    const float r = std::hypot(dx, dy);
+                    const float petal = 0.5f + 0.5f * std::cos(std::atan2(dy, dx) * 8.0f);
+                    return (40.0f + 18.0f * petal - r) * 0.25f;
+                });
+                c.Cover(Hex(0xFFFFFF),
+                    [](float x, float y) { return 1.2f - std::hypot(x - 64.0f, y - 64.0f) / 26.0f; });
+                Noise stars(41);
+                for (int i = 0; i < 7; ++i) {
+                    const float a = stars.Next() * 2.0f * Pi;
+                    const float r = 44.0f + stars.Next() * 14.0f;
+                    c.Circle(64.0f + std::cos(a) * r, 64.0f + std::sin(a) * r, 3.0f, Hex(0xFFFFFF));
+                }
+                return c;
+            }},
         {"Effects/spark.png",
             [=] {
                 Canvas c(32, 32, Hex(0xFFFFFF, 0.0f));

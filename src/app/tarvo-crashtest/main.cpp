@@ -1,9 +1,13 @@
-// Crash test of the profile store on the real disk. A child process commits profile changes in a
-// loop, each granting under a new transaction key and noting the key in a side log (flushed)
-// only after the commit returned. The parent kills it at random moments and after each kill
-// opens the store the way the game would at start-up, checking that it loads, that its revision
-// is the last committed one or the one being written, that no noted key is missing and that no
-// key was applied twice.
+// Crash test of the profile store on the real disk. A child process makes profile changes in a
+// loop of steps of four kinds, as the game does: a level settlement under "level:N", a pending
+// reward prepared under "spin:N", the claim of that reward, and a gift-code result received and
+// applied under "redeem:N". A step is noted in a side log (flushed) only after its commits
+// returned. The parent kills the child at random moments; the next child starts with the step
+// that was not noted, so it retries the very transaction keys the killed one was committing, as
+// the game retries a settlement or a claim on its next start. After each kill the parent opens
+// the store the way the game would at start-up and checks that it loads from the live file
+// (falling back to the backup counts as corrupt unless the live file was torn), that every noted
+// step is there, that nothing of a later step is, and that no key was granted twice.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -20,9 +25,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_set>
 #include <vector>
@@ -36,6 +43,7 @@
 #include "profile/AccountProfileStore.h"
 #include "profile/AtomicProfileStorage.h"
 #include "profile/PlayerProfile.h"
+#include "profile/RedeemLedger.h"
 
 namespace {
 
@@ -45,8 +53,9 @@ using TarvoIntegration::AtomicProfileStorage;
 using TarvoIntegration::PlayerProfile;
 
 constexpr const char* kOwner = "crashtest-player";
-constexpr const char* kKeyPrefix = "level:";
 constexpr std::int64_t kStartCoins = 100;
+constexpr std::int64_t kStartHints = 1;
+constexpr std::int64_t kRedeemCoins = 5;
 
 std::string ProfilesDirectory(const std::string& dir)
 {
@@ -79,7 +88,71 @@ void WriteAll(int fd, const std::string& text)
     }
 }
 
-// The child: commits until it is killed.
+// The four kinds of step, by step number.
+enum class StepKind { Level, Prepare, Claim, Redeem };
+
+StepKind KindOf(std::int64_t step)
+{
+    return static_cast<StepKind>(step % 4);
+}
+
+std::string Key(std::string_view prefix, std::int64_t number)
+{
+    return std::string(prefix) + std::to_string(number);
+}
+
+Json RedeemResult(std::int64_t step)
+{
+    Json result = Json::object();
+    result["ok"] = true;
+    result["source"] = "redeem";
+    result["authorityMode"] = "DIRECT_GAMECENTER";
+    result["transactionKey"] = Key("redeem:", step);
+    result["rewardJson"] = Json::object();
+    result["rewardJson"]["1"] = kRedeemCoins;
+    return result;
+}
+
+// One step of the child. Every call may be a retry of a step that a kill interrupted: a key that
+// was applied already is not granted again, which is what the checks below hold it to.
+void RunStep(AccountProfileStore& store, std::int64_t step)
+{
+    switch (KindOf(step)) {
+    case StepKind::Level:
+        static_cast<void>(store.GrantOnce(Key("level:", step), Json::parse(R"({"1": 1})")));
+        return;
+    case StepKind::Prepare:
+        static_cast<void>(
+            store.PrepareReward(Key("spin:", step), Json::parse(R"({"101": 1})"), [](Json&) {}));
+        return;
+    case StepKind::Claim:
+        static_cast<void>(store.ClaimReward(Key("spin:", step - 1)));
+        return;
+    case StepKind::Redeem:
+        static_cast<void>(TarvoIntegration::RedeemLedger::Receive(
+            store, RedeemResult(step), "crashtest-session", "crashtest-code", 638712345678901234));
+        static_cast<void>(TarvoIntegration::RedeemLedger::Apply(store, Key("redeem:", step)));
+        return;
+    }
+}
+
+// The noted steps. A kill in the middle of a note leaves a partial last line: it was never
+// noted, and it is cut off so the next child's notes start on a line of their own.
+std::int64_t ReadSideLog(const std::string& dir)
+{
+    const std::string path = SideLogPath(dir);
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t end = text.rfind('\n');
+    const std::size_t whole = end == std::string::npos ? 0 : end + 1;
+    if (whole != text.size() && std::filesystem::exists(path)) {
+        std::filesystem::resize_file(path, whole);
+        text.resize(whole);
+    }
+    return static_cast<std::int64_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The child: makes steps until it is killed, starting with the first one not noted.
 int RunChild(const std::string& dir, int readyFd)
 {
     platform::PosixFileSystem fs;
@@ -101,17 +174,10 @@ int RunChild(const std::string& dir, int readyFd)
     }
     ::close(readyFd);
 
-    const Json coin = Json::parse(R"({"1": 1})");
-    for (;;) {
-        const std::int64_t number
-            = PlayerProfile::NonNegativeLong(PlayerProfile::Member(store->Snapshot(), "revision")) + 1;
-        const std::string key = kKeyPrefix + std::to_string(number);
-        if (!store->GrantOnce(key, coin)) {
-            std::cerr << "child: key already applied: " << key << '\n';
-            return 4;
-        }
-        // Noted only once the commit returned: a noted key is a committed key.
-        WriteAll(logFd, key + "\n");
+    for (std::int64_t step = ReadSideLog(dir);; ++step) {
+        RunStep(*store, step);
+        // Noted only once the step's commits returned: a noted step is a committed step.
+        WriteAll(logFd, "step " + std::to_string(step) + "\n");
         if (::fsync(logFd) != 0) {
             std::cerr << "child: side log flush failed\n";
             return 3;
@@ -124,44 +190,32 @@ struct Tally {
     int corrupt = 0;
     int lost = 0;
     int doubled = 0;
-    int recovered = 0;
+    int torn = 0;
 };
 
-// The noted keys. A kill in the middle of a note leaves a partial last line: it was never
-// noted, and it is cut off so the next child's notes start on a line of their own.
-std::vector<std::string> ReadSideLog(const std::string& dir)
+// The number in a key of the given prefix, or -1 for another key.
+std::int64_t NumberOf(const std::string& key, std::string_view prefix)
 {
-    const std::string path = SideLogPath(dir);
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t end = text.rfind('\n');
-    const std::size_t whole = end == std::string::npos ? 0 : end + 1;
-    if (whole != text.size()) {
-        std::filesystem::resize_file(path, whole);
-        text.resize(whole);
-    }
-    std::vector<std::string> keys;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        keys.push_back(line);
-    }
-    return keys;
+    return key.starts_with(prefix) ? std::stoll(key.substr(prefix.size())) : -1;
 }
 
-std::int64_t KeyNumber(const std::string& key)
+// Whether the live file holds a whole envelope; a torn one is the only reason to read the backup.
+bool LiveFileIsWhole(const std::string& path)
 {
-    return std::stoll(key.substr(std::string(kKeyPrefix).size()));
+    try {
+        platform::PosixFileSystem fs;
+        const std::optional<std::string> bytes = fs.ReadFile(path);
+        return bytes && AtomicProfileStorage::IsCompleteGeneration(*bytes);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 // Opens the store as a new process would and checks it against the side log. False when the
 // run cannot go on.
 bool CheckAfterKill(const std::string& dir, Tally& tally)
 {
-    const std::vector<std::string> noted = ReadSideLog(dir);
-    std::int64_t lastNoted = 0;
-    for (const std::string& key : noted) {
-        lastNoted = std::max(lastNoted, KeyNumber(key));
-    }
+    const std::int64_t noted = ReadSideLog(dir);
 
     platform::PosixFileSystem fs;
     std::unique_ptr<AccountProfileStore> store;
@@ -173,52 +227,82 @@ bool CheckAfterKill(const std::string& dir, Tally& tally)
         return false;
     }
     if (store->RequiresRecovery()) {
-        // Only the backup could be read: continue from it the way a cloud copy would restore it.
-        ++tally.recovered;
+        // Only the backup could be read. A kill never tears a file the commit flushed before
+        // renaming it, so that is a fault of the commit unless the live file really is torn.
+        if (LiveFileIsWhole(store->FilePath())) {
+            std::cerr << "kill " << tally.kills << ": the backup was read beside a whole live file\n";
+            ++tally.corrupt;
+        } else {
+            std::cerr << "kill " << tally.kills << ": the live file was torn\n";
+            ++tally.torn;
+            ++tally.corrupt;
+        }
+        // Continue from it the way a cloud copy would restore it.
         store->ApplySnapshot(PlayerProfile::Encode(store->Snapshot()));
     }
 
     const Json document = store->Snapshot();
-    const std::int64_t revision = PlayerProfile::NonNegativeLong(PlayerProfile::Member(document, "revision"));
-    if (revision == lastNoted + 1) {
-        // The kill came after the commit returned and before its key was noted: the change was
-        // being written and is now on disk, so it counts as committed from here on.
-        std::ofstream(SideLogPath(dir), std::ios::binary | std::ios::app) << kKeyPrefix << revision << '\n';
-    } else if (revision != lastNoted) {
-        std::cerr << "kill " << tally.kills << ": revision " << revision << " after last noted " << lastNoted
-                  << '\n';
-        ++tally.corrupt;
-    }
-
-    const Json& applied = document["appliedTransactions"];
-    std::unordered_set<std::string> keys;
-    keys.reserve(applied.size());
-    for (const Json& key : applied) {
-        if (!keys.insert(key.get<std::string>()).second) {
+    std::unordered_set<std::string> applied;
+    for (const Json& key : document["appliedTransactions"]) {
+        if (!applied.insert(key.get<std::string>()).second) {
             std::cerr << "kill " << tally.kills << ": key applied twice: " << key.get<std::string>() << '\n';
             ++tally.doubled;
         }
     }
-    const std::int64_t coins = document["integers"]["Coin"].get<std::int64_t>();
-    if (coins != kStartCoins + static_cast<std::int64_t>(applied.size())) {
-        std::cerr << "kill " << tally.kills << ": " << coins << " coins for " << applied.size()
-                  << " grants\n";
-        ++tally.doubled;
+    std::unordered_set<std::string> pending;
+    for (const auto& [key, value] : document["pendingRewards"].items()) {
+        pending.insert(key);
     }
+
+    // Every noted step is there.
     int missing = 0;
-    for (const std::string& key : noted) {
-        if (!keys.contains(key)) {
-            ++missing;
+    for (std::int64_t step = 0; step < noted; ++step) {
+        bool there = true;
+        switch (KindOf(step)) {
+        case StepKind::Level:
+            there = applied.contains(Key("level:", step));
+            break;
+        case StepKind::Prepare:
+            there = applied.contains(Key("spin:", step)) || pending.contains(Key("spin:", step));
+            break;
+        case StepKind::Claim:
+            there = applied.contains(Key("spin:", step - 1));
+            break;
+        case StepKind::Redeem:
+            there = applied.contains(Key("redeem:", step));
+            break;
         }
+        missing += there ? 0 : 1;
     }
     if (missing > 0) {
-        std::cerr << "kill " << tally.kills << ": " << missing << " committed keys missing\n";
+        std::cerr << "kill " << tally.kills << ": " << missing << " committed steps missing\n";
         tally.lost += missing;
-        // Noted again from what the store holds, so one loss is counted once.
-        std::ofstream rewrite(SideLogPath(dir), std::ios::binary | std::ios::trunc);
-        for (const Json& key : applied) {
-            rewrite << key.get<std::string>() << '\n';
+    }
+
+    // Nothing of a step after the one in flight, and every grant counted once in the counters.
+    std::int64_t levels = 0;
+    std::int64_t spins = 0;
+    std::int64_t redeems = 0;
+    for (const std::string& key : applied) {
+        const std::int64_t step
+            = std::max({NumberOf(key, "level:"), NumberOf(key, "spin:") + 1, NumberOf(key, "redeem:")});
+        if (step > noted) {
+            std::cerr << "kill " << tally.kills << ": " << key << " is applied before its step\n";
+            ++tally.corrupt;
         }
+        levels += NumberOf(key, "level:") >= 0 ? 1 : 0;
+        spins += NumberOf(key, "spin:") >= 0 ? 1 : 0;
+        redeems += NumberOf(key, "redeem:") >= 0 ? 1 : 0;
+    }
+    const std::int64_t coins = document["integers"]["Coin"].get<std::int64_t>();
+    const std::int64_t hints = document["integers"]["Hint"].get<std::int64_t>();
+    if (coins != kStartCoins + levels + kRedeemCoins * redeems || hints != kStartHints + spins) {
+        std::cerr << "kill " << tally.kills << ": " << coins << " coins and " << hints << " hints for "
+                  << levels << " levels, " << redeems << " redemptions and " << spins << " claims\n";
+        ++tally.doubled;
+    }
+    if (missing > 0 || tally.doubled > 0) {
+        return false;
     }
     return true;
 }
@@ -289,8 +373,8 @@ int RunParent(const std::string& dir, int kills, std::uint64_t seed)
 
     std::cout << "kills: " << tally.kills << " corrupt: " << tally.corrupt << " lost: " << tally.lost
               << " double: " << tally.doubled << '\n';
-    if (tally.recovered > 0) {
-        std::cerr << tally.recovered << " reopenings needed the backup\n";
+    if (tally.torn > 0) {
+        std::cerr << tally.torn << " reopenings found the live file torn\n";
     }
     return tally.corrupt == 0 && tally.lost == 0 && tally.doubled == 0 && tally.kills == kills ? 0 : 1;
 }

@@ -160,7 +160,12 @@ int main(int argc, char** argv)
     audit->add_option("--data-dir", dataDir, "the game's data folder")->required();
     audit->add_option("--host-dir", hostDir, "LocalHost's state folder (default DATA/LocalHost)");
     audit->add_option("--account", account, "the account")->required();
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // Help is an answer; every refused command line exits 2.
+        return app.exit(error) == 0 ? 0 : 2;
+    }
     try {
         return Audit(dataDir, hostDir, account);
     } catch (const std::exception& error) {

@@ -2,34 +2,50 @@
 // rows) into the game's assets. Each level row becomes GameLevels/Level<row number>.json, and
 // level assets left over from a longer sheet are removed so that the catalog never serves a
 // level the sheet no longer has. The ranking rows become tables/RankData.json. With --check
-// nothing is written: the tool reports whether the assets already match the sheets.
+// nothing is written: the tool reports whether the assets already match the sheets. With
+// --check-assets nothing is written either: it lists every asset the game would skip or refuse,
+// with its file and the reason, and fails when there is any.
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/tarvo-import/AssetCheck.h"
 #include "level/LevelCatalog.h"
 #include "level/LevelParser.h"
 #include "level/RankParser.h"
 #include "platform/BuildVersion.h"
 #include "platform/Errors.h"
+#include "platform/FileSystem.h"
 #include "platform/Json.h"
 
 namespace {
 
 std::string ReadFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw platform::IoError("Cannot read " + path.string());
+    std::optional<std::string> text
+        = platform::DefaultFileSystem().ReadFile(path.string(), platform::kAssetReadLimit);
+    if (!text) {
+        throw platform::IoError("Cannot read '" + path.string() + "': No such file or directory");
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return std::move(*text);
+}
+
+int CheckAssetsCommand(const std::filesystem::path& assets)
+{
+    if (!std::filesystem::is_directory(assets)) {
+        std::cerr << "tarvo-import: the assets folder '" << assets.string() << "' is not a folder\n";
+        return 2;
+    }
+    const tarvo::AssetCheckResult result = tarvo::CheckAssets(assets);
+    for (const tarvo::AssetProblem& problem : result.problems) {
+        std::cout << problem.file << ": " << problem.reason << '\n';
+    }
+    std::cout << result.checked << " assets checked, " << result.problems.size() << " refused\n";
+    return result.problems.empty() ? 0 : 1;
 }
 
 // Level assets in the folder that the sheet does not produce.
@@ -106,11 +122,22 @@ int main(int argc, char** argv)
     std::filesystem::path levelSheet;
     std::filesystem::path rankSheet;
     bool check = false;
+    bool checkAssets = false;
     app.add_option("--assets", assets, "The assets folder (default: assets)");
     app.add_option("--levels", levelSheet, "The level sheet (default: <assets>/tables/levels.csv)");
     app.add_option("--ranking", rankSheet, "The ranking sheet (default: <assets>/tables/ranking.csv)");
     app.add_flag("--check", check, "Write nothing; fail when the assets differ from the sheets");
-    CLI11_PARSE(app, argc, argv);
+    app.add_flag("--check-assets", checkAssets,
+        "Write nothing; list every asset the game would skip or refuse, and fail when there is any");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // Help is an answer; every refused command line exits 2.
+        return app.exit(error) == 0 ? 0 : 2;
+    }
+    if (checkAssets) {
+        return CheckAssetsCommand(assets);
+    }
     if (levelSheet.empty()) {
         levelSheet = assets / "tables" / "levels.csv";
     }

@@ -1,5 +1,6 @@
 #include "app/tarvo/StoreScript.h"
 
+#include <algorithm>
 #include <iostream>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "platform/engine/ui/UiButton.h"
 #include "platform/engine/ui/UiLabel.h"
 #include "platform/engine/ui/UiRect.h"
+#include "platform/engine/ui/UiScrollView.h"
 #include "platform/engine/ui/UiTextField.h"
 #include "profile/AccountProfileStore.h"
 #include "profile/PlayerData.h"
@@ -47,6 +49,8 @@ constexpr double kIdleSeconds = 1.5;
 constexpr double kClaimWaitSeconds = 5.0;
 constexpr double kRefusedSeconds = 2.0;
 constexpr double kSettleSeconds = 6.0;
+constexpr double kRetrySeconds = 3.0;
+constexpr int kMaxDrags = 12;
 
 std::string Replace(std::string text, char from, std::string_view to)
 {
@@ -133,7 +137,7 @@ void StoreScript::Tap(const platform::UiRect& rect)
     const platform::ScreenRect area = rect.ScreenArea();
     const glm::vec2 at{area.x + area.width * 0.5f, area.y + area.height * 0.5f};
     input->PointerDown(at);
-    pendingUp = at;
+    steps.emplace_back([this, at] { input->PointerUp(at); });
     settleFrames = kTapFrames;
 }
 
@@ -149,6 +153,40 @@ bool StoreScript::TapNode(const char* name)
         }
     }
     return false;
+}
+
+bool StoreScript::ScrollIntoView(const DynamicStorePanel& panel, const platform::UiRect& target)
+{
+    const platform::UiRect* window = panel.Viewport();
+    if (window == nullptr) {
+        return false;
+    }
+    const platform::ScreenRect view = window->ScreenArea();
+    const platform::ScreenRect area = target.ScreenArea();
+    const float centre = area.y + area.height * 0.5f;
+    // The tap lands on the button's centre, which the window must show (with a little room).
+    const float top = view.y + area.height * 0.5f;
+    const float bottom = view.y + view.height - area.height * 0.5f;
+    if ((centre >= top && centre <= bottom) || drags >= kMaxDrags) {
+        drags = 0;
+        return false;
+    }
+    ++drags;
+    // Drag the list as a finger would, a part of the window at a time, then let it come to rest.
+    const float distance
+        = std::clamp(centre < top ? top - centre : bottom - centre, -view.height * 0.4f, view.height * 0.4f);
+    const glm::vec2 from{view.x + view.width * 0.5f, view.y + view.height * 0.5f};
+    input->PointerDown(from);
+    constexpr int kMoves = 8;
+    for (int i = 1; i <= kMoves; ++i) {
+        const glm::vec2 at = from + glm::vec2(0.0f, distance * static_cast<float>(i) / kMoves);
+        steps.emplace_back([this, at] { input->PointerMove(at); });
+    }
+    const glm::vec2 end = from + glm::vec2(0.0f, distance);
+    steps.emplace_back([this, end] { input->PointerMove(end); });
+    steps.emplace_back([this, end] { input->PointerUp(end); });
+    settleFrames = 30;
+    return true;
 }
 
 std::set<std::string> StoreScript::IntentIds() const
@@ -191,9 +229,10 @@ void StoreScript::PrintStore() const
 
 void StoreScript::Tick(float /*dt*/)
 {
-    if (pendingUp) {
-        input->PointerUp(*pendingUp);
-        pendingUp.reset();
+    if (!steps.empty()) {
+        const std::function<void()> feed = std::move(steps.front());
+        steps.pop_front();
+        feed();
         return;
     }
     if (settleFrames > 0) {
@@ -265,7 +304,9 @@ void StoreScript::Tick(float /*dt*/)
             }
         }
         ++next;
-        phase = Phase::Begin;
+        // Home settles again before the next action (a sign-out rebuilds every screen).
+        homeFrames = 0;
+        phase = Phase::WaitHome;
         return;
     case Phase::Finishing:
         if (Since(stepAt) >= 1.0 && Idle()) {
@@ -282,6 +323,7 @@ bool StoreScript::StepStore()
         DynamicStorePanel::CloseIfOpen();
         dialogSeen = false;
         if (TapNode("Shop")) {
+            stepAt = Clock::now();
             step = 1;
         }
         return false;
@@ -289,6 +331,10 @@ bool StoreScript::StepStore()
         if (DynamicStorePanel::IsOpen()) {
             PrintStore();
             return true;
+        }
+        if (!dialogSeen && Since(stepAt) > kRetrySeconds) {
+            // The tap found no button that took it; tap again.
+            step = 0;
         }
         return dialogSeen;
     }
@@ -305,12 +351,15 @@ bool StoreScript::StepBuy()
         }
         dialogSeen = false;
         if (TapNode("Shop")) {
+            stepAt = Clock::now();
             step = 1;
         }
         return false;
     case 1:
         if (DynamicStorePanel::IsOpen()) {
             step = 2;
+        } else if (!dialogSeen && Since(stepAt) > kRetrySeconds) {
+            step = 0;
         }
         return dialogSeen;
     case 2: {
@@ -326,6 +375,9 @@ bool StoreScript::StepBuy()
                 continue;
             }
             if (view->Buttons().empty() || !view->Buttons()[0] || !view->Buttons()[0]->IsInteractable()) {
+                return false;
+            }
+            if (ScrollIntoView(*panel, platform::UiRect::On(view->Buttons()[0]->GetNode()))) {
                 return false;
             }
             intentsBefore = IntentIds();
@@ -418,7 +470,8 @@ bool StoreScript::StepRedeem()
         }
         return false;
     default:
-        if (view != nullptr && view->Shown() && view->close) {
+        // Closed for the next action; the last one leaves it showing its result.
+        if (view != nullptr && view->Shown() && view->close && next + 1 < queue.size()) {
             Tap(platform::UiRect::On(view->close->GetNode()));
         }
         return true;

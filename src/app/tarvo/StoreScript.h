@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +27,10 @@ namespace platform {
 class InputSimulator;
 class UiRect;
 } // namespace platform
+
+namespace TarvoIntegration {
+class DynamicStorePanel;
+}
 
 namespace tarvo {
 
@@ -68,6 +73,8 @@ private:
     bool StepSignOut();
     bool StepSettle();
     void PrintStore() const;
+    // Drags the store's list towards target when it is out of sight; true while dragging.
+    bool ScrollIntoView(const TarvoIntegration::DynamicStorePanel& panel, const platform::UiRect& target);
     void Finish();
     [[nodiscard]] std::set<std::string> IntentIds() const;
 
@@ -87,9 +94,11 @@ private:
     std::optional<std::string> intent;
     std::uint64_t eventHandler = 0;
     std::shared_ptr<Clock::time_point> lastEvent;
-    std::optional<glm::vec2> pendingUp;
+    // Input steps still to feed, one per frame.
+    std::deque<std::function<void()>> steps;
     int settleFrames = 0;
     int homeFrames = 0;
+    int drags = 0;
 };
 
 } // namespace tarvo

@@ -9,6 +9,7 @@
 #include "platform/desktop/PngWriter.h"
 #include "platform/desktop/SdlAudioDevice.h"
 #include "platform/desktop/ToneSynth.h"
+#include "platform/engine/Display.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/app/AppInfo.h"
 #include "platform/engine/assets/Assets.h"
@@ -133,6 +134,7 @@ void DesktopApp::Start(const SceneSetup& setup)
         WindowSettings settings;
         settings.size = options.size;
         settings.mode = options.mode == RunMode::Offscreen ? WindowMode::Offscreen : WindowMode::Windowed;
+        settings.gles = options.gles;
         parts->window = std::make_unique<DesktopWindow>(settings);
         parts->realTime = parts->window->Mode() == WindowMode::Windowed;
         try {
@@ -166,6 +168,7 @@ void DesktopApp::Start(const SceneSetup& setup)
         ApplyWindowSize();
     } else {
         engine.GetDisplay().SetSize(options.size.x, options.size.y);
+        ApplySafeArea();
     }
 
     const std::string startScene = setup(engine);
@@ -181,6 +184,19 @@ void DesktopApp::ApplyWindowSize()
     parts->renderer->SetLayout(parts->layout);
     const glm::ivec2 size = parts->layout.DisplaySize();
     parts->engine->GetDisplay().SetSize(size.x, size.y);
+    ApplySafeArea();
+}
+
+void DesktopApp::ApplySafeArea()
+{
+    if (!options.safeInsets) {
+        return;
+    }
+    Display& display = parts->engine->GetDisplay();
+    const auto top = static_cast<float>(std::min(options.safeInsets->x, display.Height()));
+    const auto bottom = static_cast<float>(std::min(options.safeInsets->y, display.Height()));
+    display.SetSafeArea({0.0f, top, static_cast<float>(display.Width()),
+        std::max(1.0f, static_cast<float>(display.Height()) - top - bottom)});
 }
 
 bool DesktopApp::PumpEvents()

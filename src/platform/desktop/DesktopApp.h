@@ -51,6 +51,7 @@ private:
     void Loop();
     [[nodiscard]] bool PumpEvents();
     void ApplyWindowSize();
+    void ApplySafeArea();
     [[nodiscard]] double NextFrameSeconds();
     void Pace(double frameStartSeconds) const;
     [[nodiscard]] bool WriteScreenshot() const;

@@ -82,6 +82,25 @@ void DesktopOptionsParser::SetHelpFooter(std::string footer)
     HelpFooter() = std::move(footer);
 }
 
+std::optional<glm::ivec2> DesktopOptionsParser::ParseInsets(const std::string& text)
+{
+    const auto comma = text.find(',');
+    if (comma == std::string::npos) {
+        return std::nullopt;
+    }
+    int values[2] = {0, 0};
+    const std::string parts[2] = {text.substr(0, comma), text.substr(comma + 1)};
+    for (int i = 0; i < 2; ++i) {
+        const std::string& part = parts[i];
+        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), values[i]);
+        if (part.empty() || error != std::errc() || end != part.data() + part.size() || values[i] < 0
+            || values[i] > 4096) {
+            return std::nullopt;
+        }
+    }
+    return glm::ivec2(values[0], values[1]);
+}
+
 DesktopOptionsResult DesktopOptionsParser::Parse(
     const std::vector<std::string>& arguments, const std::string& programName)
 {
@@ -93,6 +112,8 @@ DesktopOptionsResult DesktopOptionsParser::Parse(
     app.set_version_flag("--version", BuildVersion::Line(programName), "Print the version and exit");
     bool headless = false;
     bool offscreen = false;
+    bool gles = false;
+    std::string insets;
     std::string screenshot;
     std::string size;
     std::string dataDir;
@@ -105,6 +126,16 @@ DesktopOptionsResult DesktopOptionsParser::Parse(
     auto* offscreenFlag
         = app.add_flag("--offscreen", offscreen, "Render without a display (screenshots on servers)");
     headlessFlag->excludes(offscreenFlag);
+    auto* glesFlag = app.add_flag("--gles", gles, "Draw through an OpenGL ES 3.0 context, as the phone does");
+    glesFlag->excludes(headlessFlag);
+    auto* safeOption
+        = app.add_option("--safe-area", insets, "Pixels a notch and a home bar cover, as TOP,BOTTOM")
+              ->check(CLI::Validator(
+                  [](std::string& text) {
+                      return ParseInsets(text) ? std::string()
+                                               : "'" + text + "' is not TOP,BOTTOM such as 132,68";
+                  },
+                  "TOP,BOTTOM"));
     auto* framesOption
         = app.add_option("--frames", frames, "Quit after N frames")
               ->check(CLI::Validator(
@@ -170,6 +201,10 @@ DesktopOptionsResult DesktopOptionsParser::Parse(
     }
     if (seedOption->count() > 0) {
         options.seed = seed;
+    }
+    options.gles = gles;
+    if (safeOption->count() > 0) {
+        options.safeInsets = ParseInsets(insets);
     }
     return DesktopOptionsResult{options, 0, {}, {}};
 }

@@ -28,6 +28,9 @@ struct DesktopOptions {
     std::filesystem::path dataDir; // empty: the platform default
     std::filesystem::path assetsDir; // empty: found next to the program or in the working directory
     std::optional<std::uint64_t> seed;
+    bool gles = false; // an OpenGL ES 3.0 context, the renderer the phone runs
+    // Pixels at the top and the bottom that a phone's notch and home bar cover.
+    std::optional<glm::ivec2> safeInsets;
 };
 
 struct DesktopOptionsResult {
@@ -49,6 +52,8 @@ public:
     [[nodiscard]] static std::optional<std::string> AssetsFolderProblem(const std::filesystem::path& folder);
     // "WxH" with both sides 1..8192; empty when the text is not such a size.
     [[nodiscard]] static std::optional<glm::ivec2> ParseSize(const std::string& text);
+    // "TOP,BOTTOM" in pixels, each 0..4096; empty when the text is not such a pair.
+    [[nodiscard]] static std::optional<glm::ivec2> ParseInsets(const std::string& text);
 };
 
 } // namespace platform

@@ -50,9 +50,11 @@ DesktopWindow::DesktopWindow(const WindowSettings& settings)
         mode = WindowMode::Offscreen;
     }
 
+    gles = settings.gles;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    SDL_GL_SetAttribute(
+        SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // The renderer draws into its own framebuffer object, so the window's needs no depth.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
@@ -77,19 +79,20 @@ DesktopWindow::DesktopWindow(const WindowSettings& settings)
     if (context == nullptr) {
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        Fail("No OpenGL 3.3 core context (video driver " + videoDriver + ")");
+        Fail(std::string(gles ? "No OpenGL ES 3.0 context" : "No OpenGL 3.3 core context") + " (video driver "
+            + videoDriver + ")");
     }
     SDL_GL_MakeCurrent(window, context);
     GLint major = 0;
     GLint minor = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
-    if (major * 10 + minor < 33) {
+    if (major * 10 + minor < (gles ? 30 : 33)) {
         SDL_GL_DeleteContext(context);
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw InvalidOperationError("The OpenGL context is version " + std::to_string(major) + "."
-            + std::to_string(minor) + "; the game needs 3.3 core");
+            + std::to_string(minor) + (gles ? "; the game needs ES 3.0" : "; the game needs 3.3 core"));
     }
     const auto* version = glGetString(GL_VERSION);
     const auto* rendererName = glGetString(GL_RENDERER);

@@ -1,6 +1,7 @@
 #pragma once
 
-// The SDL window with its OpenGL 3.3 core context. Windowed: a resizable portrait window sized
+// The SDL window with its OpenGL 3.3 core context (or, asked for, the OpenGL ES 3.0 context a
+// phone gives). Windowed: a resizable portrait window sized
 // to fit the desktop. Offscreen: SDL's offscreen video driver, which draws through EGL into a
 // surface no one sees, so screenshots and rendering tests run without a display. Creating the
 // window makes its context current; everything GL lives inside this object's lifetime.
@@ -20,6 +21,7 @@ struct WindowSettings {
     glm::ivec2 size{720, 1280}; // logical size; windowed mode shrinks it to fit the desktop
     WindowMode mode = WindowMode::Windowed;
     bool vsync = true;
+    bool gles = false; // an OpenGL ES 3.0 context instead of OpenGL 3.3 core
 };
 
 class DesktopWindow {
@@ -39,6 +41,7 @@ public:
     [[nodiscard]] const std::string& GlVersion() const noexcept { return glVersion; }
     [[nodiscard]] const std::string& VideoDriver() const noexcept { return videoDriver; }
     [[nodiscard]] bool VsyncOn() const noexcept { return vsyncOn; }
+    [[nodiscard]] bool IsGles() const noexcept { return gles; }
     [[nodiscard]] SDL_Window* Handle() const noexcept { return window; }
 
     void Swap();
@@ -54,6 +57,7 @@ private:
     std::string glVersion;
     std::string videoDriver;
     bool vsyncOn = false;
+    bool gles = false;
 };
 
 } // namespace platform

@@ -328,8 +328,40 @@ void GlScenePass::EnsureShadowTarget()
     shadowSize = size;
 }
 
+std::uint64_t GlScenePass::CasterSignature(const FrameDrawList& frame)
+{
+    // FNV-1a over the bytes that decide the map.
+    std::uint64_t hash = 1469598103934665603ull;
+    const auto mix = [&hash](const void* data, std::size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < bytes; ++i) {
+            hash = (hash ^ p[i]) * 1099511628211ull;
+        }
+    };
+    mix(&frame.lightDirection, sizeof(frame.lightDirection));
+    for (const MeshDraw& draw : frame.meshes) {
+        if (draw.mesh == nullptr || draw.color.a < 1.0f || !MaterialOf(draw).castShadows) {
+            continue;
+        }
+        const std::uint64_t id = draw.mesh->Id();
+        const std::uint64_t version = draw.mesh->Version();
+        mix(&id, sizeof(id));
+        mix(&version, sizeof(version));
+        mix(&draw.world, sizeof(draw.world));
+    }
+    return hash;
+}
+
 bool GlScenePass::DrawShadowMap(const FrameDrawList& frame, glm::mat4& lightViewProjection)
 {
+    const std::uint64_t signature = CasterSignature(frame);
+    const int wantedSize = std::clamp(look.shadowMapSize, 256, 4096);
+    if (shadowFramebuffer != 0 && signature == shadowSignature && wantedSize == shadowSize) {
+        lightViewProjection = shadowViewProjection;
+        return shadowCasters;
+    }
+    shadowSignature = signature;
+    shadowCasters = false;
     // The casters' bounds in world space.
     glm::vec3 low(std::numeric_limits<float>::max());
     glm::vec3 high(-std::numeric_limits<float>::max());
@@ -400,6 +432,8 @@ bool GlScenePass::DrawShadowMap(const FrameDrawList& frame, glm::mat4& lightView
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
     glViewport(previousViewport[0], previousViewport[1], previousViewport[2], previousViewport[3]);
+    shadowViewProjection = lightViewProjection;
+    shadowCasters = true;
     return true;
 }
 

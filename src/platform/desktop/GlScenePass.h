@@ -11,6 +11,7 @@
 #include "platform/desktop/GlMeshCache.h"
 #include "platform/desktop/GlShader.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -26,7 +27,7 @@ struct GlSceneLook {
     bool contactShadows = true;
     bool specular = true;
     bool effects = true; // world sprites and particle bursts
-    int shadowMapSize = 2048;
+    int shadowMapSize = 1536;
 };
 
 class GlScenePass {
@@ -51,6 +52,8 @@ private:
 
     // Renders the shadow map and returns the light's view-projection; false when nothing casts.
     bool DrawShadowMap(const FrameDrawList& frame, glm::mat4& lightViewProjection);
+    // What the shadow map was drawn from: the casters, where they stand and the light.
+    [[nodiscard]] static std::uint64_t CasterSignature(const FrameDrawList& frame);
     void EnsureShadowTarget();
     void BindLit(const FrameDrawList& frame, const glm::mat4& viewProjection, bool shadowed,
         const glm::mat4& lightViewProjection);
@@ -74,6 +77,11 @@ private:
     unsigned shadowFramebuffer = 0;
     unsigned shadowTexture = 0;
     int shadowSize = 0;
+    // The map is drawn again only when what casts into it changed: most frames of a level
+    // move nothing.
+    std::uint64_t shadowSignature = 0;
+    glm::mat4 shadowViewProjection{1.0f};
+    bool shadowCasters = false;
     std::vector<Translucent> translucent;
     std::vector<float> particleVertices;
 };

@@ -54,19 +54,7 @@ AlbumView& AlbumView::Create(platform::Node& parent, const std::vector<AlbumItem
         complete, {.name = "Text", .size = {300, 60}, .text = "ALBUM COMPLETE", .fontSize = Theme::BodySize});
     view.completeObj = &complete;
     complete.SetActive(false);
-    const platform::Ref<AlbumView> self(view);
-    Theme::Button(card,
-        {.name = "Close",
-            .anchor = Theme::TopRight,
-            .pos = {-30, -30},
-            .size = {68, 68},
-            .color = Theme::Badge,
-            .caption = "X",
-            .clicked = [self] {
-                if (self) {
-                    self->HideView();
-                }
-            }});
+    CloseButton(card, Calls<BaseView>(view, &BaseView::HideView));
     return view;
 }
 

@@ -1,4 +1,5 @@
 #include "ui/album/CellStamp.h"
+#include "ui/views/ViewBuild.h"
 
 #include "platform/Log.h"
 #include "platform/engine/Engine.h"
@@ -29,12 +30,7 @@ CellStamp& CellStamp::Create(platform::Node& row, const std::string& name, float
     platform::Node& node = bg.GetNode();
     auto& cell = node.AddComponent<CellStamp>();
     cell.bgImage = &bg;
-    const platform::Ref<CellStamp> self(cell);
-    node.AddComponent<platform::UiButton>().AddClickListener([self] {
-        if (self) {
-            self->ShowDetail();
-        }
-    });
+    node.AddComponent<platform::UiButton>().AddClickListener(Calls(cell, &CellStamp::ShowDetail));
     cell.stampIcon = &Theme::Image(node, {.name = "Icon", .pos = {0, 45}, .size = {190, 190}});
     platform::Node& ribbon = Theme::Panel(node,
         {.name = "Ribbon",

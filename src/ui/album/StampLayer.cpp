@@ -36,18 +36,9 @@ StampLayer& StampLayer::Create(
     auto& layer = page.AddComponent<StampLayer>();
     layer.stampDataList = stamps;
     HomeParts::Heading(page, "Stamp Album");
-    platform::UiRect& viewport = Theme::Fill(page, {.name = "Table"});
-    viewport.SetOffsets({0, 0}, {0, -120});
-    viewport.GetNode().AddComponent<platform::UiImage>().SetColor(Theme::Clear);
-    auto& scroll = viewport.GetNode().AddComponent<platform::UiScrollView>();
-    scroll.SetHorizontal(false);
-    platform::UiRect& content = Theme::Rect(viewport.GetNode(), {.name = "Content"});
-    content.SetAnchors({0, 1}, {1, 1});
-    content.SetPivot({0.5f, 1});
-    content.SetOffsets({0, 0}, {0, 0});
-    scroll.SetContent(&content);
-    layer.tableRoot = &content;
-    layer.scrollView = &scroll;
+    platform::UiScrollView* scroll = nullptr;
+    layer.tableRoot = &HomeParts::ScrollList(page, "Table", 0, 120, scroll);
+    layer.scrollView = scroll;
     return layer;
 }
 

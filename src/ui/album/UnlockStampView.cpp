@@ -39,7 +39,6 @@ UnlockStampView& UnlockStampView::Create(platform::Node& parent, const std::vect
             .text = "",
             .fontSize = Theme::BodySize,
             .color = Theme::TextDark});
-    const platform::Ref<UnlockStampView> self(view);
     Theme::Button(card,
         {.name = "Close",
             .anchor = Theme::Bottom,
@@ -47,11 +46,7 @@ UnlockStampView& UnlockStampView::Create(platform::Node& parent, const std::vect
             .size = {260, 90},
             .caption = "OK",
             .fontSize = Theme::HeadingSize,
-            .clicked = [self] {
-                if (self) {
-                    self->HideView();
-                }
-            }});
+            .clicked = Calls(view, &UnlockStampView::HideView)});
     return view;
 }
 

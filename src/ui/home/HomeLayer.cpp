@@ -1,4 +1,5 @@
 #include "ui/home/HomeLayer.h"
+#include "ui/views/ViewBuild.h"
 
 #include "platform/Log.h"
 #include "platform/engine/Engine.h"
@@ -29,7 +30,6 @@ HomeLayer& HomeLayer::Create(platform::Node& parent)
 {
     platform::Node& page = HomeParts::Page(parent, "HomePage");
     auto& layer = page.AddComponent<HomeLayer>();
-    const platform::Ref<HomeLayer> self(layer);
     Theme::Label(page,
         {.name = "Title",
             .anchor = Theme::Top,
@@ -51,21 +51,13 @@ HomeLayer& HomeLayer::Create(platform::Node& parent)
             .size = {400, 140},
             .caption = "PLAY",
             .fontSize = Theme::TitleSize + 8.0f,
-            .clicked = [self] {
-                if (self) {
-                    self->PlayGame();
-                }
-            }});
+            .clicked = Calls(layer, &HomeLayer::PlayGame)});
 
     platform::Node& chest = Theme::Panel(page,
         {.name = "Chest", .pos = {0, -170}, .size = {560, 150}, .color = Theme::Card, .catchesTaps = true})
                                 .GetNode();
     layer.chestButton = &chest.AddComponent<platform::UiButton>();
-    layer.chestButton->AddClickListener([self] {
-        if (self) {
-            self->OpenChest();
-        }
-    });
+    layer.chestButton->AddClickListener(Calls(layer, &HomeLayer::OpenChest));
     HomeParts::ChestPicture(chest, {-200, 0});
     Theme::Label(chest,
         {.name = "Caption",

@@ -4,6 +4,7 @@
 #include "platform/engine/ui/OpacityGroup.h"
 #include "platform/engine/ui/UiImage.h"
 #include "platform/engine/ui/UiRect.h"
+#include "platform/engine/ui/UiScrollView.h"
 #include "session/RoundedBox.h"
 #include "session/Theme.h"
 
@@ -47,6 +48,23 @@ void ChestPicture(platform::Node& parent, glm::vec2 pos)
         chest, {.name = "Lid", .pos = {0, 26}, .size = {114, 36}, .color = kChestWood, .radius = 14});
     Theme::Panel(chest, {.name = "Band", .pos = {0, 0}, .size = {22, 96}, .color = kChestBand, .radius = 4});
     Theme::Panel(chest, {.name = "Lock", .pos = {0, 4}, .size = {30, 30}, .color = Theme::Gold, .radius = 6});
+}
+
+platform::UiRect& ScrollList(
+    platform::Node& page, const std::string& name, float bottom, float top, platform::UiScrollView*& scroll)
+{
+    platform::UiRect& viewport = Theme::Fill(page, {.name = name});
+    viewport.SetOffsets({0, bottom}, {0, -top});
+    // An invisible image: the whole viewport takes the drag, between the rows too.
+    viewport.GetNode().AddComponent<platform::UiImage>().SetColor(Theme::Clear);
+    scroll = &viewport.GetNode().AddComponent<platform::UiScrollView>();
+    scroll->SetHorizontal(false);
+    platform::UiRect& content = Theme::Rect(viewport.GetNode(), {.name = "Content"});
+    content.SetAnchors({0, 1}, {1, 1});
+    content.SetPivot({0.5f, 1});
+    content.SetOffsets({0, 0}, {0, 0});
+    scroll->SetContent(&content);
+    return content;
 }
 
 void Heading(platform::Node& page, const std::string& text)

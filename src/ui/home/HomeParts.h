@@ -12,6 +12,8 @@
 namespace platform {
 class Node;
 class UiImage;
+class UiRect;
+class UiScrollView;
 } // namespace platform
 
 namespace tarvo {
@@ -25,6 +27,10 @@ platform::UiImage& Bar(
     platform::Node& parent, const std::string& name, glm::vec2 pos, glm::vec2 size, platform::Color color);
 // A small closed chest drawn from boxes.
 void ChestPicture(platform::Node& parent, glm::vec2 pos);
+// A list that scrolls vertically over the page, between bottom and top units in from the page's
+// lower and upper edges; returns the content rectangle, anchored to the top, that rows go into.
+platform::UiRect& ScrollList(
+    platform::Node& page, const std::string& name, float bottom, float top, platform::UiScrollView*& scroll);
 // A page's heading.
 void Heading(platform::Node& page, const std::string& text);
 

@@ -90,21 +90,10 @@ HomeView& HomeView::Create(platform::Node& homeCanvas, UIManager& uiManager, con
     platform::Node& buttons
         = Theme::Rect(root, {.name = "Buttons", .anchor = Theme::Top, .pos = {0, -185}, .size = {720, 70}})
               .GetNode();
-    view.settingButton = &SmallButton(buttons, "Settings", "Settings", [self] {
-        if (self) {
-            self->ShowSetting();
-        }
-    });
-    view.giftCodeButton = &SmallButton(buttons, "GiftCode", "Gift code", [self] {
-        if (self) {
-            self->ShowGiftCode();
-        }
-    });
-    view.shopButton = &SmallButton(buttons, "Shop", "Shop", [self] {
-        if (self) {
-            self->ShowShop();
-        }
-    });
+    view.settingButton = &SmallButton(buttons, "Settings", "Settings", Calls(view, &HomeView::ShowSetting));
+    view.giftCodeButton
+        = &SmallButton(buttons, "GiftCode", "Gift code", Calls(view, &HomeView::ShowGiftCode));
+    view.shopButton = &SmallButton(buttons, "Shop", "Shop", Calls(view, &HomeView::ShowShop));
     view.signOutButton = &SmallButton(buttons, "SignOut", "Sign out", [self] {
         if (self && self->uiManager && self->uiManager->signOut) {
             AudioManager::ButtonSound();
@@ -175,17 +164,9 @@ void HomeView::OnStart()
     if (gm == nullptr || gm->Lives() == nullptr) {
         return;
     }
-    const platform::Ref<HomeView> self(this);
-    livesSubscription = gm->Lives()->OnLivesChanged.Subscribe([self] {
-        if (self) {
-            self->OnLivesChanged();
-        }
-    });
-    timeSubscription = gm->Lives()->OnRecoveryTimeChanged.Subscribe([self] {
-        if (self) {
-            self->OnTimeToNextLifeChanged();
-        }
-    });
+    livesSubscription = gm->Lives()->OnLivesChanged.Subscribe(Calls(*this, &HomeView::OnLivesChanged));
+    timeSubscription
+        = gm->Lives()->OnRecoveryTimeChanged.Subscribe(Calls(*this, &HomeView::OnTimeToNextLifeChanged));
 }
 
 void HomeView::OnRemove()

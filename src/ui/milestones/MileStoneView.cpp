@@ -1,4 +1,5 @@
 #include "ui/milestones/MileStoneView.h"
+#include "ui/views/ViewBuild.h"
 
 #include "platform/engine/Node.h"
 #include "platform/engine/ui/UiButton.h"
@@ -43,18 +44,13 @@ MileStoneView& MileStoneView::Create(platform::Node& root, std::size_t index, fl
             .color = Theme::TextDark,
             .align = platform::UiTextAlign::Left});
     view.progressBar = &HomeParts::Bar(row, "Progress", {-20, -24}, {320, 28}, Theme::Progress);
-    const platform::Ref<MileStoneView> self(view);
     platform::UiButton& reward = Theme::Button(row,
         {.name = "Reward",
             .pos = {235, 0},
             .size = {150, 96},
             .color = Theme::ButtonAlt,
             .caption = "",
-            .clicked = [self] {
-                if (self) {
-                    self->Unlock();
-                }
-            }});
+            .clicked = Calls(view, &MileStoneView::Unlock)});
     view.rewardButton = &reward;
     HomeParts::ChestPicture(reward.GetNode(), {0, 0});
     view.rewardIcon = reward.GetNode().FindChild("Picture");

@@ -24,18 +24,9 @@ MilestoneLayer& MilestoneLayer::Create(platform::Node& parent, const std::vector
     auto& layer = page.AddComponent<MilestoneLayer>();
     layer.itemList = items;
     HomeParts::Heading(page, "Milestones");
-    platform::UiRect& viewport = Theme::Fill(page, {.name = "List"});
-    viewport.SetOffsets({0, 10}, {0, -120});
-    viewport.GetNode().AddComponent<platform::UiImage>().SetColor(Theme::Clear);
-    auto& scroll = viewport.GetNode().AddComponent<platform::UiScrollView>();
-    scroll.SetHorizontal(false);
-    platform::UiRect& content = Theme::Rect(viewport.GetNode(), {.name = "Content"});
-    content.SetAnchors({0, 1}, {1, 1});
-    content.SetPivot({0.5f, 1});
-    content.SetOffsets({0, 0}, {0, 0});
-    scroll.SetContent(&content);
-    layer.root = &content;
-    layer.scrollView = &scroll;
+    platform::UiScrollView* scroll = nullptr;
+    layer.root = &HomeParts::ScrollList(page, "List", 10, 120, scroll);
+    layer.scrollView = scroll;
     return layer;
 }
 

@@ -52,29 +52,11 @@ CoinView& CoinView::Create(platform::Engine& engine)
     return view;
 }
 
-namespace {
-
-glm::vec3 PlaceOf(const platform::Ref<platform::Node>& node)
-{
-    const platform::UiRect* rect = node ? node->GetComponent<platform::UiRect>() : nullptr;
-    const glm::vec2 at = rect != nullptr ? rect->PivotPosition() : glm::vec2(0.0f);
-    return {at.x, at.y, 0.0f};
-}
-
-void SetPlace(const platform::Ref<platform::Node>& node, glm::vec3 place)
-{
-    if (platform::UiRect* rect = node ? node->GetComponent<platform::UiRect>() : nullptr) {
-        rect->SetPivotPosition({place.x, place.y});
-    }
-}
-
-} // namespace
-
 void CoinView::OnStart()
 {
-    localPos1 = PlaceOf(coinVfx1);
-    localPos2 = PlaceOf(coinVfx2);
-    localPos3 = PlaceOf(coinVfx3);
+    localPos1 = Theme::PlaceOf(coinVfx1);
+    localPos2 = Theme::PlaceOf(coinVfx2);
+    localPos3 = Theme::PlaceOf(coinVfx3);
 }
 
 void CoinView::InitView()
@@ -97,7 +79,7 @@ void CoinView::UpdateCoinPanelVfx()
     if (!targetTrs) {
         return;
     }
-    const glm::vec3 target = PlaceOf(targetTrs);
+    const glm::vec3 target = Theme::PlaceOf(targetTrs);
     const platform::Ref<CoinView> self(this);
     const platform::Ref<platform::Node> coins[3] = {coinVfx1, coinVfx2, coinVfx3};
     const glm::vec3 starts[3] = {localPos1, localPos2, localPos3};
@@ -109,19 +91,20 @@ void CoinView::UpdateCoinPanelVfx()
         }
         const glm::vec3 start = starts[i];
         const bool last = i == 2;
-        SetPlace(coin, start);
+        Theme::SetPlace(coin, start);
         coin->SetActive(true);
         GetEngine()
             .GetTweens()
             .Float(
                 0.0f, 1.0f, FlightSeconds,
-                [coin, start, target](float share) { SetPlace(coin, start + (target - start) * share); },
+                [coin, start, target](
+                    float share) { Theme::SetPlace(coin, start + (target - start) * share); },
                 platform::TweenTarget::Of(*coin))
             .SetDelay(delays[i])
             .OnComplete([self, coin, start, last] {
                 if (coin) {
                     coin->SetActive(false);
-                    SetPlace(coin, start);
+                    Theme::SetPlace(coin, start);
                 }
                 if (self && last) {
                     self->UpdateCoinPanel();

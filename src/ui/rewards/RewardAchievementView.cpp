@@ -33,7 +33,6 @@ RewardAchievementView& RewardAchievementView::Create(platform::Node& parent, Coi
     view.shuffleRewardItem = row;
     view.freezeRewardTxt = &RewardViewParts::Row(card, "FreezeReward", RewardType::FREEZE, {0, -160}, row);
     view.freezeRewardItem = row;
-    const platform::Ref<RewardAchievementView> self(view);
     view.claimBtn = &Theme::Button(card,
         {.name = "Claim",
             .anchor = Theme::Bottom,
@@ -41,23 +40,8 @@ RewardAchievementView& RewardAchievementView::Create(platform::Node& parent, Coi
             .size = {320, 100},
             .caption = "CLAIM",
             .fontSize = Theme::HeadingSize,
-            .clicked = [self] {
-                if (self) {
-                    self->Claim();
-                }
-            }});
-    Theme::Button(card,
-        {.name = "Close",
-            .anchor = Theme::TopRight,
-            .pos = {-30, -30},
-            .size = {68, 68},
-            .color = Theme::Badge,
-            .caption = "X",
-            .clicked = [self] {
-                if (self) {
-                    self->HideView();
-                }
-            }});
+            .clicked = Calls(view, &RewardAchievementView::Claim)});
+    CloseButton(card, Calls<BaseView>(view, &BaseView::HideView));
     view.HideRows();
     return view;
 }

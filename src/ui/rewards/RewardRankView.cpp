@@ -44,7 +44,6 @@ RewardRankView& RewardRankView::Create(platform::Node& parent, CoinView* coinVie
             .text = "+0",
             .fontSize = Theme::TitleSize,
             .color = Theme::TextDark});
-    const platform::Ref<RewardRankView> self(view);
     view.getCoinBtn = &Theme::Button(card,
         {.name = "GetCoin",
             .anchor = Theme::Bottom,
@@ -52,11 +51,7 @@ RewardRankView& RewardRankView::Create(platform::Node& parent, CoinView* coinVie
             .size = {320, 100},
             .caption = "COLLECT",
             .fontSize = Theme::HeadingSize,
-            .clicked = [self] {
-                if (self) {
-                    self->GetCoin();
-                }
-            }});
+            .clicked = Calls(view, &RewardRankView::GetCoin)});
     view.getCoinX2Btn = &Theme::Button(card,
         {.name = "GetCoinX2",
             .anchor = Theme::Bottom,
@@ -64,23 +59,8 @@ RewardRankView& RewardRankView::Create(platform::Node& parent, CoinView* coinVie
             .size = {320, 80},
             .color = Theme::ButtonAlt,
             .caption = "Collect x2",
-            .clicked = [self] {
-                if (self) {
-                    self->GetCoinX2();
-                }
-            }});
-    Theme::Button(card,
-        {.name = "Close",
-            .anchor = Theme::TopRight,
-            .pos = {-30, -30},
-            .size = {68, 68},
-            .color = Theme::Badge,
-            .caption = "X",
-            .clicked = [self] {
-                if (self) {
-                    self->HideView();
-                }
-            }});
+            .clicked = Calls(view, &RewardRankView::GetCoinX2)});
+    CloseButton(card, Calls<BaseView>(view, &BaseView::HideView));
     return view;
 }
 

@@ -22,6 +22,9 @@ RewardVictoryView& RewardVictoryView::Create(platform::Node& parent, CoinView* c
     view.coinView = coinView;
     platform::Node& root = view.GetNode();
     Backdrop(root);
+    // A dark card under the box and its reward, so the gold title reads over any screen.
+    Theme::Panel(
+        root, {.name = "Card", .pos = {0, 30}, .size = {640, 860}, .color = {0.30f, 0.19f, 0.12f, 1.0f}});
     view.boxAnim = &GiftBox::Create(root);
     platform::Node& title
         = Theme::Rect(root, {.name = "Title", .pos = {0, 330}, .size = {620, 120}}).GetNode();
@@ -64,29 +67,20 @@ RewardVictoryView& RewardVictoryView::Create(platform::Node& parent, CoinView* c
     view.rewardItemTrans = &items;
     platform::Node& buttons
         = Theme::Rect(root, {.name = "Buttons", .pos = {0, -250}, .size = {560, 240}}).GetNode();
-    const platform::Ref<RewardVictoryView> self(view);
     Theme::Button(buttons,
         {.name = "Claim",
             .pos = {0, 50},
             .size = {340, 110},
             .caption = "CLAIM",
             .fontSize = Theme::HeadingSize,
-            .clicked = [self] {
-                if (self) {
-                    self->Claim();
-                }
-            }});
+            .clicked = Calls(view, &RewardVictoryView::Claim)});
     Theme::Button(buttons,
         {.name = "LoseIt",
             .pos = {0, -70},
             .size = {260, 70},
             .color = Theme::ButtonQuiet,
             .caption = "No thanks",
-            .clicked = [self] {
-                if (self) {
-                    self->LoseIt();
-                }
-            }});
+            .clicked = Calls(view, &RewardVictoryView::LoseIt)});
     view.btnGroupTrans = &buttons;
     view.ShowContent(false);
     return view;

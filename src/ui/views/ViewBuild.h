@@ -4,11 +4,14 @@
 // hidden and letting taps through until the view is first shown.
 
 #include "platform/engine/Node.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/ui/OpacityGroup.h"
+#include "platform/engine/ui/UiButton.h"
 #include "platform/engine/ui/UiImage.h"
 #include "platform/engine/ui/UiRect.h"
 #include "session/Theme.h"
 
+#include <functional>
 #include <string>
 
 namespace tarvo {
@@ -29,6 +32,30 @@ inline void Backdrop(platform::Node& view)
 {
     Theme::Image(
         view, {.name = "Backdrop", .size = {4000, 4000}, .color = Theme::Backdrop, .catchesTaps = true});
+}
+
+// A button's action that calls one operation of a view while the view is still there.
+template <class View> std::function<void()> Calls(View& view, void (View::*operation)())
+{
+    const platform::Ref<View> self(view);
+    return [self, operation] {
+        if (View* target = self.Get()) {
+            (target->*operation)();
+        }
+    };
+}
+
+// The red close button in the top right corner of a popup's card.
+inline platform::UiButton& CloseButton(platform::Node& card, std::function<void()> clicked)
+{
+    return Theme::Button(card,
+        {.name = "Close",
+            .anchor = Theme::TopRight,
+            .pos = {-30, -30},
+            .size = {68, 68},
+            .color = Theme::Badge,
+            .caption = "X",
+            .clicked = std::move(clicked)});
 }
 
 } // namespace tarvo

@@ -19,9 +19,9 @@ TEST(DesktopOptions, DefaultsOpenAPortraitWindowWithNoLimit)
 
 TEST(DesktopOptions, EveryFlagIsRead)
 {
-    const auto result = DesktopOptionsParser::Parse(
-        {"--offscreen", "--frames", "30", "--screenshot", "/tmp/shot.png", "--size", "540x960", "--data-dir",
-            "/tmp/data", "--assets-dir", TARVO_ASSETS_DIR, "--seed", "12345678901"});
+    const auto result = DesktopOptionsParser::Parse({"--offscreen", "--frames", "30", "--screenshot",
+        "/tmp/shot.png", "--size", "540x960", "--data-dir", "/tmp/data", "--assets-dir", TARVO_ASSETS_DIR,
+        "--seed", "12345678901", "--gles", "--safe-area", "132,68"});
     ASSERT_TRUE(result.options) << result.errors;
     const DesktopOptions& options = *result.options;
     EXPECT_EQ(options.mode, RunMode::Offscreen);
@@ -31,6 +31,10 @@ TEST(DesktopOptions, EveryFlagIsRead)
     EXPECT_EQ(options.dataDir, std::filesystem::path("/tmp/data"));
     EXPECT_EQ(options.assetsDir, std::filesystem::path(TARVO_ASSETS_DIR));
     EXPECT_EQ(options.seed, 12345678901u);
+    EXPECT_TRUE(options.gles);
+    EXPECT_EQ(options.safeInsets, glm::ivec2(132, 68));
+    EXPECT_FALSE(DesktopOptionsParser::Parse({"--offscreen"}).options->gles);
+    EXPECT_FALSE(DesktopOptionsParser::Parse({"--offscreen"}).options->safeInsets);
 
     const auto headless = DesktopOptionsParser::Parse({"--headless", "--frames=5"});
     ASSERT_TRUE(headless.options);
@@ -60,6 +64,10 @@ TEST(DesktopOptions, BadFlagsFailWithAMessage)
         {{"--headless", "--screenshot", "a.png"}, "--screenshot"},
         {{"--screenshot", ""}, "--screenshot"},
         {{"stray"}, "stray"},
+        {{"--headless", "--gles"}, "--gles"},
+        {{"--safe-area", "132"}, "132"},
+        {{"--safe-area", "-1,10"}, "-1,10"},
+        {{"--safe-area", "10,5000"}, "10,5000"},
         {{"--assets-dir", "/nonexistent/assets"}, "'/nonexistent/assets' does not exist"},
         {{"--assets-dir", "/dev/null"}, "'/dev/null' is not a folder"},
     };

@@ -21,6 +21,100 @@ using platform::LogLevel;
 
 class MainThreadDispatcherTest : public SdkTest { };
 
+enum class DriverState { NotInitialized, Alive, Removed };
+enum class Caller { Main, HostThread };
+enum class CallKind { Enqueue, Blocking };
+enum class Outcome { RanInline, RanAtNextFrame, DroppedWithLine, Refused };
+
+struct StateRow {
+    DriverState driver;
+    Caller caller;
+    CallKind call;
+    Outcome want;
+};
+
+// Every call from every thread in every state of the dispatcher.
+TEST_F(MainThreadDispatcherTest, CallsByStateAndThread)
+{
+    using enum DriverState;
+    using enum Caller;
+    using enum CallKind;
+    using enum Outcome;
+    const std::vector<StateRow> rows{
+        {NotInitialized, Main, Enqueue, DroppedWithLine},
+        {NotInitialized, Main, Blocking, Refused},
+        {NotInitialized, HostThread, Enqueue, DroppedWithLine},
+        {NotInitialized, HostThread, Blocking, Refused},
+        {Alive, Main, Enqueue, RanAtNextFrame},
+        {Alive, Main, Blocking, RanInline},
+        {Alive, HostThread, Enqueue, RanAtNextFrame},
+        {Alive, HostThread, Blocking, RanAtNextFrame},
+        {Removed, Main, Enqueue, DroppedWithLine},
+        {Removed, Main, Blocking, RanInline},
+        {Removed, HostThread, Enqueue, DroppedWithLine},
+        {Removed, HostThread, Blocking, Refused},
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const StateRow& row = rows[i];
+        MainThreadDispatcher::ResetForTesting();
+        auto owned = std::make_unique<DispatcherDriver>();
+        MainThreadDispatcher::SetDriverFactory([&owned] { return owned.get(); });
+        if (row.driver != NotInitialized) {
+            ASSERT_TRUE(MainThreadDispatcher::InitializeOnMainThread());
+        }
+        if (row.driver == Removed) {
+            owned.reset();
+        }
+
+        std::atomic<bool> ran{false};
+        std::atomic<bool> returned{false};
+        bool refused = false;
+        const auto work = [&ran] { ran = true; };
+        const auto act = [&] {
+            try {
+                if (row.call == Enqueue) {
+                    MainThreadDispatcher::Enqueue(work);
+                } else {
+                    static_cast<void>(MainThreadDispatcher::TryEnqueueBlocking(work, 5000));
+                }
+            } catch (const platform::InvalidOperationError&) {
+                refused = true;
+            }
+            returned = true;
+        };
+        ::testing::internal::CaptureStderr();
+        bool ranInline = false;
+        if (row.caller == Main) {
+            act();
+            ranInline = ran.load();
+        } else {
+            std::thread host(act);
+            // A blocking call from the host thread needs frames to return.
+            while (!returned.load()) {
+                Pump();
+                std::this_thread::yield();
+            }
+            host.join();
+        }
+        const bool ranBeforeFrame = ran.load();
+        Pump();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+
+        Outcome got = Refused;
+        if (refused) {
+            got = Refused;
+        } else if (ranInline) {
+            got = RanInline;
+        } else if (ran.load()) {
+            got = RanAtNextFrame;
+            EXPECT_TRUE(row.caller == HostThread || !ranBeforeFrame) << "row " << i;
+        } else if (!err.empty()) {
+            got = DroppedWithLine;
+        }
+        EXPECT_EQ(static_cast<int>(got), static_cast<int>(row.want)) << "row " << i;
+    }
+}
+
 TEST_F(MainThreadDispatcherTest, WorkQueuedBeforeInitializeIsDroppedWithOneLine)
 {
     int ran = 0;
@@ -105,6 +199,8 @@ TEST_F(MainThreadDispatcherTest, BlockingCallsByThreadAndDriverState)
             }
         }).join();
         EXPECT_TRUE(threw);
+        // The next driver is the dispatcher's own.
+        MainThreadDispatcher::SetDriverFactory({});
     }
 
     // A driver again: a host thread's work runs at the next frame, and its error comes back
