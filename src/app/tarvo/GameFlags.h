@@ -5,7 +5,8 @@
 // --play (press play once the home view is up), --demo (the renderer's check scene instead of the
 // game), --board N (content authors: level N's board alone in its shelf scene), and for the bot
 // --pace S, --no-boosters, --stats and --collect; --screen NAME (go to a screen, for a look at it);
-// --record FILE, --record-dir DIR and --replay FILE.
+// --record FILE, --record-dir DIR and --replay FILE; --hint-at S (a hint that many seconds into
+// the level, for a look at its flight).
 
 #include <optional>
 #include <string>
@@ -32,6 +33,8 @@ struct GameFlags {
     std::string recordDir;
     std::string replay;
     std::optional<int> board;
+    // A hint this many game seconds into the level, for a look at its flight.
+    std::optional<double> hintAt;
     std::string account = "local-player";
     // --account was given (else the online host picks its last account).
     bool accountGiven = false;

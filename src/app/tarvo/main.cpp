@@ -5,6 +5,7 @@
 #include "app/tarvo/DemoScene.h"
 #include "app/tarvo/FeedbackBinding.h"
 #include "app/tarvo/GameFlags.h"
+#include "app/tarvo/HintDriver.h"
 #include "app/tarvo/OnlineSession.h"
 #include "app/tarvo/RunRecording.h"
 #include "app/tarvo/StoreBinding.h"
@@ -74,7 +75,8 @@ int main(int argc, char** argv)
             std::cerr << parsed.errors;
             return parsed.exitCode;
         }
-        return tarvo::RunBoardPreview(*parsed.options, *flags.board, parsed.options->seed.value_or(0));
+        return tarvo::RunBoardPreview(
+            *parsed.options, *flags.board, parsed.options->seed.value_or(0), flags.hintAt);
     }
 
     tarvo::OnlineSession::ColdStart();
@@ -119,6 +121,9 @@ int main(int argc, char** argv)
                             };
                         }
                         built.CreateNode("AutoPlay").AddComponent<tarvo::AutoPlay>(options);
+                    }
+                    if (flags.hintAt) {
+                        built.CreateNode("HintDriver").AddComponent<tarvo::HintDriver>(*flags.hintAt);
                     }
                     if (flags.screen) {
                         built.CreateNode("ScreenTour")
