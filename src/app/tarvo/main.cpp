@@ -35,6 +35,7 @@ int main(int argc, char** argv)
     tarvo::GameFlags flags;
     tarvo::SessionFlags session;
     tarvo::StoreFlags store;
+    store.NoteCommandLine(arguments);
     std::string error;
     if (!tarvo::GameFlags::Extract(arguments, flags, error)
         || !tarvo::SessionFlags::Extract(arguments, session, error)
