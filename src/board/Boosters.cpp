@@ -22,10 +22,11 @@ namespace tarvo {
 namespace {
 
 constexpr int kHintParticles = 24;
-// The collection point sits one and a half places below the lowest front row, a unit in front
-// of the shelves, and is kept between a tenth of the screen from the top and the booster dock
-// (the bottom fifth), so the hinted wares stay in sight on every scene's camera.
-constexpr float kHintBelowRows = 1.5f;
+// The collection point: on the screen a twentieth of its height below the lowest front row, kept
+// between a tenth from the top and the booster dock (the bottom fifth) and away from the sides;
+// in the world at the height of that row, in front of the shelves, so the hinted wares stay in
+// sight on every scene's camera.
+constexpr float kHintBelowRows = 0.05f;
 constexpr float kHintInFront = 1.0f;
 constexpr float kHintScreenTop = 0.1f;
 constexpr float kHintScreenBottom = 0.8f;
@@ -37,12 +38,6 @@ float TileSizeX()
 {
     const BoardHost* host = BoardHost::Installed();
     return host != nullptr ? host->PlaySetting().tileSizeX : 1.0f;
-}
-
-float TileSizeY()
-{
-    const BoardHost* host = BoardHost::Installed();
-    return host != nullptr ? host->PlaySetting().tileSizeY : 1.0f;
 }
 
 bool Collected(const std::vector<HintItem>& items, const WaresController* ware)
@@ -136,42 +131,61 @@ void Boosters::ProcessHint(BoardGenerator& board)
 
 glm::vec3 Boosters::HintPoint(const BoardGenerator& board)
 {
-    bool any = false;
-    glm::vec3 low(0.0f);
-    glm::vec3 high(0.0f);
+    std::vector<glm::vec3> fronts;
     for (const auto* list : {&board.shelfControllerList, &board.singlePushControllerList}) {
         for (const auto& shelf : *list) {
             if (!shelf || shelf->shelfSlotList.empty()) {
                 continue;
             }
             for (const auto& marker : shelf->shelfSlotList.front().warePointList) {
-                if (!marker) {
-                    continue;
+                if (marker) {
+                    fronts.push_back(marker->GetTransform().Position());
                 }
-                const glm::vec3 at = marker->GetTransform().Position();
-                low = any ? glm::min(low, at) : at;
-                high = any ? glm::max(high, at) : at;
-                any = true;
             }
         }
     }
-    glm::vec3 point{0.5f * (low.x + high.x), low.y - kHintBelowRows * TileSizeY(), high.z + kHintInFront};
+    glm::vec3 low(0.0f);
+    glm::vec3 high(0.0f);
+    for (std::size_t i = 0; i < fronts.size(); ++i) {
+        low = i == 0 ? fronts[i] : glm::min(low, fronts[i]);
+        high = i == 0 ? fronts[i] : glm::max(high, fronts[i]);
+    }
+    const glm::vec3 ahead{0.5f * (low.x + high.x), low.y, high.z + kHintInFront};
     const platform::Camera* camera = board.GetEngine().MainCamera();
     if (camera == nullptr) {
-        return point;
+        return ahead;
     }
-    const glm::vec3 screen = camera->WorldToScreen(point);
     const auto width = static_cast<float>(board.GetEngine().GetDisplay().Width());
     const auto height = static_cast<float>(board.GetEngine().GetDisplay().Height());
-    if (screen.z <= 0.0f) {
-        // Behind the camera: the middle of the screen, at the depth of the shelves.
-        const float depth
-            = glm::dot(point - camera->GetTransform().Position(), camera->GetTransform().Forward());
-        return camera->ScreenToWorld({0.5f * width, 0.5f * height, std::max(depth, 1.0f)});
+    // On the screen: a little below the lowest front row, above the booster dock, away from the
+    // sides.
+    float lowest = 0.5f * height;
+    for (const glm::vec3& at : fronts) {
+        const glm::vec3 screen = camera->WorldToScreen(at);
+        if (screen.z > 0.0f) {
+            lowest = std::max(lowest, screen.y);
+        }
     }
-    const glm::vec3 kept{std::clamp(screen.x, kHintScreenSide * width, (1.0f - kHintScreenSide) * width),
-        std::clamp(screen.y, kHintScreenTop * height, kHintScreenBottom * height), screen.z};
-    return kept == screen ? point : camera->ScreenToWorld(kept);
+    const glm::vec3 middle = camera->WorldToScreen(ahead);
+    const glm::vec2 spot{std::clamp(middle.x, kHintScreenSide * width, (1.0f - kHintScreenSide) * width),
+        std::clamp(lowest + kHintBelowRows * height, kHintScreenTop * height, kHintScreenBottom * height)};
+    const platform::Ray ray = camera->ScreenPointToRay(spot);
+    // In the world: standing at the height of the lowest front row, in front of the shelves. Lower
+    // down the scene's floor would hide them.
+    if (ray.direction.y < -1e-4f) {
+        const float t = (low.y - ray.origin.y) / ray.direction.y;
+        const glm::vec3 onRow = ray.origin + ray.direction * t;
+        if (t > 0.0f && onRow.z >= high.z) {
+            return onRow;
+        }
+    }
+    if (ray.direction.z < -1e-4f) {
+        const float t = (ahead.z - ray.origin.z) / ray.direction.z;
+        if (t > 0.0f) {
+            return ray.origin + ray.direction * t;
+        }
+    }
+    return ahead;
 }
 
 void Boosters::RemoveHintItems(BoardGenerator& board, platform::Node& hintItem, std::int32_t itemIndex)

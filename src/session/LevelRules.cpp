@@ -13,6 +13,7 @@ namespace tarvo {
 void LevelRules::Begin(std::int32_t totalProductCount, std::int32_t levelTime)
 {
     ++epoch;
+    begun = true;
     outcome = Outcome::PLAYING;
     currentCollectWares = 0;
     collectWaresMax = 3 * totalProductCount;
@@ -54,7 +55,7 @@ LevelRules::Step LevelRules::Tick(float dt, GAME_STATE state)
             step.freezeEnded = true;
         }
     }
-    if (state != GAME_STATE::IN_GAME || InFreeze || outcome != Outcome::PLAYING) {
+    if (!begun || state != GAME_STATE::IN_GAME || InFreeze || outcome != Outcome::PLAYING) {
         return step;
     }
     // The time left must stay above zero: a frame that would take it to zero or past ends it.

@@ -48,14 +48,19 @@ public:
     // when it is -1), no combo, no freeze, no stars. The epoch moves on.
     void Begin(std::int32_t totalProductCount, std::int32_t levelTime);
     // The level is left (home, replay, next): the epoch moves on, so what it started ends.
-    void End() noexcept { ++epoch; }
+    void End() noexcept
+    {
+        ++epoch;
+        begun = false;
+    }
     // Changes whenever a level begins or is left. A wait, a flight or a late callback
     // remembers it and does nothing once it has changed: what it was for has ended.
     [[nodiscard]] std::uint64_t Epoch() const noexcept { return epoch; }
     [[nodiscard]] Outcome Result() const noexcept { return outcome; }
 
-    // One frame of game time. The clock runs only in IN_GAME, not during a freeze and not once the
-    // level is decided; the combo countdown and the freezes run regardless.
+    // One frame of game time. The clock runs only for a level begun and not left, in IN_GAME, not
+    // during a freeze and not once the level is decided; the combo countdown and the freezes run
+    // regardless.
     struct Step {
         bool clockRan = false; // the clock took the frame's time off
         bool timedOut = false; // the clock ran out now: TIME_OUT and the fail view follow
@@ -110,6 +115,7 @@ public:
 
 private:
     std::uint64_t epoch = 0;
+    bool begun = false;
     Outcome outcome = Outcome::PLAYING;
     float comboElapsed = 0.0f;
     // Seconds left of each freeze under way.

@@ -38,16 +38,9 @@ void TutorialHandPath::OnActivate()
     Tick(0.0f);
 }
 
-std::optional<TutorialHandPath::Path> TutorialHandPath::FindPath() const
+std::optional<TutorialHandPath::SetMove> TutorialHandPath::FindSetMove(const BoardGenerator& board)
 {
-    const GameManager* manager = GameManager::Existing();
-    const BoardGenerator* board = manager != nullptr ? manager->gameBoard.Get() : nullptr;
-    if (board == nullptr) {
-        return std::nullopt;
-    }
-    // A shelf whose front row has two of one product and a free place, and that product in the
-    // front row of another shelf: the move that completes a set.
-    for (const auto& target : board->shelfControllerList) {
+    for (const auto& target : board.shelfControllerList) {
         if (!target || target->shelfSlotList.empty()) {
             continue;
         }
@@ -70,19 +63,33 @@ std::optional<TutorialHandPath::Path> TutorialHandPath::FindPath() const
         if (product < 0 || free >= front.warePointList.size() || !front.warePointList[free]) {
             continue;
         }
-        for (const auto& source : board->shelfControllerList) {
+        for (const auto& source : board.shelfControllerList) {
             if (!source || source == target || source->shelfSlotList.empty()) {
                 continue;
             }
             for (const auto& ware : source->shelfSlotList.front().waresInRowSlot) {
                 if (ware && ware->waresID == product) {
-                    return Path{ware->GetTransform().Position() + kFrontEdge,
-                        front.warePointList[free]->GetTransform().Position() + kFrontEdge};
+                    return SetMove{ware.Get(), front.warePointList[free].Get()};
                 }
             }
         }
     }
     return std::nullopt;
+}
+
+std::optional<TutorialHandPath::Path> TutorialHandPath::FindPath() const
+{
+    const GameManager* manager = GameManager::Existing();
+    const BoardGenerator* board = manager != nullptr ? manager->gameBoard.Get() : nullptr;
+    if (board == nullptr) {
+        return std::nullopt;
+    }
+    const auto move = FindSetMove(*board);
+    if (!move) {
+        return std::nullopt;
+    }
+    return Path{move->ware->GetTransform().Position() + kFrontEdge,
+        move->place->GetTransform().Position() + kFrontEdge};
 }
 
 std::optional<glm::vec2> TutorialHandPath::ScreenPointAt(float share) const

@@ -14,10 +14,14 @@
 #include <optional>
 
 namespace platform {
+class Node;
 class UiRect;
 } // namespace platform
 
 namespace tarvo {
+
+class BoardGenerator;
+class WaresController;
 
 class TutorialHandPath final : public platform::Component {
 public:
@@ -32,6 +36,14 @@ public:
         glm::vec3 to{0.0f};
     };
     [[nodiscard]] const std::optional<Path>& CurrentPath() const noexcept { return path; }
+
+    // The move that completes a set: a front-row ware, and the free front place of another
+    // shelf whose other two front wares are of its product.
+    struct SetMove {
+        WaresController* ware = nullptr;
+        platform::Node* place = nullptr;
+    };
+    [[nodiscard]] static std::optional<SetMove> FindSetMove(const BoardGenerator& board);
     // The hand's screen point (pixels from the top-left) a share 0..1 of the way through a loop.
     [[nodiscard]] std::optional<glm::vec2> ScreenPointAt(float share) const;
 

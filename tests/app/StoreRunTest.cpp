@@ -62,6 +62,27 @@ protected:
     fs::path scratch;
 };
 
+TEST_F(StoreRun, BadStoreFlagsExitTwoWithTheReason)
+{
+    const struct {
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"--host-pay maybe", "--host-pay needs approve, cancel, pending, fail or refuse"},
+        {"--repeat 0", "--repeat needs a whole number from 1 to 100000"},
+        {"--buy", "--buy needs a value"},
+        {"--host-hostile x", "--host-hostile needs a whole number (the seed)"},
+        {"--host-pending-seconds -1", "--host-pending-seconds needs a number of seconds from 0 to 86400"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream command;
+        command << Game(c.arguments) << " 2>&1";
+        const ProgramRun run = RunProgram(command.str());
+        EXPECT_EQ(run.exitCode, 2) << c.arguments;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
+}
+
 TEST_F(StoreRun, ABuyIsPaidGrantedAndAcknowledged)
 {
     const ProgramRun run = Play("--buy coins_500");

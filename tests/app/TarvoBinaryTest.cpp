@@ -127,8 +127,9 @@ TEST_F(TarvoBinary, HelpNamesTheFlags)
 
 TEST_F(TarvoBinary, BadFlagsExitTwoWithAMessage)
 {
-    for (const char* arguments : {"--no-such-flag", "--bogus", "--frames zero", "--size 12", "--size 12x",
-             "--headless --offscreen", "--levels 0", "--board x"}) {
+    for (const char* arguments :
+        {"--no-such-flag", "--bogus", "--frames zero", "--size 12", "--size 12x", "--headless --offscreen",
+            "--levels 0", "--board x", "--hint-at", "--hint-at -1", "--hint-at soon"}) {
         SCOPED_TRACE(arguments);
         const RunResult result = Run(arguments);
         EXPECT_EQ(result.exitCode, 2);
@@ -251,6 +252,16 @@ TEST_F(TarvoBinary, BoardPreviewShowsTheLevelAndFailsLoudlyWithoutContent)
     const RunResult failed = Run(command);
     EXPECT_NE(failed.exitCode, 0);
     EXPECT_NE(failed.err.find("Board preview of level 1 failed"), std::string::npos) << failed.err;
+}
+
+TEST_F(TarvoBinary, HintAtRunsAHintAndStopsWithItsWaresInTheAir)
+{
+    const RunResult result = Run("--headless --board 45 --seed 3 --hint-at 0.3 --frames 600");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("Hint driver: a hint in level 45"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Find pair "), std::string::npos) << result.err;
+    // A third of a second after the hint at 0.3 s (at 60 frames a second), not 600 frames.
+    EXPECT_NE(result.err.find("Stopped after 3"), std::string::npos) << result.err;
 }
 
 } // namespace

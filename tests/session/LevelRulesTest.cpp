@@ -51,6 +51,7 @@ TEST(LevelRules, ALevelStartsFromItsRecord)
 TEST(LevelRules, TheClockRunsOnlyInPlayAndEndsBeforeItReachesZero)
 {
     LevelRules rules;
+    EXPECT_FALSE(rules.Tick(1.0f, GAME_STATE::IN_GAME).timedOut) << "no level, no clock";
     rules.Begin(2, 100);
     for (const GAME_STATE stopped :
         {GAME_STATE::IN_HOME, GAME_STATE::IN_GAME_POPUP, GAME_STATE::TIME_OUT, GAME_STATE::LEVEL_CLEAR}) {

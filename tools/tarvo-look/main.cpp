@@ -30,6 +30,7 @@
 #include "session/GameScene.h"
 #include "session/GameView.h"
 #include "session/LocalAccount.h"
+#include "session/TutorialHandPath.h"
 #include "session/UIManager.h"
 #include "ui/stars/FlyingStarRoot.h"
 
@@ -170,47 +171,6 @@ public:
     tarvo::GameManager* manager = nullptr;
 };
 
-// The move that completes a set: a ware and the free place it fills.
-struct Move {
-    tarvo::WaresController* ware = nullptr;
-    glm::vec3 place{0.0f};
-};
-
-std::optional<Move> FindSetMove(const tarvo::BoardGenerator& board)
-{
-    for (const auto& target : board.shelfControllerList) {
-        const tarvo::ShelfSlot& front = target->shelfSlotList.front();
-        std::int32_t product = -1;
-        std::size_t free = front.waresInRowSlot.size();
-        for (std::size_t c = 0; c < front.waresInRowSlot.size(); ++c) {
-            const tarvo::WaresController* ware = front.waresInRowSlot[c].Get();
-            if (ware == nullptr) {
-                free = c;
-                continue;
-            }
-            for (std::size_t d = c + 1; d < front.waresInRowSlot.size(); ++d) {
-                if (front.waresInRowSlot[d] && front.waresInRowSlot[d]->waresID == ware->waresID) {
-                    product = ware->waresID;
-                }
-            }
-        }
-        if (product < 0 || free >= front.warePointList.size()) {
-            continue;
-        }
-        for (const auto& source : board.shelfControllerList) {
-            if (source == target) {
-                continue;
-            }
-            for (const auto& ware : source->shelfSlotList.front().waresInRowSlot) {
-                if (ware && ware->waresID == product) {
-                    return Move{ware.Get(), front.warePointList[free]->GetTransform().Position()};
-                }
-            }
-        }
-    }
-    return std::nullopt;
-}
-
 bool Write(Session& session, const platform::GlRenderer& renderer, const fs::path& file)
 {
     try {
@@ -264,13 +224,13 @@ int Run(const Settings& settings)
         Session session(settings, renderer);
         ok = session.Play(1) && ok;
         session.Seconds(6.5);
-        const auto move = FindSetMove(*session.manager->gameBoard);
+        const auto move = tarvo::TutorialHandPath::FindSetMove(*session.manager->gameBoard);
         if (!move) {
             std::cerr << "tarvo-look: the first level offers no set in one move\n";
             return 1;
         }
         const glm::vec2 from = session.Screen(move->ware->GetTransform().Position() + glm::vec3(0, 0.4f, 0));
-        const glm::vec2 to = session.Screen(move->place + glm::vec3(0, 0.6f, 0));
+        const glm::vec2 to = session.Screen(move->place->GetTransform().Position() + glm::vec3(0, 0.6f, 0));
         session.input->PointerDown(from);
         session.Seconds(1.0 / 60.0);
         for (int i = 1; i <= 20; ++i) {

@@ -1,4 +1,5 @@
 #include "app/tarvo/BoardPreview.h"
+#include "app/tarvo/HintDriver.h"
 
 #include <iostream>
 #include <memory>
@@ -47,7 +48,8 @@ std::size_t CountWares(const BoardGenerator& board)
     return count;
 }
 
-void BuildPreview(platform::Engine& engine, std::int32_t level, std::uint64_t seed, PreviewOutcome& outcome)
+void BuildPreview(platform::Engine& engine, std::int32_t level, std::uint64_t seed,
+    std::optional<double> hintAt, PreviewOutcome& outcome)
 {
     RegisterBoardComponents(engine);
     platform::Assets& assets = engine.GetAssets();
@@ -61,6 +63,7 @@ void BuildPreview(platform::Engine& engine, std::int32_t level, std::uint64_t se
     board.productSetData = ProductSet::FromJson(*assets.LoadRecord("settings/ProductSet"));
     board.shelfLayerMask = ShelfLayerMask();
     board.waresLayerMask = WaresLayerMask();
+    manager.gameBoard = &board;
 
     // Seeded right before generation, so that nothing drawn while the scene was set up shifts
     // the board.
@@ -78,11 +81,15 @@ void BuildPreview(platform::Engine& engine, std::int32_t level, std::uint64_t se
     }
     platform::Log::Info("Board preview: level {} (record {}, scene {}), seed {}, {} wares", level,
         board.currentLv.ID, board.currentLv.sceneID, seed, CountWares(board));
+    if (hintAt) {
+        engine.CreateNode("HintDriver").AddComponent<HintDriver>(*hintAt);
+    }
 }
 
 } // namespace
 
-int RunBoardPreview(const platform::DesktopOptions& options, std::int32_t level, std::uint64_t seed)
+int RunBoardPreview(const platform::DesktopOptions& options, std::int32_t level, std::uint64_t seed,
+    std::optional<double> hintAt)
 {
     platform::DesktopOptions run = options;
     if (run.mode != platform::RunMode::Windowed && !run.frames) {
@@ -90,11 +97,11 @@ int RunBoardPreview(const platform::DesktopOptions& options, std::int32_t level,
     }
     auto outcome = std::make_shared<PreviewOutcome>();
     platform::DesktopApp app(run);
-    const int code = app.Run([level, seed, outcome](platform::Engine& engine) {
-        engine.RegisterScene(kPreviewScene, [level, seed, outcome](platform::Engine& scene) {
+    const int code = app.Run([level, seed, hintAt, outcome](platform::Engine& engine) {
+        engine.RegisterScene(kPreviewScene, [level, seed, hintAt, outcome](platform::Engine& scene) {
             // Missing or broken settings are reported like a failed board, not as a scene fault.
             try {
-                BuildPreview(scene, level, seed, *outcome);
+                BuildPreview(scene, level, seed, hintAt, *outcome);
             } catch (const std::exception& error) {
                 outcome->built = false;
                 outcome->failure = std::string(platform::ErrorTypeName(error)) + ": " + error.what();

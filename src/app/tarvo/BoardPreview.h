@@ -5,6 +5,7 @@
 // The same level and seed always give the same picture.
 
 #include <cstdint>
+#include <optional>
 
 namespace platform {
 struct DesktopOptions;
@@ -12,10 +13,11 @@ struct DesktopOptions;
 
 namespace tarvo {
 
-// Runs the preview of level number `level` with the shared generator seeded with `seed`.
-// Offscreen or headless runs stop after two frames unless the options say otherwise. A board
-// that fails to generate prints the logged failure and gives a non-zero exit code.
-[[nodiscard]] int RunBoardPreview(
-    const platform::DesktopOptions& options, std::int32_t level, std::uint64_t seed);
+// Runs the preview of level number `level` with the shared generator seeded with `seed`, and,
+// when hintAt is set, a hint that many game seconds in. Offscreen or headless runs stop after two
+// frames unless the options say otherwise. A board that fails to generate prints the logged
+// failure and gives a non-zero exit code.
+[[nodiscard]] int RunBoardPreview(const platform::DesktopOptions& options, std::int32_t level,
+    std::uint64_t seed, std::optional<double> hintAt = std::nullopt);
 
 } // namespace tarvo

@@ -21,6 +21,8 @@ std::string GameFlags::HelpText()
           "  --no-boosters               the bot never presses a booster\n"
           "  --stats                     the bot prints a stats line after each level\n"
           "  --board N                   level N's board alone in its shelf scene (with --seed)\n"
+          "  --hint-at S                 a hint S game seconds into the level (with --play or --board),\n"
+          "                              whatever the level's lock or stock: a look at its flight\n"
           "  --demo                      the renderer's check scene instead of the game\n";
 }
 
@@ -52,9 +54,9 @@ bool GameFlags::Extract(std::vector<std::string>& arguments, GameFlags& flags, s
             }
         } else if (i > 0 && argument == "--stats") {
             flags.stats = true;
-        } else if (i > 0 && argument == "--pace") {
+        } else if (i > 0 && (argument == "--pace" || argument == "--hint-at")) {
             if (i + 1 >= arguments.size()) {
-                error = "--pace needs a value";
+                error = argument + " needs a value";
                 return false;
             }
             const std::string& value = arguments[++i];
@@ -62,10 +64,10 @@ bool GameFlags::Extract(std::vector<std::string>& arguments, GameFlags& flags, s
             const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), seconds);
             if (failure != std::errc() || end != value.data() + value.size() || !(seconds >= 0.0)
                 || seconds > 3600.0) {
-                error = "--pace needs a number of seconds from 0 to 3600";
+                error = argument + " needs a number of seconds from 0 to 3600";
                 return false;
             }
-            flags.pace = seconds;
+            (argument == "--pace" ? flags.pace : flags.hintAt.emplace()) = seconds;
         } else if (i > 0 && (argument == "--levels" || argument == "--account" || argument == "--board")) {
             if (i + 1 >= arguments.size()) {
                 error = argument + " needs a value";

@@ -4,7 +4,8 @@
 // rest: --autoplay (the bot plays), --levels N (how many), --account NAME (the local profile),
 // --play (press play once the home view is up), --demo (the renderer's check scene instead of the
 // game), --board N (content authors: level N's board alone in its shelf scene), and for the bot
-// --pace S, --no-boosters, --stats and --collect; --screen NAME (go to a screen, for a look at it).
+// --pace S, --no-boosters, --stats and --collect; --screen NAME (go to a screen, for a look at it);
+// --hint-at S (a hint that many seconds into the level, for a look at its flight).
 
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@ struct GameFlags {
     // Go to this screen as a player would and stay there (home, stamps, album-0, ...).
     std::optional<std::string> screen;
     std::optional<int> board;
+    // A hint this many game seconds into the level, for a look at its flight.
+    std::optional<double> hintAt;
     std::string account = "local-player";
     // --account was given (else the online host picks its last account).
     bool accountGiven = false;

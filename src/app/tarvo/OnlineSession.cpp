@@ -2,6 +2,7 @@
 
 #include "app/tarvo/GameFlags.h"
 #include "app/tarvo/StoreFlags.h"
+#include "app/tarvo/StoreScript.h"
 #include "platform/Errors.h"
 #include "platform/engine/Engine.h"
 #include "profile/LegacyAccountArchive.h"
@@ -16,6 +17,9 @@
 #include "session/GameManager.h"
 #include "session/HomeContent.h"
 #include "ui/feedback/GameFeedback.h"
+
+#include <spawn.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <iostream>
@@ -164,6 +168,27 @@ void OnlineSession::Install(
         commerce.giftCodesPath = (content / "gift_codes.json").string();
     }
     host.commerce = LocalHostStoreCommerce::Factory(commerce, Print);
+    if (!store.relaunch.empty()) {
+        platform::Engine* const window = &engine;
+        host.restart = [window, command = store.relaunch] {
+            std::vector<char*> argv;
+            for (const std::string& argument : command) {
+                argv.push_back(
+                    const_cast<char*>(argument.c_str())); // NOLINT(cppcoreguidelines-pro-type-const-cast)
+            }
+            argv.push_back(nullptr);
+            pid_t child = 0;
+            if (::posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0) {
+                return false;
+            }
+            StoreScript::NoteRestart(true);
+            // A scripted run reports the restart before it quits; otherwise this process ends now.
+            if (window->FindComponent<StoreScript>(true) == nullptr) {
+                window->GetApp().Quit(0);
+            }
+            return true;
+        };
+    }
     NorvexSDK::HostBridgeRegistry::Register(
         std::string(NorvexSDK::NorvexSdk::BridgeClass), [host] { return std::make_unique<LocalHost>(host); });
 

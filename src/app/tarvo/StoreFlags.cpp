@@ -23,6 +23,27 @@ std::string StoreAction::Text() const
     return {};
 }
 
+void StoreFlags::NoteCommandLine(const std::vector<std::string>& arguments)
+{
+    relaunch.clear();
+    for (const std::string& argument : arguments) {
+        if (argument == "--headless" || argument == "--offscreen") {
+            return;
+        }
+    }
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (i > 0 && (argument == "--store" || argument == "--sign-out" || argument == "--settle")) {
+            continue;
+        }
+        if (i > 0 && (argument == "--buy" || argument == "--redeem" || argument == "--repeat")) {
+            ++i;
+            continue;
+        }
+        relaunch.push_back(argument);
+    }
+}
+
 std::string StoreFlags::HelpText()
 {
     return "Store (scripted runs, in the order given, once home is up):\n"

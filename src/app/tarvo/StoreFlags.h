@@ -29,7 +29,13 @@ struct StoreFlags {
     int repeat = 1;
     LocalHostStoreOptions host;
 
+    // How the game is started again after a sign-out in a window: the program's own arguments
+    // without the scripted actions (which belong to this run). Empty: no window, no restart.
+    std::vector<std::string> relaunch;
+
     [[nodiscard]] bool Scripted() const noexcept { return !actions.empty(); }
+    // Fills relaunch from the whole command line when it opens a window.
+    void NoteCommandLine(const std::vector<std::string>& arguments);
 
     [[nodiscard]] static std::string HelpText();
     // Removes these flags from arguments (argv[0] stays); false with the reason in error for a

@@ -489,8 +489,14 @@ bool StoreScript::StepSignOut()
         }
         return false;
     default:
+        if (Restarted()) {
+            // The game goes on in a new process; this one quits.
+            Print("signed out: restarted");
+            GetEngine().GetApp().Quit(0);
+            return true;
+        }
         if (HomeUp() && PlayerData::Epoch() != epoch) {
-            Print(std::string("signed out: ") + (Restarted() ? "restarted" : "rebuilt"));
+            Print("signed out: rebuilt");
             return true;
         }
         return false;

@@ -5,6 +5,7 @@
 #include "app/tarvo/DemoScene.h"
 #include "app/tarvo/FeedbackBinding.h"
 #include "app/tarvo/GameFlags.h"
+#include "app/tarvo/HintDriver.h"
 #include "app/tarvo/OnlineSession.h"
 #include "app/tarvo/StoreBinding.h"
 #include "app/tarvo/StoreFlags.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
     tarvo::GameFlags flags;
     tarvo::SessionFlags session;
     tarvo::StoreFlags store;
+    store.NoteCommandLine(arguments);
     std::string error;
     if (!tarvo::GameFlags::Extract(arguments, flags, error)
         || !tarvo::SessionFlags::Extract(arguments, session, error)
@@ -61,7 +63,8 @@ int main(int argc, char** argv)
             std::cerr << parsed.errors;
             return parsed.exitCode;
         }
-        return tarvo::RunBoardPreview(*parsed.options, *flags.board, parsed.options->seed.value_or(0));
+        return tarvo::RunBoardPreview(
+            *parsed.options, *flags.board, parsed.options->seed.value_or(0), flags.hintAt);
     }
 
     tarvo::OnlineSession::ColdStart();
@@ -88,6 +91,9 @@ int main(int argc, char** argv)
                         options.collect = flags.collect;
                         options.report = [](const std::string& line) { std::cout << line << std::endl; };
                         built.CreateNode("AutoPlay").AddComponent<tarvo::AutoPlay>(options);
+                    }
+                    if (flags.hintAt) {
+                        built.CreateNode("HintDriver").AddComponent<tarvo::HintDriver>(*flags.hintAt);
                     }
                     if (flags.screen) {
                         built.CreateNode("ScreenTour")

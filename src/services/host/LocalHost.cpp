@@ -783,10 +783,16 @@ bool LocalHost::signOutAndRestart()
     return false;
 }
 
-// A desktop process cannot restart itself here; the game then rebuilds its session in process.
+// A game in a window is started again as a new process; headless and offscreen runs cannot be,
+// and the game then rebuilds its session in process.
 bool LocalHost::restartApplication()
 {
-    return false;
+    try {
+        return state->options.restart && state->options.restart();
+    } catch (const std::exception& error) {
+        platform::Log::Warning("[LocalHost] restart failed: {}", platform::ErrorTypeName(error));
+        return false;
+    }
 }
 
 void LocalHost::requestBootstrapExit(const std::string& /*reason*/)

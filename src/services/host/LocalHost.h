@@ -77,6 +77,9 @@ struct LocalHostOptions {
     std::function<std::unique_ptr<LocalHostCommerce>(LocalHostContext&)> commerce;
     // How long markCloudDirty waits before it saves.
     int dirtyDelayMs = 1500;
+    // Starts the game again in a new process (true) when it runs in a window; none, or false:
+    // the game rebuilds its session in process instead.
+    std::function<bool()> restart;
 };
 
 class LocalHost final : public NorvexSDK::IHostBridge {
