@@ -2,7 +2,10 @@
 
 #include "platform/Errors.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <string_view>
 
 // The engine keeps its own private copy of the decoder (static functions), so the front end can
 // build another without the two clashing at link time.
@@ -14,11 +17,48 @@
 
 namespace platform {
 
-Picture DecodePicture(const std::string& bytes, std::string_view label)
+namespace {
+
+// The decoder copies each image data chunk into a buffer that it makes only for a chunk with
+// bytes: a first data chunk that is empty is copied from a null pointer (zero bytes, but
+// undefined behaviour all the same). Empty data chunks hold nothing, so they are left out; the
+// rest of the file goes through as it is, for the decoder to judge.
+std::string WithoutEmptyDataChunks(const std::string& bytes)
 {
-    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    constexpr std::string_view signature = "\x89PNG\r\n\x1a\n";
+    if (!std::string_view(bytes).starts_with(signature)) {
+        return bytes;
+    }
+    const auto word = [&bytes](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            value = (value << 8U) | static_cast<unsigned char>(bytes[at + i]);
+        }
+        return value;
+    };
+    std::string kept(bytes, 0, signature.size());
+    std::size_t at = signature.size();
+    // A chunk: 4 bytes of length, 4 of type, the data, 4 of checksum; the last one may be cut off.
+    while (at + 8 <= bytes.size()) {
+        const std::size_t left = bytes.size() - at;
+        const std::size_t chunk = word(at) <= left - 8 ? std::min<std::size_t>(12 + word(at), left) : left;
+        if (!(word(at) == 0 && bytes.compare(at + 4, 4, "IDAT") == 0)) {
+            kept.append(bytes, at, chunk);
+        }
+        at += chunk;
+    }
+    kept.append(bytes, at, std::string::npos);
+    return kept;
+}
+
+} // namespace
+
+Picture DecodePicture(const std::string& file, std::string_view label)
+{
+    if (file.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         throw FormatError(std::string(label) + ": the picture is too large.");
     }
+    const std::string bytes = WithoutEmptyDataChunks(file);
     int width = 0;
     int height = 0;
     int channels = 0;
