@@ -158,12 +158,8 @@ void LocalHostStore::Tick()
             return;
         }
         const std::optional<std::string> account = io.account ? io.account() : std::nullopt;
-        if (account != lastAccount) {
-            lastAccount = account;
-            if (account) {
-                SignedIn(*account);
-                sinceDelivery = 0;
-            }
+        if (NoteAccount(account)) {
+            sinceDelivery = 0;
         }
         sinceDelivery += kPollMs;
         if (account && sinceDelivery >= options.redeliverMs) {
@@ -185,6 +181,20 @@ void LocalHostStore::Tick()
             },
             kPollMs);
     }
+}
+
+bool LocalHostStore::NoteAccount(const std::optional<std::string>& account)
+{
+    // A sign-in is noticed on the poll or, sooner, by the first call of the new session, so
+    // what that call starts (a pending payment) is never taken for one of before the sign-in.
+    if (account == lastAccount) {
+        return false;
+    }
+    lastAccount = account;
+    if (account) {
+        SignedIn(*account);
+    }
+    return account.has_value();
 }
 
 bool LocalHostStore::CanUsePayments()
@@ -213,6 +223,7 @@ bool LocalHostStore::StartConsumablePurchase(
 {
     const std::lock_guard<std::recursive_mutex> guard(lock);
     const std::optional<std::string> account = io.account ? io.account() : std::nullopt;
+    NoteAccount(account);
     if (!account || options.pay == LocalHostStoreOptions::Pay::Refuse || clientPurchaseId.empty()) {
         return false;
     }
@@ -351,6 +362,7 @@ void LocalHostStore::FinishPurchase(const std::string& transactionKey, bool loca
 {
     const std::lock_guard<std::recursive_mutex> guard(lock);
     const std::optional<std::string> account = io.account ? io.account() : std::nullopt;
+    NoteAccount(account);
     if (!account || transactionKey.empty()) {
         return;
     }
@@ -388,6 +400,7 @@ void LocalHostStore::RedeemCode(const std::string& code)
     const std::lock_guard<std::recursive_mutex> guard(lock);
     const std::string requestId = platform::NewRandomId();
     const std::optional<std::string> account = io.account ? io.account() : std::nullopt;
+    NoteAccount(account);
     const auto answer
         = [this](const Json& payload) { Send("RedeemResult", platform::WriteCompact(payload), true); };
     if (!account) {

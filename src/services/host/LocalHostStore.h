@@ -103,6 +103,8 @@ private:
     void Settle(std::string account, std::string clientId);
     void Deliver(const std::string& account, bool all);
     void Tick();
+    // Handles a sign-in of account when it is new; true when one was handled.
+    bool NoteAccount(const std::optional<std::string>& account);
     void Send(const std::string& name, const std::string& payload, bool trueEvent);
     void Forge(const std::string& account);
     void Trace(const std::string& line);
