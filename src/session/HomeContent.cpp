@@ -136,6 +136,10 @@ void HomeContent::CheckSetting(const GamePlaySetting& setting, std::string_view 
     if (setting.openChestNumber < 1) {
         Refuse(file, "the chest cost must be at least 1.");
     }
+    // The home page and the win view divide by these; the settlement refuses them too.
+    if (setting.luckySpinProgressMax < 1 || setting.rewardVictoryProgressMax < 1 || setting.rankStep < 1) {
+        Refuse(file, "a reward threshold must be at least 1.");
+    }
     CheckRewards(setting.openChestReward, file, "openChestReward");
     CheckRewards(setting.unlockStampReward, file, "unlockStampReward");
 }

@@ -70,7 +70,8 @@ struct HomeContent {
     // Distinct ids, levels of at least 1, names.
     [[nodiscard]] static std::vector<MileStoneItem> ReadMilestones(
         const platform::Json& value, std::string_view file);
-    // The tuning values these pages use: a chest cost of at least 1 and reward lists the profile
+    // The tuning values these pages use: a chest cost and reward thresholds (spin, victory, rank)
+    // of at least 1, and reward lists the profile
     // accepts (the chest's, which is the milestones' too, and the full stamp's).
     static void CheckSetting(const GamePlaySetting& setting, std::string_view file);
 
