@@ -13,6 +13,7 @@
 #include "session/BoostItem.h"
 #include "session/IconGraphic.h"
 #include "session/RoundedBox.h"
+#include "session/SafeAreaFit.h"
 #include "session/Theme.h"
 #include "session/TutorialHandPath.h"
 
@@ -118,12 +119,49 @@ BoostItem& MakeBooster(platform::Engine& /*engine*/, platform::Node& parent, con
     return item;
 }
 
+// The bars' grounds: as wide as the screen however narrow the canvas is, and reaching past the
+// safe area to the screen's top edge (top bar) or bottom edge (dock). Made before the bars, so
+// they lie behind everything on them.
+void BarGround(platform::Node& parent, const char* name, bool atTop)
+{
+    constexpr float kPastTheSafeArea = 400.0f;
+    platform::UiImage& ground = Theme::Image(parent, {.name = name, .color = Theme::Bar});
+    platform::UiRect& rect = platform::UiRect::On(ground.GetNode());
+    if (atTop) {
+        rect.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+        rect.SetOffsets({-kPastTheSafeArea, -Theme::TopBarHeight}, {kPastTheSafeArea, kPastTheSafeArea});
+    } else {
+        rect.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
+        rect.SetOffsets({-kPastTheSafeArea, -kPastTheSafeArea}, {kPastTheSafeArea, Theme::DockHeight});
+    }
+}
+
+// A bar as wide as the safe area, so what is anchored to its corners stays on the screen; its
+// ground is drawn by BarGround.
+void StretchAcross(platform::Node& bar, bool atTop)
+{
+    platform::UiRect& rect = platform::UiRect::On(bar);
+    if (atTop) {
+        rect.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+        rect.SetOffsets({0.0f, -Theme::TopBarHeight}, {0.0f, 0.0f});
+    } else {
+        rect.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
+        rect.SetOffsets({0.0f, 0.0f}, {0.0f, Theme::DockHeight});
+    }
+    if (auto* image = bar.GetComponent<platform::UiImage>()) {
+        image->SetColor(Theme::Clear);
+    }
+}
+
 } // namespace
 
 GameView& GameView::Create(platform::Engine& engine, platform::Node& parent)
 {
     platform::UiRect& root = Theme::Fill(parent, {.name = "GameView"});
     platform::Node& node = root.GetNode();
+    // Bars and buttons stay clear of a notch and a home bar; the bars' grounds reach past the
+    // safe area to the screen's edges.
+    node.AddComponent<SafeAreaFit>();
     auto& view = node.AddComponent<GameView>();
     platform::Ref<GameView> self(view);
 
@@ -142,6 +180,7 @@ GameView& GameView::Create(platform::Engine& engine, platform::Node& parent)
             .color = {0.85f, 0.95f, 1.0f, 0.9f}});
     view.frozenPanel = &frost.GetNode();
 
+    BarGround(node, "TopBarGround", true);
     platform::Node& bar = Theme::Image(node,
         {.name = "TopBar",
             .anchor = Theme::Top,
@@ -149,6 +188,7 @@ GameView& GameView::Create(platform::Engine& engine, platform::Node& parent)
             .size = {720, Theme::TopBarHeight},
             .color = Theme::Bar})
                               .GetNode();
+    StretchAcross(bar, true);
     Theme::Button(bar,
         {.name = "Pause",
             .anchor = Theme::TopLeft,
@@ -294,12 +334,14 @@ GameView& GameView::Create(platform::Engine& engine, platform::Node& parent)
     view.comboTransform = &combo;
 
     // The boosters sit on a dock of their own, so the shelves are framed to end above it.
+    BarGround(node, "DockGround", false);
     Theme::Image(node,
         {.name = "BoosterDock",
             .anchor = Theme::Bottom,
             .pos = {0, Theme::DockHeight * 0.5f},
             .size = {720, Theme::DockHeight},
             .color = Theme::Bar});
+    StretchAcross(*node.FindChild("BoosterDock"), false);
     view.hintItem = &MakeBooster(engine, node, "Hint", -200, 2, Theme::Booster, IconShape::Bulb);
     view.shuffleItem
         = &MakeBooster(engine, node, "Shuffle", 0, 3, {0.55f, 0.35f, 0.90f, 1.0f}, IconShape::Shuffle);

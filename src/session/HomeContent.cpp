@@ -136,6 +136,10 @@ void HomeContent::CheckSetting(const GamePlaySetting& setting, std::string_view 
     if (setting.openChestNumber < 1) {
         Refuse(file, "the chest cost must be at least 1.");
     }
+    // The home page and the win view divide by these; the settlement refuses them too.
+    if (setting.luckySpinProgressMax < 1 || setting.rewardVictoryProgressMax < 1 || setting.rankStep < 1) {
+        Refuse(file, "a reward threshold must be at least 1.");
+    }
     CheckRewards(setting.openChestReward, file, "openChestReward");
     CheckRewards(setting.unlockStampReward, file, "unlockStampReward");
 }
@@ -146,6 +150,22 @@ HomeContent HomeContent::Load(platform::Assets& assets)
     content.stamps = ReadStamps(Record(assets, StampsFile), StampsFile);
     content.items = ReadAlbum(Record(assets, AlbumFile), AlbumFile);
     content.milestones = ReadMilestones(Record(assets, MilestonesFile), MilestonesFile);
+    return content;
+}
+
+HomeContent HomeContent::LoadEach(platform::Assets& assets, std::vector<std::string>& errors)
+{
+    HomeContent content;
+    auto read = [&errors](auto&& load) {
+        try {
+            load();
+        } catch (const std::exception& error) {
+            errors.emplace_back(error.what());
+        }
+    };
+    read([&] { content.stamps = ReadStamps(Record(assets, StampsFile), StampsFile); });
+    read([&] { content.items = ReadAlbum(Record(assets, AlbumFile), AlbumFile); });
+    read([&] { content.milestones = ReadMilestones(Record(assets, MilestonesFile), MilestonesFile); });
     return content;
 }
 

@@ -70,12 +70,16 @@ struct HomeContent {
     // Distinct ids, levels of at least 1, names.
     [[nodiscard]] static std::vector<MileStoneItem> ReadMilestones(
         const platform::Json& value, std::string_view file);
-    // The tuning values these pages use: a chest cost of at least 1 and reward lists the profile
+    // The tuning values these pages use: a chest cost and reward thresholds (spin, victory, rank)
+    // of at least 1, and reward lists the profile
     // accepts (the chest's, which is the milestones' too, and the full stamp's).
     static void CheckSetting(const GamePlaySetting& setting, std::string_view file);
 
     // All three files from the assets; FormatError naming the file that is broken or missing.
     [[nodiscard]] static HomeContent Load(platform::Assets& assets);
+    // The same, file by file: a broken file leaves its own list empty and adds its reason to errors,
+    // so the other pages still fill.
+    [[nodiscard]] static HomeContent LoadEach(platform::Assets& assets, std::vector<std::string>& errors);
 
     // "albums/<stamp + 1>/<item + 1>.png", and the stamp's card picture.
     [[nodiscard]] static std::string ItemPicture(std::int32_t stampID, std::int32_t cellID);

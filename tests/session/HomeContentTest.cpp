@@ -125,6 +125,9 @@ TEST(HomeContent, TuningThePagesCannotUseIsRefused)
 {
     GamePlaySetting good;
     good.openChestNumber = 30;
+    good.luckySpinProgressMax = 3;
+    good.rewardVictoryProgressMax = 5;
+    good.rankStep = 10;
     good.openChestReward = {{TarvoIntegration::RewardType::COIN, 50}};
     good.unlockStampReward = {{TarvoIntegration::RewardType::HINT, 2}};
     EXPECT_NO_THROW(HomeContent::CheckSetting(good, "settings/GamePlaySetting.json"));
@@ -139,6 +142,10 @@ TEST(HomeContent, TuningThePagesCannotUseIsRefused)
     empty.openChestReward.clear();
     GamePlaySetting zero = good;
     zero.unlockStampReward = {{TarvoIntegration::RewardType::FREEZE, 0}};
+    GamePlaySetting noSpin = good;
+    noSpin.luckySpinProgressMax = 0;
+    GamePlaySetting noRank = good;
+    noRank.rankStep = -1;
     GamePlaySetting huge = good;
     huge.openChestReward
         = {{TarvoIntegration::RewardType::COIN, 2147483647}, {TarvoIntegration::RewardType::COIN, 1}};

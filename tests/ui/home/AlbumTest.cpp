@@ -114,6 +114,23 @@ TEST_F(Album, AFullStampIsClaimedOnceAndItsAlbumOpens)
     EXPECT_FALSE(Achievement().IsShowing());
 }
 
+TEST_F(Album, AClaimTheProfileNoLongerAllowsChangesNothing)
+{
+    SetCounters({{"Level", 10}, {"StampProgress1", 7}});
+    BackHome();
+    Tap("HomeView/TabBar/StampTab");
+    Seconds(0.5);
+    // The card still shows 8 of 8 (another device's progress was replaced meanwhile).
+    Card(1).currentStamp.stampProgress = 8;
+    const std::int64_t before = Revision();
+    Tap(Card(1).GetNode());
+    Seconds(0.3);
+    EXPECT_EQ(Revision(), before) << "Stamp is not ready.";
+    EXPECT_EQ(Counter("StampState1"), 1);
+    EXPECT_FALSE(PlayerData::Pending("stamp:").has_value());
+    EXPECT_FALSE(Book().IsShowing()) << "the album does not open from that tap";
+}
+
 TEST_F(Album, ALockedCardDoesNothing)
 {
     Tap("HomeView/TabBar/StampTab");

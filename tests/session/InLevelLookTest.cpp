@@ -1,5 +1,6 @@
-// The first level's tutorial hand drags from a ware to the shelf that completes a set, over and
-// over while it shows, and never lies over the wares it points at.
+// The in-level look: the first level's tutorial hand drags from a ware to the shelf that completes
+// a set, over and over while it shows, and never lies over the wares it points at; the bars keep
+// clear of a notch and a home bar.
 #include "GameSessionScene.h"
 
 #include "board/ShelfController.h"
@@ -17,7 +18,7 @@ namespace {
 
 using test::GameSession;
 
-class TutorialHand : public GameSession {
+class InLevelLook : public GameSession {
 protected:
     // Where a ware is drawn on the screen: the box around its projected meshes.
     platform::ScreenRect Drawn(const WaresController& ware) const
@@ -41,7 +42,7 @@ protected:
     }
 };
 
-TEST_F(TutorialHand, DragsFromAWareToTheSetItCompletesWithoutCoveringThem)
+TEST_F(InLevelLook, TheTutorialHandDragsFromAWareToTheSetItCompletesWithoutCoveringThem)
 {
     PlayFromHome();
     platform::Node* tut = View().tutObj.Get();
@@ -86,6 +87,34 @@ TEST_F(TutorialHand, DragsFromAWareToTheSetItCompletesWithoutCoveringThem)
     EXPECT_LT(nearestFrom, 8.0f) << "it starts at the ware";
     EXPECT_LT(nearestTo, 8.0f) << "it ends at the place that completes the set";
     EXPECT_GT(glm::distance(glm::vec2(from), glm::vec2(to)), 100.0f);
+}
+
+} // namespace
+} // namespace tarvo
+
+namespace tarvo {
+namespace {
+
+// On a tall phone with a notch and a home bar, the in-level screen's buttons stay inside the
+// safe area and on the screen.
+TEST_F(InLevelLook, TheInLevelBarsKeepClearOfTheNotchAndTheHomeBar)
+{
+    PlayFromHome();
+    platform::Display& display = engine.GetDisplay();
+    display.SetSize(1440, 3120);
+    display.SetSafeArea({0.0f, 132.0f, 1440.0f, 3120.0f - 132.0f - 68.0f});
+    Frames(2);
+    for (const char* path :
+        {"GameView/TopBar/Pause", "GameView/TopBar/Clock", "GameView/Hint", "GameView/Freeze"}) {
+        SCOPED_TRACE(path);
+        const platform::Node* node = Find(path);
+        ASSERT_NE(node, nullptr);
+        const platform::ScreenRect area = platform::UiRect::Nearest(*node)->ScreenArea();
+        EXPECT_GE(area.y, 132.0f);
+        EXPECT_LE(area.y + area.height, 3120.0f - 68.0f);
+        EXPECT_GE(area.x, 0.0f);
+        EXPECT_LE(area.x + area.width, 1440.0f);
+    }
 }
 
 } // namespace
