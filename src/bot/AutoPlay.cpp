@@ -1,7 +1,5 @@
 #include "bot/AutoPlay.h"
 
-#include "bot/ScreenTaps.h"
-
 #include "board/BoardGenerator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/render/Camera.h"
@@ -59,6 +57,8 @@ AutoPlay::AutoPlay(Options given)
 void AutoPlay::OnCreate()
 {
     input = std::make_unique<platform::InputSimulator>(GetEngine().GetInput());
+    observer = &GetNode().AddComponent<LevelObserver>(LevelObserver::Options{
+        .report = options.report, .stats = options.stats, .levelEnded = options.levelEnded});
 }
 
 void AutoPlay::TapRect(const platform::UiRect& rect)
@@ -121,7 +121,6 @@ bool AutoPlay::PlayStep(GameManager& manager, UIManager& ui, double now)
             return false;
         }
         Drag(drag->from, drag->to);
-        ++moves;
         return true;
     }
     case BotPlanner::Action::HINT:
@@ -137,7 +136,7 @@ bool AutoPlay::PlayStep(GameManager& manager, UIManager& ui, double now)
         return false;
     }
     TapRect(platform::UiRect::On((*booster)->button->GetNode()));
-    ++boostersUsed;
+    observer->CountBooster();
     // The hint's wares fly off and the board settles before the next look.
     waitUntil = now + kAfterTap;
     return true;
@@ -146,14 +145,12 @@ bool AutoPlay::PlayStep(GameManager& manager, UIManager& ui, double now)
 void AutoPlay::Finish()
 {
     finished = true;
-    if (options.report) {
-        options.report(fmt::format("won {} of {}", won, played));
-        if (options.collect) {
-            options.report(screens.Summary());
-        }
+    observer->Finish();
+    if (options.report && options.collect) {
+        options.report(screens.Summary());
     }
     if (options.quitWhenDone) {
-        GetEngine().GetApp().Quit(failed || played < options.levels ? 1 : 0);
+        GetEngine().GetApp().Quit(failed || observer->Played() < options.levels ? 1 : 0);
     }
 }
 
@@ -176,7 +173,7 @@ bool AutoPlay::StopIfNotSaving(const GameManager& manager)
         everReady = true;
         return false;
     }
-    const std::int32_t level = inLevel ? playedLevel : manager.currentLevel;
+    const std::int32_t level = observer->InLevel() ? observer->Level() : manager.currentLevel;
     // The session stopped (a commit failed, or the profile could not be loaded), or it was ready
     // once and takes no more changes. Never ready: the start gets a moment, in case sign-in and
     // terms are still going on.
@@ -229,37 +226,12 @@ bool AutoPlay::AnswerDialog(const GameManager& manager, double now)
     return true;
 }
 
-void AutoPlay::EndLevel(GameManager& manager, bool levelWon)
-{
-    inLevel = false;
-    clearing = false;
-    ++played;
-    won += levelWon ? 1 : 0;
-    const double seconds = levelEnd - levelStart;
-    {
-        const LevelRules& rules = manager.rules;
-        setsLeft = (rules.collectWaresMax - rules.currentCollectWares) / 3;
-        clockShare = rules.timerMax > 0
-            ? std::clamp(1.0f - rules.currentTime / static_cast<float>(rules.timerMax), 0.0f, 1.0f)
-            : 0.0f;
-    }
-    if (options.report) {
-        options.report(fmt::format(
-            "level {}: {} moves {} time {:.1f}", playedLevel, levelWon ? "won" : "lost", moves, seconds));
-        if (options.stats) {
-            options.report(fmt::format("stats level {}: clock {:.3f} sets-left {} boosters {}", playedLevel,
-                levelWon ? clockShare : 1.0f, levelWon ? 0 : setsLeft, boostersUsed));
-        }
-    }
-}
-
 void AutoPlay::OnHome(GameManager& manager, UIManager& ui, double now)
 {
-    if (played >= options.levels) {
+    if (observer->Played() >= options.levels
+        || (manager.Lives() != nullptr && manager.Lives()->lives <= 0
+            && !manager.Lives()->HasInfiniteLives())) {
         Finish();
-    } else if (manager.Lives() != nullptr && manager.Lives()->lives <= 0
-        && !manager.Lives()->HasInfiniteLives()) {
-        Stop(manager.currentLevel, "no lives");
     } else if (ui.homeView.IsShown()) {
         if (platform::Node* home = GetEngine().FindNode("HomeView")) {
             if (platform::Node* play = ScreenTaps::PlayButton(*home)) {
@@ -286,17 +258,13 @@ void AutoPlay::GoHome(UIManager& ui, double now)
 
 void AutoPlay::OnLevel(GameManager& manager, UIManager& ui, double now)
 {
-    if (options.collect && played >= options.levels) {
+    if (options.collect && observer->Played() >= options.levels) {
         GoHome(ui, now);
         return;
     }
     if (!inLevel) {
         inLevel = true;
-        playedLevel = manager.currentLevel;
-        moves = 0;
-        boostersUsed = 0;
         moveInFlight = false;
-        levelStart = now;
         planner.StartLevel();
         reader.StartLevel();
     }
@@ -305,33 +273,28 @@ void AutoPlay::OnLevel(GameManager& manager, UIManager& ui, double now)
 
 void AutoPlay::OnWin(GameManager& manager, UIManager& ui, double now)
 {
-    if (inLevel && !clearing) {
-        clearing = true;
-        levelEnd = now;
+    (void)manager;
+    if (inLevel) {
+        inLevel = false;
+        waitUntil = now;
     }
     if (ui.winView && ui.winView->isShow) {
-        // The win view comes only after the settlement was stored: now the level counts.
-        if (inLevel) {
-            EndLevel(manager, true);
-        }
-        if (played >= options.levels && !options.collect) {
+        if (observer->Played() >= options.levels && !options.collect) {
             Finish();
         } else if (ui.winView->nextButton && !ui.winView->settled) {
             TapRect(platform::UiRect::On(ui.winView->nextButton->GetNode()));
             waitUntil = now + kAfterTap;
         }
-    } else if (clearing && now - levelEnd > kGiveUpWaiting) {
+    } else if (observer->Clearing() && now - observer->LevelEnd() > kGiveUpWaiting) {
         // The settlement was refused: no win view comes, and the win was never stored.
-        Stop(playedLevel, "save failed");
+        Stop(observer->Level(), "save failed");
     }
 }
 
 void AutoPlay::OnFail(GameManager& manager, UIManager& ui, double now)
 {
-    if (inLevel) {
-        levelEnd = now;
-        EndLevel(manager, false);
-    }
+    (void)manager;
+    inLevel = false;
     if (ui.failView && ui.failView->isShow) {
         if (platform::Node* close = ui.failView->GetNode().FindChild("Card/Close")) {
             TapRect(platform::UiRect::On(*close));
@@ -352,6 +315,7 @@ void AutoPlay::Tick(float /*dt*/)
     if (finished) {
         return;
     }
+    observer->Update();
     GameManager* manager = GameManager::Existing();
     if (manager == nullptr || !manager->uiManager) {
         return;
@@ -417,7 +381,7 @@ void AutoPlay::Tick(float /*dt*/)
         OnFail(*manager, ui, now);
         return;
     case State::IN_GAME_POPUP:
-        if (options.collect && played >= options.levels) {
+        if (options.collect && observer->Played() >= options.levels) {
             GoHome(ui, now);
         }
         return;

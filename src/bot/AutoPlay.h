@@ -15,6 +15,7 @@
 // reported ("dialog: TITLE") and answered.
 
 #include "bot/BoardReader.h"
+#include "bot/LevelObserver.h"
 #include "bot/ScreenTaps.h"
 #include "bot/planner/BotPlanner.h"
 #include "platform/engine/Component.h"
@@ -56,13 +57,15 @@ public:
         // At every visit home, take everything it holds (chest, full stamps, milestones); after
         // the last level go home to do so, then report "claims C drops D pending P".
         bool collect = false;
+        // Called after each level's lines (the recorder keeps a file per level).
+        std::function<void(std::int32_t level)> levelEnded;
     };
 
     explicit AutoPlay(Options options);
 
     [[nodiscard]] bool Finished() const noexcept { return finished; }
-    [[nodiscard]] int Won() const noexcept { return won; }
-    [[nodiscard]] int Played() const noexcept { return played; }
+    [[nodiscard]] int Won() const noexcept { return observer != nullptr ? observer->Won() : 0; }
+    [[nodiscard]] int Played() const noexcept { return observer != nullptr ? observer->Played() : 0; }
 
 private:
     void OnCreate() override;
@@ -79,7 +82,6 @@ private:
     void GoHome(UIManager& ui, double now);
     // Plans and queues one step on the board; false when there is nothing to do.
     bool PlayStep(GameManager& manager, UIManager& ui, double now);
-    void EndLevel(GameManager& manager, bool levelWon);
     // The run cannot go on: reports why and finishes with a failure.
     void Stop(std::int32_t level, const char* why);
     // True while the account does not take changes: the bot then waits, and ends the run when
@@ -97,20 +99,12 @@ private:
     std::unique_ptr<platform::InputSimulator> input;
     // One queued input step runs per frame.
     std::deque<std::function<void()>> steps;
-    int won = 0;
-    int played = 0;
-    int moves = 0;
-    int boostersUsed = 0;
-    int playedLevel = 0;
-    int setsLeft = 0;
-    float clockShare = 0.0f;
-    double levelStart = 0.0;
-    double levelEnd = 0.0;
+    // The spectator that writes the level lines; on this node.
+    LevelObserver* observer = nullptr;
     double waitUntil = 0.0;
     // A move was released and the board has not come to rest since.
     bool moveInFlight = false;
     bool inLevel = false;
-    bool clearing = false; // the last ware went; the win is not settled yet
     bool pressedPlay = false;
     bool finished = false;
     bool failed = false;

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -39,6 +41,8 @@ struct Job {
     int seed = 0;
     bool boosters = true;
     fs::path dir;
+    std::chrono::steady_clock::time_point started{};
+    bool stopped = false;
 };
 
 std::string ReadFile(const fs::path& path)
@@ -104,7 +108,7 @@ pid_t Start(
 }
 
 int Levels(const fs::path& game, const fs::path& assets, int seeds, double pace, int from, int to, int jobs,
-    const std::string& csv, const std::string& png, const fs::path& recordDir)
+    int timeout, const std::string& csv, const std::string& png, const fs::path& recordDir)
 {
     const fs::path scratch = fs::temp_directory_path() / ("tarvo-report-" + std::to_string(::getpid()));
     fs::remove_all(scratch);
@@ -127,14 +131,28 @@ int Levels(const fs::path& game, const fs::path& assets, int seeds, double pace,
             const Job& job = queue[next++];
             fs::create_directories(job.dir / "data");
             WriteProfile(job.dir / "data", job.level);
+            Job started = job;
+            started.started = std::chrono::steady_clock::now();
             running.emplace(Start(game, assets, pace,
                                 recordDir.empty() ? fs::path() : recordDir / std::to_string(job.level), job),
-                job);
+                started);
         }
         int status = 0;
-        const pid_t done = ::waitpid(-1, &status, 0);
+        const pid_t done = ::waitpid(-1, &status, WNOHANG);
         if (done < 0) {
             break;
+        }
+        if (done == 0) {
+            // A run that outlives any level's clock many times over is stuck: stop it.
+            const auto now = std::chrono::steady_clock::now();
+            for (auto& [pid, job] : running) {
+                if (now - job.started > std::chrono::seconds(timeout) && !job.stopped) {
+                    ::kill(pid, SIGKILL);
+                    job.stopped = true;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
         }
         const auto found = running.find(done);
         if (found == running.end()) {
@@ -146,12 +164,22 @@ int Levels(const fs::path& game, const fs::path& assets, int seeds, double pace,
         if (!run || run->level != job.level) {
             ++broken;
             std::cerr << "level " << job.level << " seed " << job.seed
-                      << (job.boosters ? " with" : " without") << " boosters: no result (exit "
-                      << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ")\n"
-                      << ReadFile(job.dir / "stderr.txt").substr(0, 2000);
+                      << (job.boosters ? " with" : " without") << " boosters: no result ("
+                      << (job.stopped
+                                 ? "stopped after " + std::to_string(timeout) + " s"
+                                 : "exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1))
+                      << ")\n";
+            const std::string log = ReadFile(job.dir / "stderr.txt");
+            std::cerr << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
         } else {
             run->seed = job.seed;
             run->boosters = job.boosters;
+            if (!run->won) {
+                // Named, so the author can play it again (--seed) or watch its replay.
+                std::cerr << "lost: level " << job.level << " seed " << job.seed
+                          << (job.boosters ? " with" : " without") << " boosters, " << run->moves
+                          << " moves, " << run->setsLeft << " sets left\n";
+            }
             runs.push_back(*run);
         }
         fs::remove_all(job.dir);
@@ -210,6 +238,7 @@ int main(int argc, char** argv)
     std::string game;
     std::string assets;
     std::string recordDir;
+    int timeout = 600;
     levels->add_option("--seeds", seeds, "seeds per level (default 20)")->check(CLI::Range(1, 10000));
     levels->add_option("--pace", pace, "game seconds the bot waits after each move (default 2.0)")
         ->check(CLI::Range(0.0, 3600.0));
@@ -217,6 +246,8 @@ int main(int argc, char** argv)
     levels->add_option("--to", to, "last level (default: the last authored one)")
         ->check(CLI::Range(1, 100000));
     levels->add_option("--jobs", jobs, "games run at once (default: the cores)")->check(CLI::Range(1, 256));
+    levels->add_option("--timeout", timeout, "real seconds after which a run counts as stuck (default 600)")
+        ->check(CLI::Range(1, 86400));
     levels->add_option("--csv", csv, "write the table as CSV");
     levels->add_option("--png", png, "draw the chart as PNG");
     levels->add_option("--game", game, "the game binary (default: tarvo beside this program)");
@@ -252,7 +283,7 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        return Levels(gamePath, assetsPath, seeds, pace, from, to, jobs, csv, png, recordDir);
+        return Levels(gamePath, assetsPath, seeds, pace, from, to, jobs, timeout, csv, png, recordDir);
     } catch (const std::exception& failure) {
         std::cerr << "tarvo-report: " << failure.what() << "\n";
         return 1;

@@ -20,6 +20,9 @@ std::string GameFlags::HelpText()
           "  --pace S                    the bot waits S game seconds after each move (default 0)\n"
           "  --no-boosters               the bot never presses a booster\n"
           "  --stats                     the bot prints a stats line after each level\n"
+          "  --record FILE               write every input event of the run to FILE\n"
+          "  --record-dir DIR            the bot writes a recording per level into DIR\n"
+          "  --replay FILE               play a recording back (from the same start)\n"
           "  --board N                   level N's board alone in its shelf scene (with --seed)\n"
           "  --hint-at S                 a hint S game seconds into the level (with --play or --board),\n"
           "                              whatever the level's lock or stock: a look at its flight\n"
@@ -68,6 +71,17 @@ bool GameFlags::Extract(std::vector<std::string>& arguments, GameFlags& flags, s
                 return false;
             }
             (argument == "--pace" ? flags.pace : flags.hintAt.emplace()) = seconds;
+        } else if (i > 0
+            && (argument == "--record" || argument == "--record-dir" || argument == "--replay")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+                error = argument + " needs a file name";
+                return false;
+            }
+            const std::string& value = arguments[++i];
+            (argument == "--record"          ? flags.record
+                    : argument == "--replay" ? flags.replay
+                                             : flags.recordDir)
+                = value;
         } else if (i > 0 && (argument == "--levels" || argument == "--account" || argument == "--board")) {
             if (i + 1 >= arguments.size()) {
                 error = argument + " needs a value";

@@ -5,7 +5,8 @@
 // --play (press play once the home view is up), --demo (the renderer's check scene instead of the
 // game), --board N (content authors: level N's board alone in its shelf scene), and for the bot
 // --pace S, --no-boosters, --stats and --collect; --screen NAME (go to a screen, for a look at it);
-// --hint-at S (a hint that many seconds into the level, for a look at its flight).
+// --record FILE, --record-dir DIR and --replay FILE; --hint-at S (a hint that many seconds into
+// the level, for a look at its flight).
 
 #include <optional>
 #include <string>
@@ -26,6 +27,11 @@ struct GameFlags {
     bool collect = false;
     // Go to this screen as a player would and stay there (home, stamps, album-0, ...).
     std::optional<std::string> screen;
+    // Recordings: every input event of the run, one file per level of the bot's run, or one to
+    // play back.
+    std::string record;
+    std::string recordDir;
+    std::string replay;
     std::optional<int> board;
     // A hint this many game seconds into the level, for a look at its flight.
     std::optional<double> hintAt;

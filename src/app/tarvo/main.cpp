@@ -7,9 +7,12 @@
 #include "app/tarvo/GameFlags.h"
 #include "app/tarvo/HintDriver.h"
 #include "app/tarvo/OnlineSession.h"
+#include "app/tarvo/RunRecording.h"
 #include "app/tarvo/StoreBinding.h"
 #include "app/tarvo/StoreFlags.h"
 #include "bot/AutoPlay.h"
+#include "bot/InputRecorder.h"
+#include "bot/ReplayPlayer.h"
 #include "bot/ScreenTour.h"
 #include "platform/Errors.h"
 #include "platform/desktop/DesktopApp.h"
@@ -50,6 +53,16 @@ int main(int argc, char** argv)
         std::cerr << "--account: " << bad.what() << "\n";
         return 2;
     }
+    tarvo::RunRecording recording;
+    if (!recording.Prepare(flags, arguments, error)) {
+        std::cerr << error << "\n";
+        return 2;
+    }
+    if (recording.Replay() && !session.terms) {
+        // The recording starts once the account is open; the terms come before it.
+        session.terms = "accept";
+    }
+    platform::DesktopApp::SetFixedStep(recording.Replay().has_value() || recording.Recording());
     std::vector<const char*> rest;
     for (const std::string& argument : arguments) {
         rest.push_back(argument.c_str());
@@ -71,25 +84,43 @@ int main(int argc, char** argv)
     const auto scripted = std::make_shared<bool>(true);
     const auto tour = std::make_shared<tarvo::ScreenTour::Outcome>();
     const int exitCode = platform::DesktopApp::Main(static_cast<int>(rest.size()), rest.data(),
-        [&flags, &session, &store, scripted, tour](platform::Engine& engine) {
+        [&flags, &session, &store, &recording, scripted, tour](platform::Engine& engine) {
             if (flags.demo) {
                 return tarvo::RegisterDemoScene(engine);
             }
+            recording.Install(engine);
             tarvo::OnlineSession::Install(engine, session, flags, store);
             tarvo::GameScene::SetDecorator(
-                [&flags, &store, scripted, tour](platform::Engine& built, tarvo::GameManager& manager,
-                    platform::Node& gameCanvas, platform::UiRect* starTarget) {
+                [&flags, &store, &recording, scripted, tour](platform::Engine& built,
+                    tarvo::GameManager& manager, platform::Node& gameCanvas, platform::UiRect* starTarget) {
                     tarvo::FlyingStarRoot::Attach(built, manager, gameCanvas, starTarget);
                     tarvo::FeedbackBinding::Attach(built, manager);
                     tarvo::StoreBinding::Attach(built, manager, store, scripted);
-                    if (flags.autoplay || flags.play) {
+                    const auto print = [](const std::string& line) { std::cout << line << std::endl; };
+                    if (recording.Recording()) {
+                        built.CreateNode("Recorder").AddComponent<tarvo::InputRecorder>(recording.Record());
+                    }
+                    if (recording.Replay()) {
+                        built.CreateNode("Replay").AddComponent<tarvo::ReplayPlayer>(*recording.Replay(),
+                            tarvo::LevelObserver::Options{
+                                .report = print, .stats = flags.stats, .levelEnded = {}});
+                    } else if (flags.autoplay || flags.play) {
                         tarvo::AutoPlay::Options options;
                         options.levels = flags.autoplay ? flags.levels : 0;
                         options.pace = flags.pace;
                         options.boosters = flags.boosters;
                         options.stats = flags.stats;
                         options.collect = flags.collect;
-                        options.report = [](const std::string& line) { std::cout << line << std::endl; };
+                        options.report = print;
+                        if (!flags.recordDir.empty()) {
+                            options.levelEnded = [&recording, &flags](std::int32_t level) {
+                                try {
+                                    recording.WriteLevel(flags.recordDir, level);
+                                } catch (const std::exception& failure) {
+                                    std::cerr << failure.what() << std::endl;
+                                }
+                            };
+                        }
                         built.CreateNode("AutoPlay").AddComponent<tarvo::AutoPlay>(options);
                     }
                     if (flags.hintAt) {
@@ -106,6 +137,14 @@ int main(int argc, char** argv)
             return std::string(tarvo::GameScene::Name);
         });
     tarvo::OnlineSession::Shutdown();
+    if (!flags.record.empty()) {
+        try {
+            recording.Record().Write(flags.record);
+        } catch (const std::exception& failure) {
+            std::cerr << failure.what() << "\n";
+            return 1;
+        }
+    }
     if (flags.screen && exitCode == 0 && !tour->shown) {
         // A screen that did not open leaves no picture that could pass for it.
         std::cout << "screen: " << *flags.screen << " not shown: "

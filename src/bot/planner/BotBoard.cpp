@@ -135,6 +135,7 @@ int BotBoard::Apply(const Move& move)
     if (source.single) {
         // The next ware of the column comes forward, unseen.
         source.front[0] = complete ? Empty : Unknown;
+        pushes += complete ? 0 : 1;
     } else if (AllEmpty(source.front)) {
         Advance(source);
         // The row that came forward is checked: a set in it clears at once.
@@ -206,6 +207,8 @@ int BotBoard::Evaluate() const noexcept
     static constexpr int kFirstSet = 160;
     static constexpr int kSecondSet = 50;
     static constexpr int kFar = 9;
+    static constexpr int kDig = 40;
+    static constexpr int kStuck = 1500;
 
     std::array<std::int8_t, kMaxProducts> pickable{};
     std::array<std::int8_t, kMaxProducts> behind{};
@@ -227,6 +230,8 @@ int BotBoard::Evaluate() const noexcept
     int score = kFree[static_cast<std::size_t>(std::min(free, 9))];
     int first = kFar;
     int second = kFar;
+    // A set that the wares in reach can make, with no digging.
+    bool reachable = false;
     auto consider = [&first, &second](int cost) {
         if (cost < first) {
             second = first;
@@ -248,6 +253,7 @@ int BotBoard::Evaluate() const noexcept
         if (empties == 3) {
             if (anyThree) {
                 consider(3);
+                reachable = true;
             }
             continue;
         }
@@ -261,6 +267,7 @@ int BotBoard::Evaluate() const noexcept
             if (here == 3) {
                 // A set that came forward unchecked: out and back in again.
                 consider(2);
+                reachable = true;
                 continue;
             }
             const int others = 3 - here - empties;
@@ -270,6 +277,8 @@ int BotBoard::Evaluate() const noexcept
             if (elsewhere < needed) {
                 const int missing = needed - elsewhere;
                 cost += missing * (behind[static_cast<std::size_t>(id)] >= missing ? 2 : 4);
+            } else {
+                reachable = true;
             }
             if (others > free - empties) {
                 cost += 2;
@@ -289,6 +298,40 @@ int BotBoard::Evaluate() const noexcept
         }
     }
     score -= kFirstSet * std::min(first, kFar) + kSecondSet * std::min(second, kFar);
+    // No set in reach and no front row that the others have room to empty: nothing can come
+    // forward any more, a dead end in all but name.
+    bool canOpen = false;
+    for (int s = 0; s < count && !canOpen && !reachable; ++s) {
+        const Shelf& shelf = At(s);
+        if (shelf.single) {
+            canOpen = shelf.front[0] > 0 && free > 0;
+            continue;
+        }
+        const int empties = static_cast<int>(std::count(shelf.front.begin(), shelf.front.end(), Empty));
+        canOpen = empties < 3 && 3 - empties <= free - empties && !AllEmpty(shelf.back);
+    }
+    if (!reachable && !canOpen) {
+        score -= kStuck;
+    }
+    if (!complete) {
+        // Wares are still out of sight: the fewer wares stand in front of a row that can come
+        // forward, the sooner the next ones show.
+        int dig = 3;
+        for (int s = 0; s < count; ++s) {
+            const Shelf& shelf = At(s);
+            if (shelf.single) {
+                // Taking its front ware shows the next one.
+                dig = shelf.front[0] > 0 ? std::min(dig, 1) : dig;
+                continue;
+            }
+            if (AllEmpty(shelf.back)) {
+                continue;
+            }
+            dig = std::min(
+                dig, 3 - static_cast<int>(std::count(shelf.front.begin(), shelf.front.end(), Empty)));
+        }
+        score -= kDig * dig;
+    }
     return score;
 }
 

@@ -12,6 +12,8 @@ using Move = BotBoard::Move;
 constexpr int kClear = 1000;
 // A row that comes forward brings wares within reach and the next row into view.
 constexpr int kPush = 60;
+// Worth more while wares are out of sight: it shows the next row.
+constexpr int kPushUnseen = 150;
 // Lines followed at each depth of the look-ahead, most promising first: the root's moves, then
 // the moves after them.
 constexpr int kRootLines = 10;
@@ -39,7 +41,7 @@ void BotPlanner::StartLevel()
 
 int BotPlanner::Value(const BotBoard& board) const noexcept
 {
-    return board.clears * kClear + board.pushes * kPush + board.Evaluate();
+    return board.clears * kClear + board.pushes * (board.complete ? kPush : kPushUnseen) + board.Evaluate();
 }
 
 int BotPlanner::Search(const BotBoard& board, int depth)

@@ -244,11 +244,20 @@ bool DesktopApp::PumpEvents()
     return !parts->quit;
 }
 
+namespace {
+bool fixedStepInWindow = false;
+} // namespace
+
+void DesktopApp::SetFixedStep(bool fixed)
+{
+    fixedStepInWindow = fixed;
+}
+
 double DesktopApp::NextFrameSeconds()
 {
     const int target = parts->engine->GetClock().TargetFrameRate();
     const double fixed = 1.0 / (target > 0 ? target : 60);
-    if (!parts->realTime) {
+    if (!parts->realTime || fixedStepInWindow) {
         return fixed;
     }
     const std::uint64_t now = SDL_GetPerformanceCounter();

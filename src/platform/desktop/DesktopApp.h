@@ -35,6 +35,10 @@ public:
     // The whole program: parse, run, report. What main() calls.
     [[nodiscard]] static int Main(int argc, const char* const* argv, const SceneSetup& setup);
 
+    // Every frame is the fixed step even in a window (still paced to real time), so a replay
+    // watched in a window plays as it was recorded.
+    static void SetFixedStep(bool fixed);
+
     // The assets folder to use when none was given: share/tarvo beside the installed program's
     // bin folder, else the source tree's next to the build folder the program sits in, else
     // "assets" in the working directory.

@@ -51,17 +51,20 @@ template <class View> void BasicHooks(ViewHooks& hooks, View& view)
 
 HomeContent ReadContent(platform::Engine& engine, std::string& error)
 {
+    std::vector<std::string> errors;
+    HomeContent content = HomeContent::LoadEach(engine.GetAssets(), errors);
     try {
-        HomeContent content = HomeContent::Load(engine.GetAssets());
         HomeContent::CheckSetting(
             GamePlaySetting::FromJson(*engine.GetAssets().LoadRecord("settings/GamePlaySetting")),
             "settings/GamePlaySetting.json");
-        return content;
     } catch (const std::exception& failure) {
-        error = failure.what();
-        platform::Log::Error("Home content unreadable: {}", error);
-        return {};
+        errors.emplace_back(failure.what());
     }
+    for (const std::string& reason : errors) {
+        platform::Log::Error("Home content unreadable: {}", reason);
+        error += (error.empty() ? "" : " ") + reason;
+    }
+    return content;
 }
 
 } // namespace
