@@ -167,7 +167,9 @@ void OnlineSession::Install(
     if (commerce.giftCodesPath.empty()) {
         commerce.giftCodesPath = (content / "gift_codes.json").string();
     }
-    host.commerce = LocalHostStoreCommerce::Factory(commerce, Print);
+    // A window shows the sandbox payment sheet; headless and offscreen runs pay without one.
+    host.commerce
+        = LocalHostStoreCommerce::Factory(commerce, Print, store.relaunch.empty() ? nullptr : &engine);
     if (!store.relaunch.empty()) {
         platform::Engine* const window = &engine;
         host.restart = [window, command = store.relaunch] {

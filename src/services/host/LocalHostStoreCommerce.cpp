@@ -9,11 +9,12 @@
 #include "platform/WallClock.h"
 #include "services/host/HostChannel.h"
 #include "services/host/HostStateFolder.h"
+#include "services/host/SandboxPaymentSheet.h"
 
 namespace tarvo {
 
 LocalHostStoreCommerce::LocalHostStoreCommerce(LocalHostContext& host, LocalHostStoreOptions options,
-    std::function<void(const std::string& line)> report)
+    std::function<void(const std::string& line)> report, platform::Engine* window)
     : context(host)
 {
     StoreIo io;
@@ -36,6 +37,11 @@ LocalHostStoreCommerce::LocalHostStoreCommerce(LocalHostContext& host, LocalHost
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
     io.report = std::move(report);
+    if (window != nullptr) {
+        io.sheet = [posts = SandboxPaymentSheet::For(*window).Posts()](const std::string& product,
+                       const std::string& price,
+                       const std::string& outcome) { posts->Post(product, price, outcome); };
+    }
     store = std::make_shared<LocalHostStore>(std::move(options), std::move(io));
     store->Start();
 }
@@ -46,10 +52,11 @@ LocalHostStoreCommerce::~LocalHostStoreCommerce()
 }
 
 std::function<std::unique_ptr<LocalHostCommerce>(LocalHostContext&)> LocalHostStoreCommerce::Factory(
-    LocalHostStoreOptions options, std::function<void(const std::string& line)> report)
+    LocalHostStoreOptions options, std::function<void(const std::string& line)> report,
+    platform::Engine* window)
 {
-    return [options = std::move(options), report = std::move(report)](LocalHostContext& host) {
-        return std::make_unique<LocalHostStoreCommerce>(host, options, report);
+    return [options = std::move(options), report = std::move(report), window](LocalHostContext& host) {
+        return std::make_unique<LocalHostStoreCommerce>(host, options, report, window);
     };
 }
 
