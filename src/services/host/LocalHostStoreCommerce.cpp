@@ -1,11 +1,11 @@
 #include "services/host/LocalHostStoreCommerce.h"
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <utility>
 
 #include "platform/Errors.h"
+#include "platform/FileSystem.h"
 #include "platform/WallClock.h"
 #include "services/host/HostChannel.h"
 #include "services/host/HostStateFolder.h"
@@ -30,11 +30,12 @@ LocalHostStoreCommerce::LocalHostStoreCommerce(LocalHostContext& host, LocalHost
     io.utcNow = [] { return platform::SystemClock().UtcNowTicks(); };
     io.trace = context.trace;
     io.readFile = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            throw platform::IoError("Cannot read " + path);
+        // Regular files only, and bounded: a link to a device is refused, never read for ever.
+        std::optional<std::string> text = platform::DefaultFileSystem().ReadFile(path);
+        if (!text) {
+            throw platform::IoError("Cannot read '" + path + "': No such file or directory");
         }
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return std::move(*text);
     };
     io.report = std::move(report);
     if (window != nullptr) {
