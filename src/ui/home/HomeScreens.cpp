@@ -20,6 +20,8 @@
 #include "ui/rewards/RewardAchievementView.h"
 #include "ui/rewards/RewardRankView.h"
 #include "ui/rewards/RewardVictoryView.h"
+#include "ui/settings/RateView.h"
+#include "ui/settings/SettingView.h"
 #include "ui/views/SliderView.h"
 
 namespace tarvo {
@@ -98,6 +100,11 @@ HomeScreens::Built HomeScreens::Build(platform::Engine& engine, platform::Node& 
     RewardVictoryView& victoryView = RewardVictoryView::Create(rewardCanvas.GetNode(), &coinView);
     RewardAchievementView& achievementView = RewardAchievementView::Create(rewardCanvas.GetNode(), &coinView);
     HomeView& homeView = HomeView::Create(homeCanvas, ui, content);
+    platform::Node* popups = engine.FindNode("PopupCanvas");
+    SettingView& settingView = SettingView::Create(popups != nullptr ? *popups : homeCanvas);
+    RateView& rateView = RateView::Create(popups != nullptr ? *popups : homeCanvas);
+    BasicHooks(ui.settingView, settingView);
+    BasicHooks(ui.rateView, rateView);
 
     BasicHooks(ui.homeView, homeView);
     const platform::Ref<HomeView> home(homeView);
@@ -179,6 +186,8 @@ HomeScreens::Built HomeScreens::Build(platform::Engine& engine, platform::Node& 
     built.rewardRankView = &rankView;
     built.unlockStampView = &unlockStampView;
     built.coinView = &coinView;
+    built.settingView = &settingView;
+    built.rateView = &rateView;
     if (!built.contentError.empty()) {
         const platform::Ref<UIManager> registry(ui);
         const std::string message = "Some of the game's content could not be read: " + built.contentError;

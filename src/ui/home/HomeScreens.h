@@ -18,6 +18,8 @@ namespace tarvo {
 class AlbumView;
 class CoinView;
 class HomeView;
+class RateView;
+class SettingView;
 class RewardAchievementView;
 class RewardRankView;
 class RewardVictoryView;
@@ -37,6 +39,8 @@ public:
         RewardRankView* rewardRankView = nullptr;
         UnlockStampView* unlockStampView = nullptr;
         CoinView* coinView = nullptr;
+        SettingView* settingView = nullptr;
+        RateView* rateView = nullptr;
         // Why the content could not be read, when it could not.
         std::string contentError;
     };

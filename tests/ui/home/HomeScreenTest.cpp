@@ -122,8 +122,9 @@ TEST_F(Home, CountersAndButtonsFollowWhatExists)
     EXPECT_EQ(home->coinTxt->Text(), "1234");
     EXPECT_EQ(home->starTxt->Text(), "7");
     EXPECT_EQ(home->heartTxt->Text(), "5");
-    // No settings or gift-code screen in this build: their buttons stay hidden until one is.
-    EXPECT_FALSE(home->settingButton->GetNode().ActiveSelf());
+    // The settings screen is part of the home screens; no gift-code screen in this build: its
+    // button stays hidden until one is.
+    EXPECT_TRUE(home->settingButton->GetNode().ActiveSelf());
     EXPECT_FALSE(home->giftCodeButton->GetNode().ActiveSelf());
     int settings = 0;
     manager->uiManager->settingView.showView = [&settings] { ++settings; };
