@@ -171,6 +171,8 @@ void BM_BlockingRoundTrip(benchmark::State& state)
     state.counters["p99_ms"]
         = latencies[static_cast<std::size_t>(static_cast<double>(latencies.size()) * 0.99)];
     state.counters["median_ms"] = latencies[latencies.size() / 2];
+    // Above one frame only by the scheduler's lateness; a second frame would show here.
+    state.counters["max_ms"] = latencies.back();
     MainThreadDispatcher::ResetForTesting();
 }
 BENCHMARK(BM_BlockingRoundTrip)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

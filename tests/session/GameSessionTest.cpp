@@ -12,6 +12,7 @@
 #include "session/BuyBoostView.h"
 #include "session/FailView.h"
 #include "session/GameLoadingView.h"
+#include "session/OpenLoading.h"
 #include "session/PauseView.h"
 #include "session/WinView.h"
 
@@ -483,6 +484,21 @@ TEST_F(GameSession, TheCurtainHoldsHalfASecondThenOpensInOne)
     EXPECT_FALSE(curtain.isShow) << "gone when the right title arrives";
     EXPECT_FLOAT_EQ(x(curtain.bgLeft), -240.0f) << "and the pieces wait at their start";
     EXPECT_FLOAT_EQ(x(curtain.titleRight), 0.0f);
+}
+
+TEST_F(GameSession, TheLoadingBarFillsAtStartThenGoes)
+{
+    // The fixture has run two frames of the scene.
+    platform::Node* bar = Find("OpenLoading");
+    ASSERT_NE(bar, nullptr);
+    const OpenLoading* loading = bar->GetComponent<OpenLoading>();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_TRUE(bar->ActiveSelf());
+    Seconds(0.5);
+    EXPECT_NEAR(loading->loadingBar->FillAmount(),
+        (0.5f + 2.0f * static_cast<float>(frame)) / loading->timeLoading, 0.05f);
+    Seconds(loading->timeLoading);
+    EXPECT_FALSE(bar->ActiveSelf());
 }
 
 } // namespace

@@ -415,25 +415,32 @@ Outcome Level1Won()
         .applied = {"level:1"}};
 }
 
+// Taps a booster's button while a set slides into its clear, or while the rows behind it move up.
+std::function<void(Races&)> BoosterWhile(GameView::BoostType type, bool rowsMoving)
+{
+    return [type, rowsMoving](Races& r) {
+        const auto tap = [&r, type] {
+            const GameView& view = r.View();
+            const auto& item = type == GameView::BoostType::HINT ? view.hintItem
+                : type == GameView::BoostType::SHUFFLE           ? view.shuffleItem
+                                                                 : view.freezeItem;
+            r.Tap(item->GetNode());
+        };
+        if (rowsMoving) {
+            r.WhileRowsMoveForward(tap);
+        } else {
+            r.WhileAClearSlides(tap);
+        }
+    };
+}
+
 const RaceCase kCases[] = {
-    {"HintWhileASetClears",
-        [](Races& r) { r.WhileAClearSlides([&r] { r.Tap(r.View().hintItem->GetNode()); }); },
-        Level5Playing(6)},
-    {"HintWhileRowsMoveForward",
-        [](Races& r) { r.WhileRowsMoveForward([&r] { r.Tap(r.View().hintItem->GetNode()); }); },
-        Level5Playing(6)},
-    {"ShuffleWhileASetClears",
-        [](Races& r) { r.WhileAClearSlides([&r] { r.Tap(r.View().shuffleItem->GetNode()); }); },
-        Level5Playing(3)},
-    {"ShuffleWhileRowsMoveForward",
-        [](Races& r) { r.WhileRowsMoveForward([&r] { r.Tap(r.View().shuffleItem->GetNode()); }); },
-        Level5Playing(3)},
-    {"FreezeWhileASetClears",
-        [](Races& r) { r.WhileAClearSlides([&r] { r.Tap(r.View().freezeItem->GetNode()); }); },
-        Level5Playing(3)},
-    {"FreezeWhileRowsMoveForward",
-        [](Races& r) { r.WhileRowsMoveForward([&r] { r.Tap(r.View().freezeItem->GetNode()); }); },
-        Level5Playing(3)},
+    {"HintWhileASetClears", BoosterWhile(GameView::BoostType::HINT, false), Level5Playing(6)},
+    {"HintWhileRowsMoveForward", BoosterWhile(GameView::BoostType::HINT, true), Level5Playing(6)},
+    {"ShuffleWhileASetClears", BoosterWhile(GameView::BoostType::SHUFFLE, false), Level5Playing(3)},
+    {"ShuffleWhileRowsMoveForward", BoosterWhile(GameView::BoostType::SHUFFLE, true), Level5Playing(3)},
+    {"FreezeWhileASetClears", BoosterWhile(GameView::BoostType::FREEZE, false), Level5Playing(3)},
+    {"FreezeWhileRowsMoveForward", BoosterWhile(GameView::BoostType::FREEZE, true), Level5Playing(3)},
     {"TwoBoostersInOneClear",
         [](Races& r) {
             r.WhileAClearSlides([&r] {
