@@ -53,8 +53,9 @@ bool BoardGenerator::GenBoard()
 {
     loading.clear();
     try {
-        if (!contentFault.empty()) {
-            throw platform::FormatError(contentFault);
+        if (contentFault) {
+            loading = contentFaultFile;
+            std::rethrow_exception(contentFault);
         }
         LoadScene();
         LoadProduct();

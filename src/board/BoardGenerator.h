@@ -7,6 +7,7 @@
 // lists kept here.
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,8 +44,9 @@ public:
     // Set up with the scene (the asset "settings/ProductSet"); missing until then.
     std::optional<ProductSet> productSetData;
     // Set up with the scene when one of its settings files could not be read: the file and the
-    // fault. No board is built on such content; every generation fails with it.
-    std::string contentFault;
+    // error it gave. No board is built on such content; every generation fails with that error.
+    std::string contentFaultFile;
+    std::exception_ptr contentFault;
     // The physics layers of shelf and ware colliders, for picking.
     std::uint32_t shelfLayerMask = 0;
     std::uint32_t waresLayerMask = 0;

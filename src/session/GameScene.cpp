@@ -27,41 +27,39 @@
 #include "session/UIManager.h"
 #include "session/WinView.h"
 
+#include <exception>
+#include <optional>
+#include <string>
+
 namespace tarvo {
 
 namespace {
 
-constexpr const char* kSettingFile = "settings/GamePlaySetting.json";
-constexpr const char* kProductFile = "settings/ProductSet.json";
+// A settings file that cannot be read leaves the defaults in place for the screens, and its
+// error in fault: no level is played on made-up tuning.
+struct SettingsFault {
+    std::string file;
+    std::exception_ptr error;
+};
 
-// The fault of a settings file as the board reports it: the file, then what is wrong with it
-// (the loader's own messages already begin with the file).
-std::string SettingsFault(const char* file, const std::exception& error)
-{
-    const std::string message = error.what();
-    return message.starts_with(std::string(file) + ":") ? message : std::string(file) + ": " + message;
-}
-
-// A record that cannot be read leaves the defaults in place for the screens, and its fault in
-// fault: no level is played on made-up tuning.
-GamePlaySetting LoadSetting(platform::Engine& engine, std::string& fault)
+GamePlaySetting LoadSetting(platform::Engine& engine, SettingsFault& fault)
 {
     try {
         return GamePlaySetting::FromJson(*engine.GetAssets().LoadRecord("settings/GamePlaySetting"));
     } catch (const std::exception& error) {
         platform::Log::Error("Tuning record unreadable: {}", error.what());
-        fault = SettingsFault(kSettingFile, error);
+        fault = {"settings/GamePlaySetting.json", std::current_exception()};
         return {};
     }
 }
 
-std::optional<ProductSet> LoadProducts(platform::Engine& engine, std::string& fault)
+std::optional<ProductSet> LoadProducts(platform::Engine& engine, SettingsFault& fault)
 {
     try {
         return ProductSet::FromJson(*engine.GetAssets().LoadRecord("settings/ProductSet"));
     } catch (const std::exception& error) {
         platform::Log::Error("Product sets unreadable: {}", error.what());
-        fault = SettingsFault(kProductFile, error);
+        fault = {"settings/ProductSet.json", std::current_exception()};
         return std::nullopt;
     }
 }
@@ -100,7 +98,7 @@ GameManager& GameScene::Build(platform::Engine& engine)
     // Drawn only: the lift of a held ware and the squash of one that lands.
     boardNode.AddComponent<WareLift>();
     boardNode.AddComponent<BoardInput>();
-    std::string productFault;
+    SettingsFault productFault;
     board.productSetData = LoadProducts(engine, productFault);
     board.shelfLayerMask = ShelfLayerMask();
     board.waresLayerMask = WaresLayerMask();
@@ -164,9 +162,11 @@ GameManager& GameScene::Build(platform::Engine& engine)
     OpenLoading::Create(engine);
 
     GameManager& manager = GameManager::Instance(engine);
-    std::string settingFault;
+    SettingsFault settingFault;
     manager.gamePlaySetting = LoadSetting(engine, settingFault);
-    board.contentFault = !settingFault.empty() ? settingFault : productFault;
+    const SettingsFault& fault = settingFault.error ? settingFault : productFault;
+    board.contentFaultFile = fault.file;
+    board.contentFault = fault.error;
     manager.comboVfx = &comboVfx;
     manager.winVfx = &winVfx;
     manager.clearVfx = &clearVfx;

@@ -153,6 +153,22 @@ HomeContent HomeContent::Load(platform::Assets& assets)
     return content;
 }
 
+HomeContent HomeContent::LoadEach(platform::Assets& assets, std::vector<std::string>& errors)
+{
+    HomeContent content;
+    auto read = [&errors](auto&& load) {
+        try {
+            load();
+        } catch (const std::exception& error) {
+            errors.emplace_back(error.what());
+        }
+    };
+    read([&] { content.stamps = ReadStamps(Record(assets, StampsFile), StampsFile); });
+    read([&] { content.items = ReadAlbum(Record(assets, AlbumFile), AlbumFile); });
+    read([&] { content.milestones = ReadMilestones(Record(assets, MilestonesFile), MilestonesFile); });
+    return content;
+}
+
 std::string HomeContent::ItemPicture(std::int32_t stampID, std::int32_t cellID)
 {
     return fmt::format("albums/{}/{}.png", stampID + 1, cellID + 1);

@@ -77,6 +77,9 @@ struct HomeContent {
 
     // All three files from the assets; FormatError naming the file that is broken or missing.
     [[nodiscard]] static HomeContent Load(platform::Assets& assets);
+    // The same, file by file: a broken file leaves its own list empty and adds its reason to errors,
+    // so the other pages still fill.
+    [[nodiscard]] static HomeContent LoadEach(platform::Assets& assets, std::vector<std::string>& errors);
 
     // "albums/<stamp + 1>/<item + 1>.png", and the stamp's card picture.
     [[nodiscard]] static std::string ItemPicture(std::int32_t stampID, std::int32_t cellID);

@@ -4,8 +4,8 @@
 #include "platform/engine/ui/UiButton.h"
 #include "platform/engine/ui/UiImage.h"
 #include "session/AudioManager.h"
+#include "session/AudioSwitches.h"
 #include "session/GameManager.h"
-#include "session/IconGraphic.h"
 #include "session/RoundedBox.h"
 #include "session/Theme.h"
 
@@ -32,68 +32,24 @@ PauseView& PauseView::Create(platform::Engine& /*engine*/, platform::Node& paren
             .fontSize = Theme::TitleSize,
             .color = Theme::TextDark});
 
-    const char* names[3] = {"Music", "Sound", "Haptics"};
-    platform::Ref<platform::Node>* ons[3] = {&view.musicOn, &view.soundOn, &view.vibrationOn};
-    platform::Ref<platform::Node>* offs[3] = {&view.musicOff, &view.soundOff, &view.vibrationOff};
-    for (int i = 0; i < 3; ++i) {
-        const float x = -150.0f + 150.0f * static_cast<float>(i);
-        platform::UiButton& toggle = Theme::Button(card,
-            {.name = std::string("Toggle") + names[i],
-                .pos = {x, 110},
-                .size = {120, 120},
-                .color = Theme::ButtonQuiet,
-                .caption = ""});
-        Theme::Label(toggle.GetNode(),
-            {.name = "Name",
-                .anchor = Theme::Bottom,
-                .pos = {0, -16},
-                .size = {140, 30},
-                .text = names[i],
-                .fontSize = Theme::SmallSize,
-                .color = Theme::TextDark});
-        // On: the switch's picture bright on a green ground. Off: the same picture greyed out,
-        // struck through.
-        const IconShape pictures[3] = {IconShape::Note, IconShape::Speaker, IconShape::Phone};
-        platform::Node& on = Theme::Panel(toggle.GetNode(),
-            {.name = "On",
-                .pos = {0, 8},
-                .size = {96, 80},
-                .color = Theme::ButtonColor,
-                .catchesTaps = false,
-                .radius = 16.0f})
-                                 .GetNode();
-        Theme::Icon(
-            on, {.name = "Picture", .size = {64, 64}, .shape = pictures[i], .color = Theme::TextLight});
-        *ons[i] = &on;
-        platform::Node& off = Theme::Panel(toggle.GetNode(),
-            {.name = "Off",
-                .pos = {0, 8},
-                .size = {96, 80},
-                .color = {0.36f, 0.33f, 0.31f, 1.0f},
-                .catchesTaps = false,
-                .radius = 16.0f})
-                                  .GetNode();
-        Theme::Icon(off,
-            {.name = "Picture",
-                .size = {64, 64},
-                .shape = pictures[i],
-                .color = {0.62f, 0.60f, 0.58f, 1.0f}});
-        Theme::Icon(
-            off, {.name = "Slash", .size = {70, 70}, .shape = IconShape::Slash, .color = Theme::Badge});
-        *offs[i] = &off;
-        toggle.AddClickListener([self, i] {
-            if (!self) {
-                return;
-            }
-            if (i == 0) {
-                self->ToggleMusic();
-            } else if (i == 1) {
-                self->ToggleSound();
-            } else {
-                self->ToggleHaptic();
-            }
-        });
-    }
+    const auto looks = AudioSwitches::Build(card, {0, 110}, [self](AudioSwitches::Kind kind) {
+        if (!self) {
+            return;
+        }
+        if (kind == AudioSwitches::Kind::Music) {
+            self->ToggleMusic();
+        } else if (kind == AudioSwitches::Kind::Sound) {
+            self->ToggleSound();
+        } else {
+            self->ToggleHaptic();
+        }
+    });
+    view.musicOn = looks[0].on;
+    view.musicOff = looks[0].off;
+    view.soundOn = looks[1].on;
+    view.soundOff = looks[1].off;
+    view.vibrationOn = looks[2].on;
+    view.vibrationOff = looks[2].off;
     Theme::Button(card,
         {.name = "Continue",
             .pos = {0, -60},
@@ -132,24 +88,13 @@ PauseView& PauseView::Create(platform::Engine& /*engine*/, platform::Node& paren
     return view;
 }
 
-void PauseView::SetToggle(
-    const platform::Ref<platform::Node>& on, const platform::Ref<platform::Node>& off, bool state)
-{
-    if (on) {
-        on->SetActive(state);
-    }
-    if (off) {
-        off->SetActive(!state);
-    }
-}
-
 void PauseView::ShowView()
 {
     SessionView::ShowView();
-    if (const AudioManager* audio = AudioManager::Instance()) {
-        SetToggle(musicOn, musicOff, audio->musicState == 1);
-        SetToggle(soundOn, soundOff, audio->soundState == 1);
-        SetToggle(vibrationOn, vibrationOff, audio->hapticState == 1);
+    if (AudioManager::Instance() != nullptr) {
+        AudioSwitches::Show({musicOn, musicOff}, AudioSwitches::IsOn(AudioSwitches::Kind::Music));
+        AudioSwitches::Show({soundOn, soundOff}, AudioSwitches::IsOn(AudioSwitches::Kind::Sound));
+        AudioSwitches::Show({vibrationOn, vibrationOff}, AudioSwitches::IsOn(AudioSwitches::Kind::Haptic));
     }
     if (GameManager* gm = GameManager::Existing()) {
         gm->currentState = State::IN_GAME_POPUP;
@@ -196,29 +141,17 @@ void PauseView::BackToHome()
 
 void PauseView::ToggleSound()
 {
-    if (AudioManager* audio = AudioManager::Instance()) {
-        const bool on = audio->soundState == 1;
-        SetToggle(soundOn, soundOff, !on);
-        audio->ToogleSound(!on);
-    }
+    AudioSwitches::Flip(AudioSwitches::Kind::Sound, {soundOn, soundOff});
 }
 
 void PauseView::ToggleMusic()
 {
-    if (AudioManager* audio = AudioManager::Instance()) {
-        const bool on = audio->musicState == 1;
-        SetToggle(musicOn, musicOff, !on);
-        audio->ToogleMusic(!on);
-    }
+    AudioSwitches::Flip(AudioSwitches::Kind::Music, {musicOn, musicOff});
 }
 
 void PauseView::ToggleHaptic()
 {
-    if (AudioManager* audio = AudioManager::Instance()) {
-        const bool on = audio->hapticState == 1;
-        SetToggle(vibrationOn, vibrationOff, !on);
-        audio->ToogleHaptic(!on);
-    }
+    AudioSwitches::Flip(AudioSwitches::Kind::Haptic, {vibrationOn, vibrationOff});
 }
 
 } // namespace tarvo

@@ -28,10 +28,6 @@ public:
     void ToggleSound();
     void ToggleMusic();
     void ToggleHaptic();
-
-private:
-    static void SetToggle(
-        const platform::Ref<platform::Node>& on, const platform::Ref<platform::Node>& off, bool state);
 };
 
 } // namespace tarvo

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -132,6 +133,26 @@ TEST_F(LevelCatalogTest, AcceptsOnlyWellNamedPlayableAssetsWithAScene)
     // The key is the number in the name, not the record's ID.
     EXPECT_EQ(LevelCatalog::Levels.at(7).ID, 70);
     EXPECT_EQ(LevelCatalog::lastLevel, 13);
+}
+
+// The reasons the asset check lists, one per rule, in the order the catalog applies them.
+TEST_F(LevelCatalogTest, EverySkippedAssetHasItsReason)
+{
+    const std::string name = "the name is not Level followed by a level number of at least 1";
+    const std::string counts = "ID, sceneID and totalProductCount must each be at least 1";
+    const std::string time = "time must be above 0, or -1 for the default";
+    const auto check
+        = [this](const std::string& asset, const LevelData& data, const std::optional<std::string>& reason) {
+              SCOPED_TRACE(asset);
+              EXPECT_EQ(LevelCatalog::SkipReason(LevelAsset{asset, data}, *source), reason);
+          };
+    check("Level7", Record(7), std::nullopt);
+    check("Level0", Record(7), name);
+    check("Levelx", {.ID = 0, .sceneID = 1, .time = 0}, name); // the first broken rule is named
+    check("Level6", {.ID = 0, .sceneID = 1, .time = 10, .totalProductCount = 1}, counts);
+    check("Level9", {.ID = 9, .sceneID = 1, .time = 10, .totalProductCount = 0}, counts);
+    check("Level10", {.ID = 10, .sceneID = 1, .time = 0, .totalProductCount = 1}, time);
+    check("Level5", Record(5, 9), "its shelf scene Shelves/9/Scene9 is missing");
 }
 
 TEST_F(LevelCatalogTest, ALaterAssetWithTheSameNumberReplacesTheEarlier)

@@ -20,6 +20,7 @@
 
 #include "platform/BuildVersion.h"
 #include "platform/Errors.h"
+#include "platform/FileSystem.h"
 #include "platform/Json.h"
 #include "profile/AccountProfileStore.h"
 #include "profile/PaymentRewards.h"
@@ -104,8 +105,8 @@ int Audit(const std::string& dataDir, std::string hostDir, const std::string& ac
             continue;
         }
         try {
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            const std::string text
+                = platform::ReadTextFile(platform::DefaultFileSystem(), entry.path().string());
             const Json record = platform::ReadJson(text).value;
             const Json payload = platform::ReadJson(record.at("payload").get<std::string>()).value;
             quarantinedKeys.insert(Text(payload, "transactionKey"));

@@ -17,6 +17,7 @@
 #include "session/GameManager.h"
 #include "session/HomeContent.h"
 #include "ui/feedback/GameFeedback.h"
+#include "ui/settings/SettingView.h"
 
 #include <spawn.h>
 #include <unistd.h>
@@ -167,7 +168,9 @@ void OnlineSession::Install(
     if (commerce.giftCodesPath.empty()) {
         commerce.giftCodesPath = (content / "gift_codes.json").string();
     }
-    host.commerce = LocalHostStoreCommerce::Factory(commerce, Print);
+    // A window shows the sandbox payment sheet; headless and offscreen runs pay without one.
+    host.commerce
+        = LocalHostStoreCommerce::Factory(commerce, Print, store.relaunch.empty() ? nullptr : &engine);
     if (!store.relaunch.empty()) {
         platform::Engine* const window = &engine;
         host.restart = [window, command = store.relaunch] {
@@ -199,7 +202,11 @@ void OnlineSession::Install(
         .hideAll = [] { GameFeedback::HideAll(); },
         .dialog
         = [](std::string_view title, std::string_view text) { GameFeedback::Dialog(title, text, {}); },
-        .links = {},
+        .links =
+            [](const TarvoBootstrap::Links& links) {
+                SettingView::SetLinks(
+                    {links.androidGameUrl, links.termUrl, links.privacyUrl, links.contactUrl});
+            },
         .collectibleKeys = [running] { return CollectibleKeys(running->GetAssets()); },
         .storePanelOpen = [] { return TarvoIntegration::DynamicStorePanel::IsOpen(); },
         .trace = session.trace ? std::function<void(const std::string&)>(Print) : nullptr,

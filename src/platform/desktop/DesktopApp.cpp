@@ -1,4 +1,5 @@
 #include "platform/desktop/DesktopApp.h"
+#include "platform/desktop/AddressLauncher.h"
 
 #include "platform/Errors.h"
 #include "platform/Log.h"
@@ -152,6 +153,10 @@ void DesktopApp::Start(const SceneSetup& setup)
     engineOptions.dataPath = options.dataDir;
     parts->engine = std::make_unique<Engine>(engineOptions);
     Engine& engine = *parts->engine;
+    engine.GetApp().SetAddressOpener(
+        [launcher
+            = AddressLauncher(options.opener.empty() ? AddressLauncher::DefaultProgram : options.opener)](
+            std::string_view address) { return launcher.Open(address); });
     parts->ui = std::make_unique<UiSystem>(engine);
 
     if (parts->window) {

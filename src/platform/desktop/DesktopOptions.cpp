@@ -161,6 +161,9 @@ DesktopOptionsResult DesktopOptionsParser::Parse(
     auto* dataOption = app.add_option("--data-dir", dataDir, "Where the profiles and preferences are kept");
     auto* assetsOption = app.add_option("--assets-dir", assetsDir, "The game's assets folder");
     auto* seedOption = app.add_option("--seed", seed, "Seed for the game's random numbers (repeatable runs)");
+    std::string opener;
+    auto* openerOption
+        = app.add_option("--opener", opener, "The program that opens links (default xdg-open)");
 
     std::ostringstream out;
     std::ostringstream err;
@@ -205,6 +208,12 @@ DesktopOptionsResult DesktopOptionsParser::Parse(
     options.gles = gles;
     if (safeOption->count() > 0) {
         options.safeInsets = ParseInsets(insets);
+    }
+    if (openerOption->count() > 0) {
+        if (opener.empty()) {
+            return DesktopOptionsResult{std::nullopt, 2, {}, "--opener needs a program\n"};
+        }
+        options.opener = opener;
     }
     return DesktopOptionsResult{options, 0, {}, {}};
 }

@@ -31,6 +31,8 @@ struct DesktopOptions {
     bool gles = false; // an OpenGL ES 3.0 context, the renderer the phone runs
     // Pixels at the top and the bottom that a phone's notch and home bar cover.
     std::optional<glm::ivec2> safeInsets;
+    // The program that opens links; empty: xdg-open.
+    std::string opener;
 };
 
 struct DesktopOptionsResult {

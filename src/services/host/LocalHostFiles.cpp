@@ -245,6 +245,14 @@ std::optional<Json> LocalHostFiles::OfferBonus(std::string_view catalog, std::st
     return *bonus;
 }
 
+std::string LocalHostFiles::OfferPrice(std::string_view catalog, std::string_view productId)
+{
+    const std::optional<Json> parsed = Object(catalog);
+    const Json* offer = parsed ? FindOffer(*parsed, productId) : nullptr;
+    const Json* price = offer == nullptr ? nullptr : Member(*offer, "priceUsd");
+    return price != nullptr && price->is_string() ? price->get<std::string>() : std::string();
+}
+
 std::int64_t LocalHostFiles::OfferCoins(std::string_view catalog, std::string_view productId)
 {
     const std::optional<Json> parsed = Object(catalog);

@@ -42,6 +42,8 @@ public:
         std::string_view catalog, std::string_view productId);
     // Whether the catalog text offers productId (an "iap" element with that "productId").
     [[nodiscard]] static bool Offers(std::string_view catalog, std::string_view productId);
+    // The "priceUsd" text of an offer, or empty.
+    [[nodiscard]] static std::string OfferPrice(std::string_view catalog, std::string_view productId);
     // The coins an offer's rewards give, for the audit.
     [[nodiscard]] static std::int64_t OfferCoins(std::string_view catalog, std::string_view productId);
     // "2024-05-01T08:30:00Z", with optional fraction and offset, as UTC ticks; none when malformed.

@@ -21,6 +21,7 @@ constexpr const char* kPending = "PENDING";
 constexpr std::size_t kHistoryLimit = 400;
 constexpr int kPollMs = 250;
 constexpr int kPaySheetMs = 30;
+constexpr int kSheetMs = 1200;
 constexpr int kReorderMs = 40;
 
 std::string Text(const Json& object, const char* name)
@@ -252,13 +253,34 @@ bool LocalHostStore::StartConsumablePurchase(
     Save(*account, state);
     Trace("host: purchase started " + productId);
     Send("PurchaseStarted", platform::WriteCompact(PurchaseEvent(clientPurchaseId, productId)), true);
+    int settleMs = kPaySheetMs;
+    if (io.sheet) {
+        // In a window the sandbox sheet shows the payment for a moment before it settles.
+        const char* outcome = "Approved";
+        switch (options.pay) {
+        case LocalHostStoreOptions::Pay::Cancel:
+            outcome = "Canceled by the player";
+            break;
+        case LocalHostStoreOptions::Pay::Pending:
+            outcome = "Pending";
+            break;
+        case LocalHostStoreOptions::Pay::Fail:
+            outcome = "Declined";
+            break;
+        case LocalHostStoreOptions::Pay::Approve:
+        case LocalHostStoreOptions::Pay::Refuse:
+            break;
+        }
+        io.sheet(productId, "$" + LocalHostFiles::OfferPrice(catalog, productId), outcome);
+        settleMs = kSheetMs;
+    }
     io.post(
         [weak = weak_from_this(), who = *account, clientPurchaseId] {
             if (auto self = weak.lock()) {
                 self->Settle(who, clientPurchaseId);
             }
         },
-        kPaySheetMs);
+        settleMs);
     return true;
 }
 

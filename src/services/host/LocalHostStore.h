@@ -58,6 +58,9 @@ struct StoreIo {
     std::function<void(const std::string& line)> trace;
     // A whole file (the catalog and gift-code files); raises when it cannot be read.
     std::function<std::string(const std::string& path)> readFile;
+    // Shows the sandbox payment sheet (product, price, outcome) in a window; empty: no window.
+    std::function<void(const std::string& product, const std::string& price, const std::string& outcome)>
+        sheet;
     // A line for the run's report (standard output).
     std::function<void(const std::string& line)> report;
 };

@@ -1,19 +1,20 @@
 #include "services/host/LocalHostStoreCommerce.h"
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <utility>
 
 #include "platform/Errors.h"
+#include "platform/FileSystem.h"
 #include "platform/WallClock.h"
 #include "services/host/HostChannel.h"
 #include "services/host/HostStateFolder.h"
+#include "services/host/SandboxPaymentSheet.h"
 
 namespace tarvo {
 
 LocalHostStoreCommerce::LocalHostStoreCommerce(LocalHostContext& host, LocalHostStoreOptions options,
-    std::function<void(const std::string& line)> report)
+    std::function<void(const std::string& line)> report, platform::Engine* window)
     : context(host)
 {
     StoreIo io;
@@ -29,13 +30,19 @@ LocalHostStoreCommerce::LocalHostStoreCommerce(LocalHostContext& host, LocalHost
     io.utcNow = [] { return platform::SystemClock().UtcNowTicks(); };
     io.trace = context.trace;
     io.readFile = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            throw platform::IoError("Cannot read " + path);
+        // Regular files only, and bounded: a link to a device is refused, never read for ever.
+        std::optional<std::string> text = platform::DefaultFileSystem().ReadFile(path);
+        if (!text) {
+            throw platform::IoError("Cannot read '" + path + "': No such file or directory");
         }
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return std::move(*text);
     };
     io.report = std::move(report);
+    if (window != nullptr) {
+        io.sheet = [posts = SandboxPaymentSheet::For(*window).Posts()](const std::string& product,
+                       const std::string& price,
+                       const std::string& outcome) { posts->Post(product, price, outcome); };
+    }
     store = std::make_shared<LocalHostStore>(std::move(options), std::move(io));
     store->Start();
 }
@@ -46,10 +53,11 @@ LocalHostStoreCommerce::~LocalHostStoreCommerce()
 }
 
 std::function<std::unique_ptr<LocalHostCommerce>(LocalHostContext&)> LocalHostStoreCommerce::Factory(
-    LocalHostStoreOptions options, std::function<void(const std::string& line)> report)
+    LocalHostStoreOptions options, std::function<void(const std::string& line)> report,
+    platform::Engine* window)
 {
-    return [options = std::move(options), report = std::move(report)](LocalHostContext& host) {
-        return std::make_unique<LocalHostStoreCommerce>(host, options, report);
+    return [options = std::move(options), report = std::move(report), window](LocalHostContext& host) {
+        return std::make_unique<LocalHostStoreCommerce>(host, options, report, window);
     };
 }
 

@@ -13,15 +13,18 @@ namespace tarvo {
 
 class LocalHostStoreCommerce final : public LocalHostCommerce {
 public:
+    // window: the engine of a game in a window, where the sandbox payment sheet shows; null
+    // headless and offscreen.
     LocalHostStoreCommerce(LocalHostContext& context, LocalHostStoreOptions options,
-        std::function<void(const std::string& line)> report);
+        std::function<void(const std::string& line)> report, platform::Engine* window = nullptr);
     ~LocalHostStoreCommerce() override;
     LocalHostStoreCommerce(const LocalHostStoreCommerce&) = delete;
     LocalHostStoreCommerce& operator=(const LocalHostStoreCommerce&) = delete;
 
     // The factory LocalHostOptions::commerce takes.
     [[nodiscard]] static std::function<std::unique_ptr<LocalHostCommerce>(LocalHostContext&)> Factory(
-        LocalHostStoreOptions options, std::function<void(const std::string& line)> report);
+        LocalHostStoreOptions options, std::function<void(const std::string& line)> report,
+        platform::Engine* window = nullptr);
 
     bool canUsePayments() override;
     void startPurchase(const std::string& productId) override;

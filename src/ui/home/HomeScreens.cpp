@@ -20,6 +20,8 @@
 #include "ui/rewards/RewardAchievementView.h"
 #include "ui/rewards/RewardRankView.h"
 #include "ui/rewards/RewardVictoryView.h"
+#include "ui/settings/RateView.h"
+#include "ui/settings/SettingView.h"
 #include "ui/views/SliderView.h"
 
 namespace tarvo {
@@ -51,17 +53,20 @@ template <class View> void BasicHooks(ViewHooks& hooks, View& view)
 
 HomeContent ReadContent(platform::Engine& engine, std::string& error)
 {
+    std::vector<std::string> errors;
+    HomeContent content = HomeContent::LoadEach(engine.GetAssets(), errors);
     try {
-        HomeContent content = HomeContent::Load(engine.GetAssets());
         HomeContent::CheckSetting(
             GamePlaySetting::FromJson(*engine.GetAssets().LoadRecord("settings/GamePlaySetting")),
             "settings/GamePlaySetting.json");
-        return content;
     } catch (const std::exception& failure) {
-        error = failure.what();
-        platform::Log::Error("Home content unreadable: {}", error);
-        return {};
+        errors.emplace_back(failure.what());
     }
+    for (const std::string& reason : errors) {
+        platform::Log::Error("Home content unreadable: {}", reason);
+        error += (error.empty() ? "" : " ") + reason;
+    }
+    return content;
 }
 
 } // namespace
@@ -95,6 +100,11 @@ HomeScreens::Built HomeScreens::Build(platform::Engine& engine, platform::Node& 
     RewardVictoryView& victoryView = RewardVictoryView::Create(rewardCanvas.GetNode(), &coinView);
     RewardAchievementView& achievementView = RewardAchievementView::Create(rewardCanvas.GetNode(), &coinView);
     HomeView& homeView = HomeView::Create(homeCanvas, ui, content);
+    platform::Node* popups = engine.FindNode("PopupCanvas");
+    SettingView& settingView = SettingView::Create(popups != nullptr ? *popups : homeCanvas);
+    RateView& rateView = RateView::Create(popups != nullptr ? *popups : homeCanvas);
+    BasicHooks(ui.settingView, settingView);
+    BasicHooks(ui.rateView, rateView);
 
     BasicHooks(ui.homeView, homeView);
     const platform::Ref<HomeView> home(homeView);
@@ -176,6 +186,8 @@ HomeScreens::Built HomeScreens::Build(platform::Engine& engine, platform::Node& 
     built.rewardRankView = &rankView;
     built.unlockStampView = &unlockStampView;
     built.coinView = &coinView;
+    built.settingView = &settingView;
+    built.rateView = &rateView;
     if (!built.contentError.empty()) {
         const platform::Ref<UIManager> registry(ui);
         const std::string message = "Some of the game's content could not be read: " + built.contentError;

@@ -4,7 +4,7 @@
 // its slider pages, the album, the reward views, the drop popup and the coin counter, each on its
 // canvas (album, then rewards over the win view, then the coin counter), with their hooks in the
 // view registry. The content (stamps, album, milestones) is read once per scene; a broken file is
-// reported to the player and the pages stay empty rather than the game not starting.
+// reported to the player and its page stays empty rather than the game not starting.
 
 #include <string>
 
@@ -18,6 +18,8 @@ namespace tarvo {
 class AlbumView;
 class CoinView;
 class HomeView;
+class RateView;
+class SettingView;
 class RewardAchievementView;
 class RewardRankView;
 class RewardVictoryView;
@@ -37,6 +39,8 @@ public:
         RewardRankView* rewardRankView = nullptr;
         UnlockStampView* unlockStampView = nullptr;
         CoinView* coinView = nullptr;
+        SettingView* settingView = nullptr;
+        RateView* rateView = nullptr;
         // Why the content could not be read, when it could not.
         std::string contentError;
     };

@@ -57,6 +57,10 @@ TEST_F(PrefsTest, ACorruptFileIsLoggedAndTreatedAsEmpty)
         Prefs prefs = Open();
         EXPECT_FALSE(prefs.HasKey("Music")) << text;
         EXPECT_TRUE(capture.ContainsPart(LogLevel::Warning, "preferences file is corrupt")) << text;
+        std::ifstream kept(folder.Path() / "data" / "prefs.json.bad", std::ios::binary);
+        std::ostringstream keptText;
+        keptText << kept.rdbuf();
+        EXPECT_EQ(keptText.str(), text) << "the unreadable file is kept";
         prefs.SetInt("Haptic", 1);
         EXPECT_EQ(Open().GetInt("Haptic"), 1) << "the next write replaces the corrupt file";
     }

@@ -4,11 +4,15 @@
 #include "HomeScene.h"
 
 #include "board/BoardGenerator.h"
+#include "ui/album/StampLayer.h"
+#include "ui/milestones/MilestoneLayer.h"
+
 #include "board/ShelfController.h"
 #include "profile/LivesManager.h"
 #include "ui/home/HomeLayer.h"
 #include "ui/rewards/RewardAchievementView.h"
 #include "ui/views/SliderView.h"
+#include <fstream>
 
 namespace tarvo::test {
 namespace {
@@ -118,8 +122,9 @@ TEST_F(Home, CountersAndButtonsFollowWhatExists)
     EXPECT_EQ(home->coinTxt->Text(), "1234");
     EXPECT_EQ(home->starTxt->Text(), "7");
     EXPECT_EQ(home->heartTxt->Text(), "5");
-    // No settings or gift-code screen in this build: their buttons stay hidden until one is.
-    EXPECT_FALSE(home->settingButton->GetNode().ActiveSelf());
+    // The settings screen is part of the home screens; no gift-code screen in this build: its
+    // button stays hidden until one is.
+    EXPECT_TRUE(home->settingButton->GetNode().ActiveSelf());
     EXPECT_FALSE(home->giftCodeButton->GetNode().ActiveSelf());
     int settings = 0;
     manager->uiManager->settingView.showView = [&settings] { ++settings; };
@@ -149,6 +154,71 @@ TEST_F(Home, DeveloperControlsWorkTheLives)
     EXPECT_TRUE(lives.HasInfiniteLives());
     home->OnButtonResetPressed();
     EXPECT_EQ(home->heartTxt->Text(), lives.LivesText());
+}
+
+} // namespace
+} // namespace tarvo::test
+
+namespace tarvo::test {
+namespace {
+
+// A broken content file at start: the player is told, and the home screen still works.
+TEST(HomeContentAtStart, ABrokenFileIsReportedAndTheHomeScreenStillWorks)
+{
+    namespace fs = std::filesystem;
+    std::random_device seed;
+    const fs::path root
+        = fs::temp_directory_path() / ("tarvo-broken-" + std::to_string(seed()) + std::to_string(seed()));
+    const fs::path assets = root / "assets";
+    fs::create_directories(assets / "settings");
+    for (const auto& entry : fs::directory_iterator(TARVO_ASSETS_DIR)) {
+        if (entry.path().filename() != "settings") {
+            fs::create_directory_symlink(entry.path(), assets / entry.path().filename());
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(fs::path(TARVO_ASSETS_DIR) / "settings")) {
+        if (entry.path().filename() != "Stamps.json") {
+            fs::create_symlink(entry.path(), assets / "settings" / entry.path().filename());
+        }
+    }
+    std::ofstream(assets / "settings" / "Stamps.json")
+        << R"({"stamps":[{"stampID":3,"stampName":"A","levelUnlock":1}]})";
+    fs::create_directories(root / "data");
+
+    TarvoIntegration::PlayerData::ResetStatics();
+    platform::NullAudioDevice audio;
+    auto engine = std::make_unique<platform::Engine>(platform::EngineOptions{
+        .renderer = nullptr, .audio = &audio, .assetsRoot = assets, .dataPath = root / "data"});
+    auto ui = std::make_unique<platform::UiSystem>(*engine);
+    std::vector<std::string> dialogs;
+    GameManager::SetStartupHook([&](GameManager& gm) {
+        gm.uiManager->dialog = [&dialogs](std::string_view title, std::string_view message) {
+            dialogs.push_back(std::string(title) + " / " + std::string(message));
+        };
+        LocalAccount::Start(gm, root / "data", "tester");
+    });
+    HomeScreens::Install();
+    GameScene::Register(*engine);
+    engine->LoadScene(GameScene::Name);
+    for (int i = 0; i < 60; ++i) {
+        engine->Step(1.0 / 60.0);
+    }
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].rfind("Content unavailable / ", 0), 0u) << dialogs[0];
+    EXPECT_NE(dialogs[0].find("settings/Stamps.json"), std::string::npos) << dialogs[0];
+    const HomeView* home = engine->FindComponent<HomeView>();
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(home->isShow);
+    EXPECT_TRUE(home->stampLayer->stampList.empty());
+    EXPECT_EQ(home->milestoneLayer->mileStoneList.size(), 12u) << "the other pages still fill";
+
+    GameManager::SetStartupHook({});
+    HomeScreens::Uninstall();
+    ui.reset();
+    engine.reset();
+    TarvoIntegration::PlayerData::ResetStatics();
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
 }
 
 } // namespace

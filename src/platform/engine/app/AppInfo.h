@@ -1,8 +1,9 @@
 #pragma once
 
 // Facts about the running app and the few requests it makes of its host: where its own files
-// live, its package id and version, quitting, and opening an address (the rating page). The
-// front end installs the real address opener; headless runs only log the address.
+// live, its package id and version, quitting, and opening an address (the settings' links). Only
+// web addresses over https with a host and mail addresses with a recipient are ever opened; the
+// front end installs the real address opener, and without one the address is only logged.
 
 #include "platform/BuildVersion.h"
 
@@ -40,14 +41,19 @@ public:
     [[nodiscard]] bool QuitRequested() const noexcept { return quitRequested; }
     [[nodiscard]] int ExitCode() const noexcept { return quitCode; }
 
-    void OpenAddress(std::string_view address) const;
-    void SetAddressOpener(std::function<void(std::string_view)> opener) { addressOpener = std::move(opener); }
+    // Whether address may be handed to the system: "https://" with a host, or "mailto:" with a
+    // recipient; the scheme exactly so, and every character one that addresses may hold.
+    [[nodiscard]] static bool IsOpenableAddress(std::string_view address);
+    // Opens a checked address; false when it is not openable or the opener failed.
+    [[nodiscard]] bool OpenAddress(std::string_view address) const;
+    // The opener returns whether it started the system's handler.
+    void SetAddressOpener(std::function<bool(std::string_view)> opener) { addressOpener = std::move(opener); }
 
 private:
     std::filesystem::path dataPath;
     std::string packageId = "com.tarvo.shelfsort";
     std::string version = std::string(BuildVersion::Number());
-    std::function<void(std::string_view)> addressOpener;
+    std::function<bool(std::string_view)> addressOpener;
     bool quitRequested = false;
     int quitCode = 0;
 };

@@ -50,14 +50,14 @@ void Prefs::Load()
         return;
     }
     JsonReadResult read;
+    bool readable = true;
     try {
         read = ReadJson(*text);
     } catch (const Error&) {
-        Log::Warning("The preferences file is corrupt and was ignored: {}", file);
-        return;
+        readable = false;
     }
-    if (read.trailing || !read.value.is_object()) {
-        Log::Warning("The preferences file is corrupt and was ignored: {}", file);
+    if (!readable || read.trailing || !read.value.is_object()) {
+        SetAside();
         return;
     }
     for (auto& [key, value] : read.value.items()) {
@@ -66,6 +66,22 @@ void Prefs::Load()
         } else {
             Log::Warning("A preference of an unknown kind was ignored: {}", key);
         }
+    }
+}
+
+// The defaults are stored again at once by the first start-up step, so the unreadable file is
+// moved out of the way first: it is kept, next to the new one, for whoever wants to look at it.
+void Prefs::SetAside() const
+{
+    const std::string kept = file + ".bad";
+    try {
+        fs->Rename(file, kept);
+        Log::Warning(
+            "The preferences file is corrupt; the defaults are used and it was kept as {}", kept);
+    } catch (const Error& error) {
+        Log::Warning("The preferences file is corrupt and the defaults are used; it could not be kept aside: "
+                     "{}: {}",
+            error.TypeName(), file);
     }
 }
 

@@ -4,7 +4,7 @@
 // switches). Kept as one JSON object in the data directory; every change is written at once
 // through the atomic commit, so a crash leaves the old or the new file, never half of one, and
 // what a crashed commit left is finished or discarded before the file is read. A file that
-// cannot be read as such an object is logged and the store starts empty.
+// cannot be read as such an object is logged, kept as "<file>.bad", and the store starts empty.
 
 #include "platform/Json.h"
 
@@ -43,6 +43,7 @@ public:
 
 private:
     void Load();
+    void SetAside() const;
     void SaveOrLog() const;
 
     FileSystem* fs;

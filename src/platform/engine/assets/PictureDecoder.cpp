@@ -13,17 +13,23 @@
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
+// No picture of the game is larger; a damaged header cannot ask for more.
+#define STBI_MAX_DIMENSIONS 8192
 #include <stb/stb_image.h>
 
 namespace platform {
 
 namespace {
 
-// The decoder copies each image data chunk into a buffer that it makes only for a chunk with
-// bytes: a first data chunk that is empty is copied from a null pointer (zero bytes, but
-// undefined behaviour all the same). Empty data chunks hold nothing, so they are left out; the
-// rest of the file goes through as it is, for the decoder to judge.
-std::string WithoutEmptyDataChunks(const std::string& bytes)
+// The chunks of a PNG file, checked before the decoder sees them: 4 bytes of length, 4 of type,
+// the data, 4 of checksum.
+// - A chunk that claims more bytes than the file has left is refused here: the decoder would
+//   first make room for all it claims (up to gigabytes for a few damaged bytes).
+// - The decoder copies each image data chunk into a buffer that it makes only for a chunk with
+//   bytes: a first data chunk that is empty is copied from a null pointer (zero bytes, but
+//   undefined behaviour all the same). Empty data chunks hold nothing, so they are left out.
+// Anything else goes through as it is, for the decoder to judge.
+std::string CheckedChunks(const std::string& bytes, std::string_view label)
 {
     constexpr std::string_view signature = "\x89PNG\r\n\x1a\n";
     if (!std::string_view(bytes).starts_with(signature)) {
@@ -38,10 +44,13 @@ std::string WithoutEmptyDataChunks(const std::string& bytes)
     };
     std::string kept(bytes, 0, signature.size());
     std::size_t at = signature.size();
-    // A chunk: 4 bytes of length, 4 of type, the data, 4 of checksum; the last one may be cut off.
     while (at + 8 <= bytes.size()) {
         const std::size_t left = bytes.size() - at;
-        const std::size_t chunk = word(at) <= left - 8 ? std::min<std::size_t>(12 + word(at), left) : left;
+        if (word(at) > left - 8 || (word(at) > 0 && 12 + std::size_t{word(at)} > left)) {
+            throw FormatError(std::string(label) + ": the picture is cut short (its "
+                + bytes.substr(at + 4, 4) + " chunk runs past the end of the file).");
+        }
+        const std::size_t chunk = std::min<std::size_t>(12 + word(at), left);
         if (!(word(at) == 0 && bytes.compare(at + 4, 4, "IDAT") == 0)) {
             kept.append(bytes, at, chunk);
         }
@@ -58,7 +67,7 @@ Picture DecodePicture(const std::string& file, std::string_view label)
     if (file.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         throw FormatError(std::string(label) + ": the picture is too large.");
     }
-    const std::string bytes = WithoutEmptyDataChunks(file);
+    const std::string bytes = CheckedChunks(file, label);
     int width = 0;
     int height = 0;
     int channels = 0;
