@@ -194,6 +194,22 @@ bool AutoPlay::StopIfNotSaving(const GameManager& manager)
     return true;
 }
 
+void AutoPlay::ReadToasts()
+{
+    const GameFeedback* feedback = GameFeedback::Existing();
+    const GameFeedback::QueuedToast* toast = feedback != nullptr ? feedback->Active() : nullptr;
+    // Progress read from the backup: the newest save may be gone. The run plays on, but does not
+    // end as a success.
+    if (toast != nullptr && toast->Message
+        && *toast->Message == TarvoIntegration::TarvoBootstrap::BackupRestored && !backupToastSeen) {
+        backupToastSeen = true;
+        failed = true;
+        if (options.report) {
+            options.report("toast: " + *toast->Message);
+        }
+    }
+}
+
 bool AutoPlay::AnswerDialog(const GameManager& manager, double now)
 {
     const GameFeedback* feedback = GameFeedback::Existing();
@@ -330,6 +346,7 @@ void AutoPlay::Tick(float /*dt*/)
         if (StopIfNotSaving(*manager)) {
             return;
         }
+        ReadToasts();
         if (GetEngine().GetClock().GameTime() >= waitUntil
             && AnswerDialog(*manager, GetEngine().GetClock().GameTime())) {
             return;

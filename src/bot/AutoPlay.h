@@ -92,6 +92,8 @@ private:
     // A dialog on screen: "Level unavailable" ends the run, any other is reported and answered
     // with its OK button. True while one was handled.
     bool AnswerDialog(const GameManager& manager, double now);
+    // A toast that says progress was read from the backup is reported, and fails the run.
+    void ReadToasts();
     void Finish();
 
     Options options;
@@ -111,6 +113,7 @@ private:
     bool finished = false;
     bool failed = false;
     bool everReady = false;
+    bool backupToastSeen = false;
     std::chrono::steady_clock::time_point startedAt{};
 };
 
