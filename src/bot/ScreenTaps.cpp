@@ -21,6 +21,7 @@
 #include "ui/rewards/RewardRankView.h"
 #include "ui/rewards/RewardVictoryView.h"
 #include "ui/views/SliderView.h"
+#include "ui/wheel/LuckyWheelView.h"
 
 #include <fmt/format.h>
 
@@ -146,6 +147,20 @@ bool ScreenTaps::Popups(platform::Engine& engine, GameManager& /*manager*/, doub
 
     // Top-most first: the coin counter, the reward screens, the drop popup, the album.
     if (Up(engine.FindComponent<CoinView>())) {
+        return true;
+    }
+    // The wheel: spun for its pending reward (unless it is to be kept), then closed.
+    if (LuckyWheelView* wheel = engine.FindComponent<LuckyWheelView>(); Up(wheel)) {
+        if (Ready(wheel) && !wheel->Turning()) {
+            if (!keepSpin && !wheel->spinning && wheel->pendingKey && Tappable(wheel->freeBtn.Get())) {
+                Claimed(wheel->pendingKey);
+                press(&wheel->freeBtn->GetNode());
+            } else if (Tappable(wheel->closeBtn.Get())) {
+                press(&wheel->closeBtn->GetNode());
+            } else if (Tappable(wheel->closeTextBtn.Get())) {
+                press(&wheel->closeTextBtn->GetNode());
+            }
+        }
         return true;
     }
     if (RewardAchievementView* achievement = engine.FindComponent<RewardAchievementView>(); Up(achievement)) {

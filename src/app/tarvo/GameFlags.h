@@ -25,6 +25,7 @@ struct GameFlags {
     bool stats = false;
     // The bot takes everything the home screen holds (needs --autoplay; allows --levels 0).
     bool collect = false;
+    bool keepSpin = false;
     // Go to this screen as a player would and stay there (home, stamps, album-0, ...).
     std::optional<std::string> screen;
     // Recordings: every input event of the run, one file per level of the bot's run, or one to

@@ -111,6 +111,7 @@ int main(int argc, char** argv)
                         options.boosters = flags.boosters;
                         options.stats = flags.stats;
                         options.collect = flags.collect;
+                        options.keepSpin = flags.keepSpin;
                         options.report = print;
                         if (!flags.recordDir.empty()) {
                             options.levelEnded = [&recording, &flags](std::int32_t level) {
