@@ -165,10 +165,12 @@ bool ScreenTaps::Popups(platform::Engine& engine, GameManager& /*manager*/, doub
     }
     if (RewardAchievementView* achievement = engine.FindComponent<RewardAchievementView>(); Up(achievement)) {
         if (Ready(achievement) && tapNow) {
-            if (Tappable(achievement->claimBtn.Get()) && achievement->pendingKey) {
+            const bool kept
+                = keepSpin && achievement->pendingKey && achievement->pendingKey->starts_with("spin:");
+            if (!kept && Tappable(achievement->claimBtn.Get()) && achievement->pendingKey) {
                 Claimed(achievement->pendingKey);
                 press(&achievement->claimBtn->GetNode());
-            } else if (!achievement->pendingKey) {
+            } else if (kept || !achievement->pendingKey) {
                 press(achievement->GetNode().FindChild("Card/Close"));
             }
         }

@@ -15,6 +15,7 @@ std::string GameFlags::HelpText()
            "  --levels N                  how many levels the bot plays (default 1; 0 with --collect)\n"
            "  --collect                   the bot also takes everything the home screen holds\n"
            "  --keep-spin                 the bot closes the lucky wheel without spinning it\n"
+           "  --press OP                  with --screen: tap that screen's control for OP (repeatable)\n"
            "  --screen NAME               go to a screen as a player would: "
         + ScreenTour::Names()
         + "\n"
@@ -47,6 +48,12 @@ bool GameFlags::Extract(std::vector<std::string>& arguments, GameFlags& flags, s
             flags.collect = true;
         } else if (i > 0 && argument == "--keep-spin") {
             flags.keepSpin = true;
+        } else if (i > 0 && argument == "--press") {
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+                error = "--press needs an operation";
+                return false;
+            }
+            flags.presses.push_back(arguments[++i]);
         } else if (i > 0 && argument == "--screen") {
             if (i + 1 >= arguments.size()) {
                 error = "--screen needs a value";
@@ -115,6 +122,10 @@ bool GameFlags::Extract(std::vector<std::string>& arguments, GameFlags& flags, s
         } else {
             rest.push_back(argument);
         }
+    }
+    if (!flags.presses.empty() && !flags.screen) {
+        error = "--press needs --screen";
+        return false;
     }
     if (flags.keepSpin && !flags.autoplay) {
         error = "--keep-spin needs --autoplay";

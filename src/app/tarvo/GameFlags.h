@@ -28,6 +28,8 @@ struct GameFlags {
     bool keepSpin = false;
     // Go to this screen as a player would and stay there (home, stamps, album-0, ...).
     std::optional<std::string> screen;
+    // Controls of that screen to tap, in order, once it is up (--press OP, repeatable).
+    std::vector<std::string> presses;
     // Recordings: every input event of the run, one file per level of the bot's run, or one to
     // play back.
     std::string record;

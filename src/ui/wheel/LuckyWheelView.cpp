@@ -211,7 +211,8 @@ void LuckyWheelView::FreeSpin()
 
 void LuckyWheelView::StartSpin()
 {
-    if (spinning || !pendingKey || PlayerData::Epoch() != accountEpoch) {
+    // A closing wheel still takes taps while it fades out; it no longer spins.
+    if (spinning || !pendingKey || PlayerData::Epoch() != accountEpoch || !IsShowing()) {
         return;
     }
     spinning = true;

@@ -151,6 +151,17 @@ TEST_F(LuckyWheel, ARefusedClaimOrNothingPendingLeavesTheCloseButton)
     Seconds(0.3);
     EXPECT_FALSE(wheel->isShow);
 
+    // A wheel on its way out takes the tap but does not spin.
+    platform::Json hint = platform::Json::object();
+    hint["101"] = 1;
+    Pend("spin:2", hint);
+    Open();
+    wheel->Close();
+    wheel->FreeSpin();
+    EXPECT_FALSE(wheel->Turning());
+    Seconds(0.3);
+    ASSERT_TRUE(PlayerData::Claim(std::string("spin:2")));
+
     // Coins that would overflow the counter: the claim is refused and the reward stays.
     SetCounters({{"Coin", 2147483640}});
     platform::Json coins = platform::Json::object();
@@ -195,6 +206,7 @@ TEST_F(LuckyWheel, SeededSettlementsLandEvenlyOnTheSixSegments)
         const std::int32_t level = Counter("Level");
         ASSERT_TRUE(PlayerData::CompleteLevel(level, 0, settings));
         wheel->InitView();
+        wheel->ShowView();
         const std::int32_t segment = wheel->randomRound;
         const std::int32_t before = Counter(fields[segment]);
         wheel->FreeSpin();
