@@ -22,6 +22,7 @@
 #include "profile/PlayerProfile.h"
 #include "profile/ProfileFields.h"
 #include "session/BuyBoostView.h"
+#include "session/FailView.h"
 #include "session/HomeRules.h"
 #include "session/LevelRules.h"
 
@@ -254,9 +255,23 @@ void EconomySim::PlayPlayerDay(std::size_t index, std::int32_t day, Day& into)
                     }
                 }
             }
-            const bool win = static_cast<double>(platform::Random::Fraction()) < chance;
+            bool win = static_cast<double>(platform::Random::Fraction()) < chance;
             LevelRules rules;
             rules.Begin(data.totalProductCount, data.time);
+            double seconds = static_cast<double>(rules.timerMax);
+            // Out of time: the player buys the extra minute once when the coins cover it.
+            if (!win && PlayerData::GetInt("Coin", 0) >= FailView::kResumeCost) {
+                if (!PlayerData::Add("Coin", -FailView::kResumeCost)) {
+                    Fail(player.owner, "the resume could not be paid");
+                }
+                into.coinsOut += FailView::kResumeCost;
+                player.coinsOut += FailView::kResumeCost;
+                win = static_cast<double>(platform::Random::Fraction()) < chance;
+                seconds += win ? LevelRules::kResumeTime * static_cast<double>(platform::Random::Fraction())
+                               : LevelRules::kResumeTime;
+            } else if (win) {
+                seconds *= 0.4 + 0.6 * static_cast<double>(platform::Random::Fraction());
+            }
             const std::int32_t matches
                 = win ? data.totalProductCount : platform::Random::Range(0, data.totalProductCount);
             std::int32_t stars = 0;
@@ -275,9 +290,7 @@ void EconomySim::PlayPlayerDay(std::size_t index, std::int32_t day, Day& into)
                     }
                 }
             }
-            const double clockSeconds = static_cast<double>(rules.timerMax);
-            elapsed += win ? clockSeconds * (0.4 + 0.6 * static_cast<double>(platform::Random::Fraction()))
-                           : clockSeconds;
+            elapsed += seconds;
             clock.SetUtc(start + SecondsToTicks(elapsed));
             ++into.attempts;
             if (win) {

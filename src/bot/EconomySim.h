@@ -16,6 +16,8 @@
 //     and the minutes to the next life are counted as waiting.
 //   - After a lost level the player uses one booster on the retry if holding any (+0.15 win
 //     chance), and otherwise buys one for 400 coins when the coins allow.
+//   - A level that runs out of time is resumed once (400 coins, one more minute, another draw of
+//     the win chance) when the coins cover it.
 //   - A won level takes 40% to 100% of its clock, a lost one all of it. Every match made is
 //     recorded (rank experience, the album drop draw); a lost level makes a random number of
 //     matches short of the goal. Each match lands a combo star with chance 1/3.
@@ -111,12 +113,15 @@ public:
           "A player with no life who wants to play is out: the session ends and the minutes to the\n"
           "next life count as waiting. After a lost level the player uses one booster on the retry\n"
           "when holding one (+0.15 win chance), else buys one for 400 coins when the coins allow. A\n"
-          "won level takes 40% to 100% of its clock, a lost one all of it; every match is recorded\n"
+          "level that runs out of time is resumed once (400 coins: one more minute and another draw\n"
+          "of the win chance) when the coins cover it. A won level takes 40% to 100% of its clock, a\n"
+          "lost one all of it (and the resumed minute); every match is recorded\n"
           "(rank experience, the album drop draw), a lost level falls short of its goal by a random\n"
           "number of matches, and each match lands a combo star with chance 1/3. Leaving a lost\n"
           "level costs a life. Columns: spins, chests (star and victory chests), items (album items\n"
           "collected) and milestones count claims; outs count the times a player wanted to play with\n"
-          "no life; percentiles are nearest-rank over the players at the day's end.";
+          "no life; coins_out holds resumes and bought boosters; percentiles are nearest-rank over the\n"
+          "players at the day's end.";
 
 private:
     struct Player {
