@@ -172,7 +172,9 @@ bool ScreenTour::Advance(double now)
         && (now - homeSince >= kOfferWindow || !(PlayerData::IsReady() && PlayerData::Pending("")));
     const bool atHome = manager->currentState == State::IN_HOME && Up(home) && slider != nullptr
         && slider->currentState == SliderView::MovingState::IDLE && offerWindowOver;
-    if (target.screen != Screen::Reward) {
+    // The wheel opens over the reward views, as after a won level; the other screens wait for the
+    // offer to be closed.
+    if (target.screen != Screen::Reward && target.screen != Screen::Wheel) {
         const RewardAchievementView* offer = GetEngine().FindComponent<RewardAchievementView>();
         if (offer != nullptr && offer->IsShowing()) {
             if (Up(offer) && now >= nextTap) {
@@ -235,7 +237,7 @@ bool ScreenTour::Advance(double now)
         if (Up(GetEngine().FindComponent<LuckyWheelView>())) {
             return true;
         }
-        if (atHome && phase == 0) {
+        if (manager->currentState == State::IN_HOME && Up(home) && homeSince >= 0.0 && phase == 0) {
             if (!PlayerData::Pending("spin:")) {
                 Fail("no spin reward is pending");
                 return false;

@@ -1,0 +1,119 @@
+// The settings and wheel screens end to end, as a player reaches them in the real game binary:
+// a spin kept by the bot is spun and credited once, a switch stays off after a restart, the quit
+// button ends the run, the support link reaches the opener unchanged, and an operation the screen
+// does not offer fails the run.
+
+#include "ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace tarvo {
+namespace {
+
+using apptest::RunProgram;
+
+class ScreensRun : public ::testing::Test {
+protected:
+    std::filesystem::path dir = [] {
+        std::random_device seed;
+        auto path = std::filesystem::temp_directory_path()
+            / ("tarvo-screens-" + std::to_string(seed()) + std::to_string(seed()));
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    apptest::ProgramRun Tarvo(const std::string& arguments) const
+    {
+        return RunProgram("timeout 120 '" TARVO_BINARY_DIR "/tarvo' --assets-dir '" TARVO_ASSETS_DIR
+                          "' --data-dir '"
+            + (dir / "data").string() + "' " + arguments + " 2>/dev/null");
+    }
+    static std::string Line(const std::string& output, const std::string& prefix)
+    {
+        std::istringstream lines(output);
+        std::string line;
+        std::string found;
+        while (std::getline(lines, line)) {
+            if (line.starts_with(prefix)) {
+                found = line;
+            }
+        }
+        return found;
+    }
+};
+
+TEST_F(ScreensRun, AKeptSpinIsSpunOnceAndTheSwitchesAndLinksWork)
+{
+    const auto played = Tarvo("--headless --autoplay --levels 10 --seed 1 --keep-spin");
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    EXPECT_NE(played.output.find("won 10 of 10"), std::string::npos) << played.output;
+    EXPECT_EQ(played.output.find("claim spin:"), std::string::npos) << played.output;
+
+    const auto spun = Tarvo("--headless --screen wheel --press FreeSpin --frames 360");
+    ASSERT_EQ(spun.exitCode, 0) << spun.output;
+    EXPECT_EQ(Line(spun.output, "wheel: "), "wheel: key spin:3 segment 0 claimed yes") << spun.output;
+    // The next openings serve the next kept spins, the first pending each time.
+    for (const char* key : {"spin:6", "spin:9"}) {
+        const auto next = Tarvo("--headless --screen wheel --press FreeSpin --frames 360");
+        EXPECT_NE(
+            Line(next.output, "wheel: ").find(std::string("wheel: key ") + key + " "), std::string::npos)
+            << next.output;
+        EXPECT_NE(Line(next.output, "wheel: ").find("claimed yes"), std::string::npos) << next.output;
+    }
+    const auto none = Tarvo("--headless --screen wheel --frames 5");
+    EXPECT_EQ(none.exitCode, 1) << none.output;
+    EXPECT_NE(none.output.find("no spin reward is pending"), std::string::npos) << none.output;
+
+    const auto toggled = Tarvo("--headless --screen settings --press ToggleMusic --frames 5");
+    ASSERT_EQ(toggled.exitCode, 0) << toggled.output;
+    const auto again = Tarvo("--headless --screen settings --frames 5");
+    EXPECT_EQ(Line(again.output, "settings: "), "settings: music=off sound=on haptic=on") << again.output;
+
+    const auto quit = Tarvo("--headless --screen settings --press QuitGame");
+    EXPECT_EQ(quit.exitCode, 0) << quit.output;
+
+    const std::filesystem::path recorder = dir / "rec";
+    {
+        std::ofstream out(recorder);
+        out << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << (dir / "args.tmp").string() << "'\nmv '"
+            << (dir / "args.tmp").string() << "' '" << (dir / "args").string() << "'\n";
+    }
+    std::filesystem::permissions(recorder, std::filesystem::perms::owner_all);
+    const auto contact = Tarvo(
+        "--headless --screen settings --press ContactUs --frames 5 --opener '" + recorder.string() + "'");
+    ASSERT_EQ(contact.exitCode, 0) << contact.output;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(dir / "args") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::ifstream args(dir / "args");
+    std::ostringstream text;
+    text << args.rdbuf();
+    EXPECT_EQ(text.str(), "1\nmailto:support@tarvo.example\n");
+
+    const auto missing = Tarvo("--headless --screen settings --press FreeSpin");
+    EXPECT_EQ(missing.exitCode, 1) << missing.output;
+    EXPECT_NE(missing.output.find("press: FreeSpin not available"), std::string::npos) << missing.output;
+}
+
+TEST_F(ScreensRun, ThePressFlagNeedsAScreen)
+{
+    const auto bad = RunProgram("'" TARVO_BINARY_DIR "/tarvo' --headless --press QuitGame 2>&1");
+    EXPECT_EQ(bad.exitCode, 2) << bad.output;
+    EXPECT_NE(bad.output.find("--press needs --screen"), std::string::npos) << bad.output;
+}
+
+} // namespace
+} // namespace tarvo
