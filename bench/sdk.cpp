@@ -163,7 +163,12 @@ void BM_BlockingRoundTrip(benchmark::State& state)
         while (!finished.load()) {
             driver->RunFrame();
             frame += std::chrono::microseconds(16667);
-            std::this_thread::sleep_until(frame);
+            // Paced the way a game paces its frames: sleep most of the way, then yield up to the
+            // frame's start, so the pump itself keeps to 60 Hz on a busy machine.
+            std::this_thread::sleep_until(frame - std::chrono::milliseconds(2));
+            while (std::chrono::steady_clock::now() < frame) {
+                std::this_thread::yield();
+            }
         }
         host.join();
     }

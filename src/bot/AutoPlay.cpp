@@ -52,6 +52,7 @@ AutoPlay::AutoPlay(Options given)
     , planner(BotPlanner::Options{.boosters = options.boosters})
     , screens(options.collect, options.report)
 {
+    screens.KeepSpins(options.keepSpin);
 }
 
 void AutoPlay::OnCreate()

@@ -57,6 +57,8 @@ public:
         // At every visit home, take everything it holds (chest, full stamps, milestones); after
         // the last level go home to do so, then report "claims C drops D pending P".
         bool collect = false;
+        // Close the lucky wheel unspun.
+        bool keepSpin = false;
         // Called after each level's lines (the recorder keeps a file per level).
         std::function<void(std::int32_t level)> levelEnded;
     };

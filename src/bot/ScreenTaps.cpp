@@ -21,6 +21,7 @@
 #include "ui/rewards/RewardRankView.h"
 #include "ui/rewards/RewardVictoryView.h"
 #include "ui/views/SliderView.h"
+#include "ui/wheel/LuckyWheelView.h"
 
 #include <fmt/format.h>
 
@@ -148,12 +149,28 @@ bool ScreenTaps::Popups(platform::Engine& engine, GameManager& /*manager*/, doub
     if (Up(engine.FindComponent<CoinView>())) {
         return true;
     }
+    // The wheel: spun for its pending reward (unless it is to be kept), then closed.
+    if (LuckyWheelView* wheel = engine.FindComponent<LuckyWheelView>(); Up(wheel)) {
+        if (Ready(wheel) && !wheel->Turning()) {
+            if (!keepSpin && !wheel->spinning && wheel->pendingKey && Tappable(wheel->freeBtn.Get())) {
+                Claimed(wheel->pendingKey);
+                press(&wheel->freeBtn->GetNode());
+            } else if (Tappable(wheel->closeBtn.Get())) {
+                press(&wheel->closeBtn->GetNode());
+            } else if (Tappable(wheel->closeTextBtn.Get())) {
+                press(&wheel->closeTextBtn->GetNode());
+            }
+        }
+        return true;
+    }
     if (RewardAchievementView* achievement = engine.FindComponent<RewardAchievementView>(); Up(achievement)) {
         if (Ready(achievement) && tapNow) {
-            if (Tappable(achievement->claimBtn.Get()) && achievement->pendingKey) {
+            const bool kept
+                = keepSpin && achievement->pendingKey && achievement->pendingKey->starts_with("spin:");
+            if (!kept && Tappable(achievement->claimBtn.Get()) && achievement->pendingKey) {
                 Claimed(achievement->pendingKey);
                 press(&achievement->claimBtn->GetNode());
-            } else if (!achievement->pendingKey) {
+            } else if (kept || !achievement->pendingKey) {
                 press(achievement->GetNode().FindChild("Card/Close"));
             }
         }

@@ -45,6 +45,8 @@ public:
     [[nodiscard]] int Claims() const noexcept { return claims; }
     [[nodiscard]] int Drops() const noexcept { return drops; }
     [[nodiscard]] bool Collecting() const noexcept { return collect; }
+    // Close the lucky wheel without spinning it (its reward stays pending).
+    void KeepSpins(bool keep) noexcept { keepSpin = keep; }
     // "claims C drops D pending P".
     [[nodiscard]] std::string Summary() const;
 
@@ -55,6 +57,7 @@ private:
     void Settle();
 
     bool collect = false;
+    bool keepSpin = false;
     Report report;
     int claims = 0;
     int drops = 0;

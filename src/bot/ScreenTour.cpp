@@ -3,8 +3,10 @@
 #include "bot/ScreenTaps.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
+#include "platform/engine/ui/UiButton.h"
 #include "platform/engine/ui/UiRect.h"
 #include "profile/PlayerData.h"
+#include "session/AudioManager.h"
 #include "session/GameLoadingView.h"
 #include "session/GameManager.h"
 #include "session/UIManager.h"
@@ -13,10 +15,14 @@
 #include "ui/album/StampLayer.h"
 #include "ui/album/UnlockStampView.h"
 #include "ui/home/HomeView.h"
+#include "ui/home/RankLayer.h"
 #include "ui/rewards/RewardAchievementView.h"
 #include "ui/rewards/RewardRankView.h"
 #include "ui/rewards/RewardVictoryView.h"
+#include "ui/settings/RateView.h"
+#include "ui/settings/SettingView.h"
 #include "ui/views/SliderView.h"
+#include "ui/wheel/LuckyWheelView.h"
 
 #include <charconv>
 #include <fmt/format.h>
@@ -54,7 +60,9 @@ bool Up(const BaseView* view)
 
 std::string ScreenTour::Names()
 {
-    return "home, stamps, milestones, album-S, reward, victory, rank-bonus, drop-S-I";
+    return "home, stamps, milestones, album-S, reward, victory, rank-bonus, drop-S-I, wheel, ranking, "
+           "settings, "
+           "rate";
 }
 
 std::optional<ScreenTour::Target> ScreenTour::Parse(const std::string& name)
@@ -78,6 +86,18 @@ std::optional<ScreenTour::Target> ScreenTour::Parse(const std::string& name)
     }
     if (name == "rank-bonus") {
         return Target{Screen::RankBonus};
+    }
+    if (name == "wheel") {
+        return Target{Screen::Wheel};
+    }
+    if (name == "ranking") {
+        return Target{Screen::Ranking};
+    }
+    if (name == "settings") {
+        return Target{Screen::Settings};
+    }
+    if (name == "rate") {
+        return Target{Screen::Rate};
     }
     const std::string_view text(name);
     if (text.starts_with("album-")) {
@@ -191,6 +211,41 @@ bool ScreenTour::Advance(double now)
     }
 
     switch (target.screen) {
+    case Screen::Ranking:
+        return atHome && page(4, "RankTab");
+    case Screen::Settings:
+        if (Up(GetEngine().FindComponent<SettingView>())) {
+            return true;
+        }
+        if (atHome && phase == 0) {
+            press(home->settingButton ? &home->settingButton->GetNode() : nullptr);
+        }
+        return false;
+    case Screen::Rate:
+        if (Up(GetEngine().FindComponent<RateView>())) {
+            return true;
+        }
+        if (atHome && phase == 0) {
+            // Nothing in the game opens the prompt; it is shown directly.
+            ui.rateView.ShowView();
+            phase = 1;
+        }
+        return false;
+    case Screen::Wheel:
+        if (Up(GetEngine().FindComponent<LuckyWheelView>())) {
+            return true;
+        }
+        if (atHome && phase == 0) {
+            if (!PlayerData::Pending("spin:")) {
+                Fail("no spin reward is pending");
+                return false;
+            }
+            // As the win view opens it.
+            ui.luckyWheelView.InitView();
+            ui.luckyWheelView.ShowView();
+            phase = 1;
+        }
+        return false;
     case Screen::Home:
         return atHome && slider->currentNodeIndex == slider->midleNodeIndex;
     case Screen::Stamps:
@@ -277,6 +332,114 @@ bool ScreenTour::Advance(double now)
     return false;
 }
 
+const platform::Node* ScreenTour::Control(const std::string& operation) const
+{
+    const auto usable = [](const platform::Node* control) -> const platform::Node* {
+        if (control == nullptr || !control->ActiveInTree()) {
+            return nullptr;
+        }
+        const auto* button = control->GetComponent<platform::UiButton>();
+        return button != nullptr && button->Interactable() ? control : nullptr;
+    };
+    const auto upView = [](const BaseView* view) { return view != nullptr && Up(view); };
+    platform::Engine& engine = const_cast<ScreenTour*>(this)->GetEngine();
+    switch (target.screen) {
+    case Screen::Settings: {
+        const SettingView* view = engine.FindComponent<SettingView>();
+        if (!upView(view)) {
+            return nullptr;
+        }
+        static const std::pair<const char*, const char*> controls[] = {{"ToggleMusic", "ToggleMusic"},
+            {"ToggleSound", "ToggleSound"}, {"ToggleHaptic", "ToggleHaptics"}, {"ContactUs", "ContactUs"},
+            {"Rate", "Rate"}, {"Term", "Term"}, {"Policy", "Policy"}, {"Restore", "Restore"},
+            {"Logout", "Logout"}, {"QuitGame", "QuitGame"}, {"HideView", "Close"}};
+        for (const auto& [op, child] : controls) {
+            if (operation == op) {
+                return usable(view->GetNode().FindChild(std::string("Card/") + child));
+            }
+        }
+        return nullptr;
+    }
+    case Screen::Rate: {
+        const RateView* view = engine.FindComponent<RateView>();
+        if (!upView(view) || (operation != "Rate" && operation != "No")) {
+            return nullptr;
+        }
+        return usable(view->GetNode().FindChild("Card/" + operation));
+    }
+    case Screen::Wheel: {
+        const LuckyWheelView* view = engine.FindComponent<LuckyWheelView>();
+        if (!upView(view)) {
+            return nullptr;
+        }
+        if (operation == "FreeSpin") {
+            return usable(view->GetNode().FindChild("Card/Spin"));
+        }
+        if (operation == "WatchAdsSpin") {
+            return usable(view->GetNode().FindChild("Card/ExtraSpin"));
+        }
+        if (operation == "Close") {
+            if (const platform::Node* close = usable(view->GetNode().FindChild("Card/Close"))) {
+                return close;
+            }
+            return usable(view->GetNode().FindChild("Card/Later"));
+        }
+        return nullptr;
+    }
+    case Screen::Ranking: {
+        const RankLayer* page = engine.FindComponent<RankLayer>();
+        if (page == nullptr) {
+            return nullptr;
+        }
+        if (operation == "ChooseAllTab") {
+            return usable(page->GetNode().FindChild("AllTab"));
+        }
+        if (operation == "ChooseMonthlyTab") {
+            return usable(page->GetNode().FindChild("MonthlyTab"));
+        }
+        return nullptr;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+void ScreenTour::Summarise()
+{
+    platform::Engine& engine = GetEngine();
+    switch (target.screen) {
+    case Screen::Wheel:
+        if (const LuckyWheelView* view = engine.FindComponent<LuckyWheelView>(true)) {
+            if (!view->pendingKey) {
+                outcome->summary = "wheel: key none";
+                break;
+            }
+            const auto* store = PlayerData::Store();
+            const bool claimed
+                = store != nullptr && PlayerData::IsReady() && store->WasApplied(*view->pendingKey);
+            outcome->summary = fmt::format("wheel: key {} segment {} claimed {}", *view->pendingKey,
+                view->randomRound, claimed ? "yes" : "no");
+        }
+        break;
+    case Screen::Ranking:
+        if (const RankLayer* page = engine.FindComponent<RankLayer>(true)) {
+            const GameManager* gm = GameManager::Existing();
+            outcome->summary = fmt::format("ranking: all {} monthly {} own 100+ score {}",
+                page->allRows.size(), page->monthlyRows.size(), gm != nullptr ? gm->currentStar : 0);
+        }
+        break;
+    case Screen::Settings:
+        if (const AudioManager* audio = AudioManager::Instance()) {
+            const auto onOff = [](int state) { return state != 0 ? "on" : "off"; };
+            outcome->summary = fmt::format("settings: music={} sound={} haptic={}", onOff(audio->musicState),
+                onOff(audio->soundState), onOff(audio->hapticState));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 void ScreenTour::Tick(float /*dt*/)
 {
     if (!steps.empty()) {
@@ -285,10 +448,34 @@ void ScreenTour::Tick(float /*dt*/)
         step();
         return;
     }
-    if (Shown() || Failed()) {
+    if (Failed()) {
         return;
     }
     const double now = GetEngine().GetClock().GameTime();
+    if (Shown()) {
+        Summarise();
+        if (pressed >= presses.size()) {
+            if (steps.empty() && quitAfter && framesSinceLast++ >= *quitAfter) {
+                GetEngine().GetApp().Quit(0);
+            }
+            return;
+        }
+        if (pressSince < 0.0) {
+            pressSince = now;
+        }
+        if (now < nextTap) {
+            return;
+        }
+        if (const platform::Node* control = Control(presses[pressed])) {
+            Tap(*platform::UiRect::Nearest(*control));
+            nextTap = now + kTapPause;
+            ++pressed;
+            pressSince = -1.0;
+        } else if (now - pressSince > PressWithin) {
+            Fail("press: " + presses[pressed] + " not available");
+        }
+        return;
+    }
     if (startedAt < 0.0) {
         startedAt = now;
     }

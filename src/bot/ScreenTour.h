@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 class UiRect;
@@ -27,7 +28,20 @@ public:
     // How long the screen may take to open, in game seconds.
     static constexpr double OpenWithin = 8.0;
 
-    enum class Screen { Home, Stamps, Milestones, Album, Reward, Victory, RankBonus, Drop };
+    enum class Screen {
+        Home,
+        Stamps,
+        Milestones,
+        Album,
+        Reward,
+        Victory,
+        RankBonus,
+        Drop,
+        Wheel,
+        Ranking,
+        Settings,
+        Rate
+    };
     struct Target {
         Screen screen = Screen::Home;
         std::int32_t stamp = 0;
@@ -47,9 +61,24 @@ public:
         std::string reason;
         // 2 for a stamp outside the content, 1 for a screen that did not open, 0 when shown.
         int exitCode = 0;
+        // What the screen came to, printed at exit (the wheel's claim, the boards, the switches).
+        std::string summary;
     };
 
     ScreenTour(std::string name, Target target, std::shared_ptr<Outcome> outcome);
+
+    // Once the screen is up, each is tapped in turn: a shown, interactable control of the screen
+    // bound to that operation (settings: ToggleMusic, ContactUs, QuitGame...; wheel: FreeSpin,
+    // WatchAdsSpin, Close; ranking: ChooseAllTab, ChooseMonthlyTab; rate: Rate, No), each within
+    // PressWithin game seconds, else the run fails with "press: OP not available".
+    static constexpr double PressWithin = 10.0;
+    // framesAfter: quit that many frames after the last press (none: run on).
+    void SetPresses(
+        std::vector<std::string> operations, std::optional<std::uint64_t> framesAfter = std::nullopt)
+    {
+        presses = std::move(operations);
+        quitAfter = framesAfter;
+    }
 
     [[nodiscard]] bool Shown() const noexcept { return outcome->shown; }
     [[nodiscard]] bool Failed() const noexcept { return !outcome->reason.empty(); }
@@ -67,6 +96,14 @@ private:
     std::unique_ptr<platform::InputSimulator> input;
     std::deque<std::function<void()>> steps;
     std::shared_ptr<Outcome> outcome;
+    std::vector<std::string> presses;
+    std::size_t pressed = 0;
+    std::optional<std::uint64_t> quitAfter;
+    std::uint64_t framesSinceLast = 0;
+    double pressSince = -1.0;
+    // The control bound to an operation on the screen, when one is shown and takes taps.
+    [[nodiscard]] const platform::Node* Control(const std::string& operation) const;
+    void Summarise();
     double startedAt = -1.0;
     double homeSince = -1.0;
     double nextTap = 0.0;

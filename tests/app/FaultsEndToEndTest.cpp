@@ -210,6 +210,29 @@ TEST_F(FaultsEndToEnd, AProfileThatCannotBeWrittenEndsTheRunUnchanged)
     EXPECT_EQ(ReadAll(profile), before);
 }
 
+// The live file damaged and no cloud copy to restore from: the game goes on from the backup and
+// says so; the newest save may be gone, so the run says so too and does not end as a success.
+TEST_F(FaultsEndToEnd, ProgressReadFromTheBackupFailsTheRun)
+{
+    const fs::path data = scratch / "data";
+    ASSERT_EQ(Play(TARVO_ASSETS_DIR, data, {}, 1).exitCode, 0);
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(data / "LocalHost", error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->path().filename() == "cloud.json") {
+            fs::remove(it->path());
+        }
+    }
+    WriteAll(data / "TarvoProfiles" / kProfileFile, R"({"sha256":"00","payload":"x"})");
+
+    const ProgramRun run = Play(TARVO_ASSETS_DIR, data, {}, 2);
+    EXPECT_LT(seconds, 10.0);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(
+        run.output.find("toast: Your progress was restored from this device's backup."), std::string::npos)
+        << run.output;
+}
+
 TEST_F(FaultsEndToEnd, FilesThatAreLinksToADeviceAreRefusedAtOnce)
 {
     const fs::path data = scratch / "data";

@@ -86,6 +86,21 @@ TEST_F(Replay, ARecordedRunPlaysBackToTheSameLinesAndProfileBytes)
     EXPECT_EQ(Profile("second"), profile);
 }
 
+TEST_F(Replay, TheBotKeepsOneRecordingPerLevelThatReplaysToThatLevel)
+{
+    const fs::path folder = scratch / "runs";
+    const auto recorded
+        = Tarvo("--autoplay --levels 2 --seed 4 --record-dir '" + folder.string() + "'", "first");
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    ASSERT_TRUE(fs::is_regular_file(folder / "level-1.json"));
+    ASSERT_TRUE(fs::is_regular_file(folder / "level-2.json"));
+    const auto replayed = Tarvo("--replay '" + (folder / "level-1.json").string() + "'", "second");
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
+    const std::string first
+        = LevelLines(recorded.output).substr(0, LevelLines(recorded.output).find('\n') + 1);
+    EXPECT_EQ(LevelLines(replayed.output), first + "won 1 of 1\n");
+}
+
 TEST_F(Replay, AChangedAssetOrAnotherStartIsRefused)
 {
     const std::string file = (scratch / "run.json").string();

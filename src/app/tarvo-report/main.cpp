@@ -66,6 +66,14 @@ void WriteProfile(const fs::path& dataDir, int level)
         true);
 }
 
+// Where a run's recording goes: <record-dir>/<level>/<plain|boosters>-seed<S>/, with the data
+// folder it started from beside it (start-data/), so the run can be replayed from the same start.
+fs::path RunFolder(const fs::path& recordDir, const Job& job)
+{
+    return recordDir / std::to_string(job.level)
+        / (std::string(job.boosters ? "boosters" : "plain") + "-seed" + std::to_string(job.seed));
+}
+
 pid_t Start(
     const fs::path& game, const fs::path& assets, double pace, const fs::path& recordDir, const Job& job)
 {
@@ -79,11 +87,7 @@ pid_t Start(
         arguments.emplace_back("--no-boosters");
     }
     if (!recordDir.empty()) {
-        arguments.insert(arguments.end(),
-            {"--record-dir",
-                (recordDir
-                    / (std::string(job.boosters ? "boosters" : "plain") + "-seed" + std::to_string(job.seed)))
-                    .string()});
+        arguments.insert(arguments.end(), {"--record-dir", RunFolder(recordDir, job).string()});
     }
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
@@ -131,11 +135,15 @@ int Levels(const fs::path& game, const fs::path& assets, int seeds, double pace,
             const Job& job = queue[next++];
             fs::create_directories(job.dir / "data");
             WriteProfile(job.dir / "data", job.level);
+            if (!recordDir.empty()) {
+                const fs::path start = RunFolder(recordDir, job) / "start-data";
+                fs::remove_all(start);
+                fs::create_directories(start);
+                fs::copy(job.dir / "data", start, fs::copy_options::recursive);
+            }
             Job started = job;
             started.started = std::chrono::steady_clock::now();
-            running.emplace(Start(game, assets, pace,
-                                recordDir.empty() ? fs::path() : recordDir / std::to_string(job.level), job),
-                started);
+            running.emplace(Start(game, assets, pace, recordDir, job), started);
         }
         int status = 0;
         const pid_t done = ::waitpid(-1, &status, WNOHANG);

@@ -14,6 +14,8 @@ std::string GameFlags::HelpText()
            "  --autoplay                  a bot plays through the real input path\n"
            "  --levels N                  how many levels the bot plays (default 1; 0 with --collect)\n"
            "  --collect                   the bot also takes everything the home screen holds\n"
+           "  --keep-spin                 the bot closes the lucky wheel without spinning it\n"
+           "  --press OP                  with --screen: tap that screen's control for OP (repeatable)\n"
            "  --screen NAME               go to a screen as a player would: "
         + ScreenTour::Names()
         + "\n"
@@ -44,6 +46,14 @@ bool GameFlags::Extract(std::vector<std::string>& arguments, GameFlags& flags, s
             flags.boosters = false;
         } else if (i > 0 && argument == "--collect") {
             flags.collect = true;
+        } else if (i > 0 && argument == "--keep-spin") {
+            flags.keepSpin = true;
+        } else if (i > 0 && argument == "--press") {
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+                error = "--press needs an operation";
+                return false;
+            }
+            flags.presses.push_back(arguments[++i]);
         } else if (i > 0 && argument == "--screen") {
             if (i + 1 >= arguments.size()) {
                 error = "--screen needs a value";
@@ -112,6 +122,14 @@ bool GameFlags::Extract(std::vector<std::string>& arguments, GameFlags& flags, s
         } else {
             rest.push_back(argument);
         }
+    }
+    if (!flags.presses.empty() && !flags.screen) {
+        error = "--press needs --screen";
+        return false;
+    }
+    if (flags.keepSpin && !flags.autoplay) {
+        error = "--keep-spin needs --autoplay";
+        return false;
     }
     if (flags.collect && !flags.autoplay) {
         error = "--collect needs --autoplay";

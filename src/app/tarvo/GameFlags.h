@@ -25,8 +25,11 @@ struct GameFlags {
     bool stats = false;
     // The bot takes everything the home screen holds (needs --autoplay; allows --levels 0).
     bool collect = false;
+    bool keepSpin = false;
     // Go to this screen as a player would and stay there (home, stamps, album-0, ...).
     std::optional<std::string> screen;
+    // Controls of that screen to tap, in order, once it is up (--press OP, repeatable).
+    std::vector<std::string> presses;
     // Recordings: every input event of the run, one file per level of the bot's run, or one to
     // play back.
     std::string record;

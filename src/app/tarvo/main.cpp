@@ -24,9 +24,12 @@
 #include "ui/home/HomeScreens.h"
 #include "ui/stars/FlyingStarRoot.h"
 
+#include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +66,29 @@ int main(int argc, char** argv)
         session.terms = "accept";
     }
     platform::DesktopApp::SetFixedStep(recording.Replay().has_value() || recording.Recording());
+    // With --screen, --frames counts from the last press (or from when the screen is up): the
+    // tour quits then, so a slow start never cuts the look short.
+    std::optional<std::uint64_t> tourFrames;
+    if (flags.screen) {
+        bool screenshot = false;
+        for (std::size_t i = 1; i < arguments.size(); ++i) {
+            screenshot = screenshot || arguments[i] == "--screenshot";
+            std::uint64_t count = 0;
+            if (arguments[i] == "--frames" && i + 1 < arguments.size()) {
+                const std::string& text = arguments[i + 1];
+                const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), count);
+                if (failure == std::errc() && end == text.data() + text.size()) {
+                    tourFrames = count;
+                    arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i),
+                        arguments.begin() + static_cast<std::ptrdiff_t>(i + 2));
+                    --i;
+                }
+            }
+        }
+        if (!tourFrames && screenshot) {
+            tourFrames = 30;
+        }
+    }
     std::vector<const char*> rest;
     for (const std::string& argument : arguments) {
         rest.push_back(argument.c_str());
@@ -84,14 +110,14 @@ int main(int argc, char** argv)
     const auto scripted = std::make_shared<bool>(true);
     const auto tour = std::make_shared<tarvo::ScreenTour::Outcome>();
     const int exitCode = platform::DesktopApp::Main(static_cast<int>(rest.size()), rest.data(),
-        [&flags, &session, &store, &recording, scripted, tour](platform::Engine& engine) {
+        [&flags, &session, &store, &recording, scripted, tour, tourFrames](platform::Engine& engine) {
             if (flags.demo) {
                 return tarvo::RegisterDemoScene(engine);
             }
             recording.Install(engine);
             tarvo::OnlineSession::Install(engine, session, flags, store);
             tarvo::GameScene::SetDecorator(
-                [&flags, &store, &recording, scripted, tour](platform::Engine& built,
+                [&flags, &store, &recording, scripted, tour, tourFrames](platform::Engine& built,
                     tarvo::GameManager& manager, platform::Node& gameCanvas, platform::UiRect* starTarget) {
                     tarvo::FlyingStarRoot::Attach(built, manager, gameCanvas, starTarget);
                     tarvo::FeedbackBinding::Attach(built, manager);
@@ -111,6 +137,7 @@ int main(int argc, char** argv)
                         options.boosters = flags.boosters;
                         options.stats = flags.stats;
                         options.collect = flags.collect;
+                        options.keepSpin = flags.keepSpin;
                         options.report = print;
                         if (!flags.recordDir.empty()) {
                             options.levelEnded = [&recording, &flags](std::int32_t level) {
@@ -129,7 +156,8 @@ int main(int argc, char** argv)
                     if (flags.screen) {
                         built.CreateNode("ScreenTour")
                             .AddComponent<tarvo::ScreenTour>(
-                                *flags.screen, *tarvo::ScreenTour::Parse(*flags.screen), tour);
+                                *flags.screen, *tarvo::ScreenTour::Parse(*flags.screen), tour)
+                            .SetPresses(flags.presses, tourFrames);
                     }
                 });
             tarvo::HomeScreens::Install();
@@ -137,6 +165,15 @@ int main(int argc, char** argv)
             return std::string(tarvo::GameScene::Name);
         });
     tarvo::OnlineSession::Shutdown();
+    if (flags.screen && tour->shown) {
+        if (!tour->summary.empty()) {
+            std::cout << tour->summary << std::endl;
+        }
+        if (!tour->reason.empty()) {
+            std::cout << tour->reason << std::endl;
+            return 1;
+        }
+    }
     if (!flags.record.empty()) {
         try {
             recording.Record().Write(flags.record);

@@ -23,6 +23,7 @@
 #include "ui/settings/RateView.h"
 #include "ui/settings/SettingView.h"
 #include "ui/views/SliderView.h"
+#include "ui/wheel/LuckyWheelView.h"
 
 namespace tarvo {
 
@@ -99,6 +100,11 @@ HomeScreens::Built HomeScreens::Build(platform::Engine& engine, platform::Node& 
     RewardRankView& rankView = RewardRankView::Create(rewardCanvas.GetNode(), &coinView);
     RewardVictoryView& victoryView = RewardVictoryView::Create(rewardCanvas.GetNode(), &coinView);
     RewardAchievementView& achievementView = RewardAchievementView::Create(rewardCanvas.GetNode(), &coinView);
+    // The wheel opens over the reward views the win view opens with it.
+    platform::UiCanvas& wheelCanvas
+        = Theme::Canvas(engine, {.name = "WheelCanvas", .sortingOrder = Theme::RewardOrder + 2});
+    LuckyWheelView& wheelView = LuckyWheelView::Create(wheelCanvas.GetNode());
+    BasicHooks(ui.luckyWheelView, wheelView);
     HomeView& homeView = HomeView::Create(homeCanvas, ui, content);
     platform::Node* popups = engine.FindNode("PopupCanvas");
     SettingView& settingView = SettingView::Create(popups != nullptr ? *popups : homeCanvas);
@@ -187,6 +193,7 @@ HomeScreens::Built HomeScreens::Build(platform::Engine& engine, platform::Node& 
     built.unlockStampView = &unlockStampView;
     built.coinView = &coinView;
     built.settingView = &settingView;
+    built.luckyWheelView = &wheelView;
     built.rateView = &rateView;
     if (!built.contentError.empty()) {
         const platform::Ref<UIManager> registry(ui);

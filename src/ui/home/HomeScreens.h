@@ -18,6 +18,7 @@ namespace tarvo {
 class AlbumView;
 class CoinView;
 class HomeView;
+class LuckyWheelView;
 class RateView;
 class SettingView;
 class RewardAchievementView;
@@ -40,6 +41,7 @@ public:
         UnlockStampView* unlockStampView = nullptr;
         CoinView* coinView = nullptr;
         SettingView* settingView = nullptr;
+        LuckyWheelView* luckyWheelView = nullptr;
         RateView* rateView = nullptr;
         // Why the content could not be read, when it could not.
         std::string contentError;
