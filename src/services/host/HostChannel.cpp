@@ -8,8 +8,56 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace tarvo {
+
+namespace {
+
+// Threads let go while they waited for the main thread. They finish their one call once the
+// wait returns (the dispatcher releases every waiter when its driver goes) and then end. They
+// are joined when the process exits, before the log and the other process-wide services they
+// may still touch are torn down: a thread still running through exit would use them after
+// they are gone.
+class LetGoThreads {
+public:
+    static LetGoThreads& Get()
+    {
+        static LetGoThreads threads;
+        return threads;
+    }
+
+    void Add(std::thread thread)
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        threads.push_back(std::move(thread));
+    }
+
+    LetGoThreads(const LetGoThreads&) = delete;
+    LetGoThreads& operator=(const LetGoThreads&) = delete;
+
+    ~LetGoThreads()
+    {
+        std::vector<std::thread> ending;
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            ending.swap(threads);
+        }
+        for (auto& thread : ending) {
+            if (thread.joinable()) {
+                thread.join();
+            }
+        }
+    }
+
+private:
+    LetGoThreads() = default;
+
+    std::mutex lock;
+    std::vector<std::thread> threads;
+};
+
+} // namespace
 
 struct HostChannelCore {
     using Clock = std::chrono::steady_clock;
@@ -49,6 +97,9 @@ struct HostChannelCore {
             } catch (...) {
                 platform::Log::Warning("[LocalHost] channel task failed: unknown exception");
             }
+            // The task may hold the last share of the host, whose channel stops in its
+            // destructor and takes this lock: let it go before the lock is taken again.
+            task = nullptr;
             guard.lock();
         }
         work.clear();
@@ -112,9 +163,10 @@ void HostChannel::Stop()
         return;
     }
     if (thread.get_id() == std::this_thread::get_id() || letGo) {
-        // The thread is waiting for the main thread (or stops itself): joining could hang, so it
-        // finishes its one call on its own and ends; it holds only the shared core.
-        thread.detach();
+        // The thread is waiting for the main thread (or stops itself): joining now could hang,
+        // so it finishes its one call on its own and ends; it holds only the shared core. It is
+        // joined at exit at the latest.
+        LetGoThreads::Get().Add(std::move(thread));
     } else {
         thread.join();
     }
