@@ -1,4 +1,5 @@
 #include "profile/PlayerData.h"
+#include "profile/LuckyWheelTable.h"
 
 #include <algorithm>
 #include <exception>
@@ -78,13 +79,6 @@ std::int32_t Coins(const AccountProfileStore& store)
     return value == nullptr ? 0 : StoreCatalog::Integer(value);
 }
 
-// The fixed lucky-wheel segments, in the order the wheel shows them.
-struct WheelSegment {
-    std::string_view id;
-    std::int32_t count;
-};
-constexpr WheelSegment kWheel[6] = {{"101", 1}, {"1", 20}, {"102", 1}, {"1", 10}, {"103", 1}, {"1", 5}};
-
 Json PendingEntry(Json rewards)
 {
     Json entry = Json::object();
@@ -132,7 +126,8 @@ void Settle(Json& working, std::int32_t playedLevel, std::int32_t stars, const P
     const std::string levelText = platform::FormatInt(playedLevel);
     spin = spin + 1;
     if (spin >= settings.luckySpinProgressMax) {
-        const WheelSegment& segment = kWheel[platform::Random::Range(0, 6)];
+        const WheelSegment& segment
+            = LuckyWheelTable[static_cast<std::size_t>(platform::Random::Range(0, 6))];
         Json rewards = Json::object();
         rewards[std::string(segment.id)] = segment.count;
         SetPending(working, "spin:" + levelText, std::move(rewards));

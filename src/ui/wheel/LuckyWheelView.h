@@ -39,19 +39,17 @@ public:
     static constexpr float SegmentDegrees = 60.0f;
 
     struct Segment {
-        const char* rewardId;
-        std::int32_t amount;
         const char* caption;
         IconShape icon;
     };
-    // In wheel order; the settlement draws from the same table.
+    // In wheel order; the rewards are the settlement's table (LuckyWheelTable).
     static constexpr std::array<Segment, 6> Segments{{
-        {"101", 1, "+1", IconShape::Bulb},
-        {"1", 20, "+20", IconShape::Coin},
-        {"102", 1, "+1", IconShape::Shuffle},
-        {"1", 10, "+10", IconShape::Coin},
-        {"103", 1, "+1", IconShape::Snowflake},
-        {"1", 5, "+5", IconShape::Coin},
+        {"+1", IconShape::Bulb},
+        {"+20", IconShape::Coin},
+        {"+1", IconShape::Shuffle},
+        {"+10", IconShape::Coin},
+        {"+1", IconShape::Snowflake},
+        {"+5", IconShape::Coin},
     }};
 
     // Builds the view under parent, hidden.

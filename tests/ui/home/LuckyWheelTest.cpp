@@ -5,6 +5,7 @@
 #include "HomeScene.h"
 
 #include "platform/Random.h"
+#include "profile/LuckyWheelTable.h"
 #include "profile/PlayerDataTypes.h"
 #include "session/IconGraphic.h"
 #include "session/Theme.h"
@@ -220,7 +221,8 @@ TEST_F(LuckyWheel, SeededSettlementsLandEvenlyOnTheSixSegments)
     const double expected = kSpins / 6.0;
     for (std::size_t k = 0; k < 6; ++k) {
         chi += (landed[k] - expected) * (landed[k] - expected) / expected;
-        EXPECT_EQ(credited[k], static_cast<std::int64_t>(landed[k]) * LuckyWheelView::Segments[k].amount)
+        EXPECT_EQ(
+            credited[k], static_cast<std::int64_t>(landed[k]) * TarvoIntegration::LuckyWheelTable[k].count)
             << k;
     }
     EXPECT_LT(chi, 20.5);
