@@ -74,7 +74,7 @@ TEST_F(ScreensRun, AKeptSpinIsSpunOnceAndTheSwitchesAndLinksWork)
     }
     const auto none = Tarvo("--headless --screen wheel --frames 5");
     EXPECT_EQ(none.exitCode, 1) << none.output;
-    EXPECT_NE(none.output.find("no spin reward is pending"), std::string::npos) << none.output;
+    EXPECT_NE(none.output.find("screen: wheel not shown"), std::string::npos) << none.output;
 
     const auto toggled = Tarvo("--headless --screen settings --press ToggleMusic --frames 5");
     ASSERT_EQ(toggled.exitCode, 0) << toggled.output;
