@@ -103,6 +103,16 @@ TEST_F(ScreensRun, AKeptSpinIsSpunOnceAndTheSwitchesAndLinksWork)
     text << args.rdbuf();
     EXPECT_EQ(text.str(), "1\nmailto:support@tarvo.example\n");
 
+    const auto restore = Tarvo("--headless --screen settings --press Restore --frames 5");
+    EXPECT_NE(
+        restore.output.find("toast: Purchases are restored automatically after sign-in."), std::string::npos)
+        << restore.output;
+    const auto broken = Tarvo("--headless --screen settings --press ContactUs --frames 5 --opener '"
+        + (dir / "no-such-opener").string() + "'");
+    EXPECT_EQ(broken.exitCode, 0) << broken.output;
+    EXPECT_NE(broken.output.find("toast: This link is currently unavailable."), std::string::npos)
+        << broken.output;
+
     const auto missing = Tarvo("--headless --screen settings --press FreeSpin");
     EXPECT_EQ(missing.exitCode, 1) << missing.output;
     EXPECT_NE(missing.output.find("press: FreeSpin not available"), std::string::npos) << missing.output;

@@ -21,6 +21,7 @@
 #include "profile/PlayerProfile.h"
 #include "session/GameManager.h"
 #include "session/GameScene.h"
+#include "ui/feedback/GameFeedback.h"
 #include "ui/home/HomeScreens.h"
 #include "ui/stars/FlyingStarRoot.h"
 
@@ -158,6 +159,15 @@ int main(int argc, char** argv)
                             .AddComponent<tarvo::ScreenTour>(
                                 *flags.screen, *tarvo::ScreenTour::Parse(*flags.screen), tour)
                             .SetPresses(flags.presses, tourFrames);
+                        if (!store.Scripted()) {
+                            // What the player is told on the screen, one line per toast.
+                            tarvo::GameFeedback::SetObserver(
+                                {.toast =
+                                        [](const tarvo::GameFeedback::QueuedToast& toast) {
+                                            std::cout << "toast: " << toast.Display() << std::endl;
+                                        },
+                                    .dialog = {}});
+                        }
                     }
                 });
             tarvo::HomeScreens::Install();
