@@ -464,6 +464,7 @@ void ScreenTour::Tick(float /*dt*/)
         }
         if (pressSince < 0.0) {
             pressSince = now;
+            wallPressSince = std::chrono::steady_clock::now();
         }
         if (now < nextTap) {
             return;
@@ -473,21 +474,27 @@ void ScreenTour::Tick(float /*dt*/)
             nextTap = now + kTapPause;
             ++pressed;
             pressSince = -1.0;
-        } else if (now - pressSince > PressWithin) {
+        } else if (now - pressSince > PressWithin && WallFloor(wallPressSince, PressWithin)) {
             Fail("press: " + presses[pressed] + " not available");
         }
         return;
     }
     if (startedAt < 0.0) {
         startedAt = now;
+        wallStartedAt = std::chrono::steady_clock::now();
     }
     if (Advance(now)) {
         outcome->shown = true;
         return;
     }
-    if (!Failed() && now - startedAt > OpenWithin) {
+    if (!Failed() && now - startedAt > OpenWithin && WallFloor(wallStartedAt, OpenWithin)) {
         Fail(fmt::format("it did not open within {} s", OpenWithin));
     }
+}
+
+bool ScreenTour::WallFloor(std::chrono::steady_clock::time_point since, double seconds)
+{
+    return std::chrono::steady_clock::now() - since > std::chrono::duration<double>(seconds);
 }
 
 } // namespace tarvo

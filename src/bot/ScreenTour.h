@@ -9,6 +9,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/input/InputSimulator.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -25,7 +26,9 @@ namespace tarvo {
 
 class ScreenTour final : public platform::Component {
 public:
-    // How long the screen may take to open, in game seconds.
+    // How long the screen may take to open, in game seconds. Headless frames run far ahead of the
+    // wall clock while sign-in and the host answer on wall time, so the same span of real time
+    // must also have passed before the run gives up (see WallFloor).
     static constexpr double OpenWithin = 8.0;
 
     enum class Screen {
@@ -105,6 +108,10 @@ private:
     [[nodiscard]] const platform::Node* Control(const std::string& operation) const;
     void Summarise();
     double startedAt = -1.0;
+    std::chrono::steady_clock::time_point wallStartedAt{};
+    std::chrono::steady_clock::time_point wallPressSince{};
+    // True once `seconds` of real time have passed since `since` as well.
+    [[nodiscard]] static bool WallFloor(std::chrono::steady_clock::time_point since, double seconds);
     double homeSince = -1.0;
     double nextTap = 0.0;
     int phase = 0;
