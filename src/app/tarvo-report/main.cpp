@@ -208,6 +208,8 @@ int Levels(const fs::path& game, const fs::path& assets, int seeds, double pace,
     if (!csv.empty()) {
         std::ofstream out(csv, std::ios::binary);
         out << LevelReport::Csv(rows);
+        // Flushed here, so a write that fails (a full disk) is seen before the exit code is chosen.
+        out.flush();
         if (!out) {
             std::cerr << "cannot write " << csv << "\n";
             return 1;
