@@ -11,8 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -147,7 +149,15 @@ int Levels(const fs::path& game, const fs::path& assets, int seeds, double pace,
         }
         int status = 0;
         const pid_t done = ::waitpid(-1, &status, WNOHANG);
+        if (done < 0 && errno == EINTR) {
+            continue;
+        }
         if (done < 0) {
+            // The runs not yet started or not yet reaped give no result: say so, do not drop them.
+            const std::size_t lost = running.size() + (queue.size() - next);
+            std::cerr << "waiting for the runs failed: " << std::strerror(errno) << "; " << lost
+                      << " runs lost\n";
+            broken += static_cast<int>(lost);
             break;
         }
         if (done == 0) {
@@ -198,6 +208,8 @@ int Levels(const fs::path& game, const fs::path& assets, int seeds, double pace,
     if (!csv.empty()) {
         std::ofstream out(csv, std::ios::binary);
         out << LevelReport::Csv(rows);
+        // Flushed here, so a write that fails (a full disk) is seen before the exit code is chosen.
+        out.flush();
         if (!out) {
             std::cerr << "cannot write " << csv << "\n";
             return 1;

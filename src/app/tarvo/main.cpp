@@ -110,16 +110,19 @@ int main(int argc, char** argv)
     tarvo::OnlineSession::ColdStart();
     const auto scripted = std::make_shared<bool>(true);
     const auto tour = std::make_shared<tarvo::ScreenTour::Outcome>();
+    const auto levelWriteFailed = std::make_shared<bool>(false);
     const int exitCode = platform::DesktopApp::Main(static_cast<int>(rest.size()), rest.data(),
-        [&flags, &session, &store, &recording, scripted, tour, tourFrames](platform::Engine& engine) {
+        [&flags, &session, &store, &recording, scripted, tour, tourFrames, levelWriteFailed](
+            platform::Engine& engine) {
             if (flags.demo) {
                 return tarvo::RegisterDemoScene(engine);
             }
             recording.Install(engine);
             tarvo::OnlineSession::Install(engine, session, flags, store);
             tarvo::GameScene::SetDecorator(
-                [&flags, &store, &recording, scripted, tour, tourFrames](platform::Engine& built,
-                    tarvo::GameManager& manager, platform::Node& gameCanvas, platform::UiRect* starTarget) {
+                [&flags, &store, &recording, scripted, tour, tourFrames, levelWriteFailed](
+                    platform::Engine& built, tarvo::GameManager& manager, platform::Node& gameCanvas,
+                    platform::UiRect* starTarget) {
                     tarvo::FlyingStarRoot::Attach(built, manager, gameCanvas, starTarget);
                     tarvo::FeedbackBinding::Attach(built, manager);
                     tarvo::StoreBinding::Attach(built, manager, store, scripted);
@@ -141,11 +144,13 @@ int main(int argc, char** argv)
                         options.keepSpin = flags.keepSpin;
                         options.report = print;
                         if (!flags.recordDir.empty()) {
-                            options.levelEnded = [&recording, &flags](std::int32_t level) {
+                            options.levelEnded = [&recording, &flags, levelWriteFailed](std::int32_t level) {
                                 try {
                                     recording.WriteLevel(flags.recordDir, level);
                                 } catch (const std::exception& failure) {
+                                    // The run goes on, but it ends as a failure.
                                     std::cerr << failure.what() << std::endl;
+                                    *levelWriteFailed = true;
                                 }
                             };
                         }
@@ -204,6 +209,10 @@ int main(int argc, char** argv)
             }
         }
         return tour->exitCode == 2 ? 2 : 1;
+    }
+    if (*levelWriteFailed) {
+        std::cerr << "--record-dir: a level's recording was not written\n";
+        return exitCode == 0 ? 1 : exitCode;
     }
     // A scripted store run fails when one of its actions did not end in time.
     return exitCode == 0 && !*scripted ? 1 : exitCode;
