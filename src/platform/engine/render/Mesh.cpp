@@ -14,6 +14,17 @@ namespace {
 
 constexpr float Pi = std::numbers::pi_v<float>;
 
+// The six faces of a box, shared by Box and RoundedBox. Each face: normal n, and two axes u, v
+// with u x v = n so the corners run counter-clockwise.
+const glm::vec3 BoxFaces[6][3] = {
+    {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+    {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+    {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
+    {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+    {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+    {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+};
+
 std::uint32_t Index(std::size_t value)
 {
     return static_cast<std::uint32_t>(value);
@@ -257,16 +268,7 @@ Mesh Mesh::Box(glm::vec3 size)
     std::vector<glm::vec3> positions;
     std::vector<glm::vec3> normals;
     std::vector<std::uint32_t> indices;
-    // Each face: normal n, and two axes u, v with u x v = n so the corners run counter-clockwise.
-    const glm::vec3 faces[6][3] = {
-        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-        {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
-        {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
-        {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
-    };
-    for (const auto& face : faces) {
+    for (const auto& face : BoxFaces) {
         const glm::vec3 n = face[0];
         const glm::vec3 u = face[1];
         const glm::vec3 v = face[2];
@@ -370,16 +372,8 @@ Mesh Mesh::RoundedBox(glm::vec3 size, float radius, int bevelSteps)
     std::vector<glm::vec3> normals;
     std::vector<std::uint32_t> indices;
     std::vector<glm::vec2> uvs;
-    const glm::vec3 faces[6][3] = {
-        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-        {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
-        {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
-        {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
-    };
     const glm::vec3 inner = h - glm::vec3(r);
-    for (const auto& face : faces) {
+    for (const auto& face : BoxFaces) {
         const glm::vec3 n = face[0];
         const glm::vec3 u = face[1];
         const glm::vec3 v = face[2];
