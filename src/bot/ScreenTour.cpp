@@ -551,8 +551,9 @@ void ScreenTour::Summarise()
     }
     case Screen::StorePage:
         if (const StoreLayer* page = engine.FindComponent<StoreLayer>(true)) {
-            outcome->summary = fmt::format("store page: gift {} coins {} lives {}", page->giftCards.size(),
-                page->coinCards.size(), page->lifeCards.size());
+            outcome->summary = fmt::format("store page: gift {} coins {} lives {} panel {}",
+                page->giftCards.size(), page->coinCards.size(), page->lifeCards.size(),
+                DynamicStorePanel::IsOpen() ? "open" : "closed");
         }
         break;
     default:
