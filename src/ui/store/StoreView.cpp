@@ -36,18 +36,7 @@ platform::UiLabel& Counter(
 StoreView& StoreView::Create(platform::Node& parent)
 {
     auto& view = MakeView<StoreView>(parent, "StoreView");
-    Backdrop(view.GetNode());
-    platform::Node& card = Theme::Panel(
-        view.GetNode(), {.name = "Card", .size = {620, 640}, .color = Theme::Card, .catchesTaps = true})
-                               .GetNode();
-    Theme::Label(card,
-        {.name = "Title",
-            .anchor = Theme::Top,
-            .pos = {0, -60},
-            .size = {440, 70},
-            .text = "Store",
-            .fontSize = Theme::TitleSize,
-            .color = Theme::TextDark});
+    platform::Node& card = PopupCard(view.GetNode(), {620, 640}, "Store");
     CloseButton(card, Calls(view, &StoreView::ClosePopup));
     view.coinTxt = &Counter(card, "Coins", -200, IconShape::Coin, Theme::Coin);
     view.starTxt = &Counter(card, "Stars", 0, IconShape::Star, Theme::Gold);
