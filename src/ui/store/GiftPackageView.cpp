@@ -40,8 +40,8 @@ GiftPackageView& GiftPackageView::Create(platform::Node& parent, glm::vec2 pos, 
             .size = {pictureSide, pictureSide}});
     platform::Node& slots = Theme::Panel(card,
         {.name = "Slots",
-            .pos = {trayX, 10},
-            .size = {trayWidth, 132},
+            .pos = {trayX, -10},
+            .size = {trayWidth, 92},
             .color = StoreCards::SlotTray,
             .radius = 20})
                                 .GetNode();
@@ -49,21 +49,21 @@ GiftPackageView& GiftPackageView::Create(platform::Node& parent, glm::vec2 pos, 
     for (int i = 0; i < Slots; ++i) {
         const float x = step * (static_cast<float>(i) + 0.5f) - trayWidth / 2;
         platform::Node& slot
-            = Theme::Rect(slots, {.name = fmt::format("Slot{}", i), .pos = {x, 0}, .size = {step, 108}})
+            = Theme::Rect(slots, {.name = fmt::format("Slot{}", i), .pos = {x, 0}, .size = {step, 92}})
                   .GetNode();
         GiftView gift;
-        gift.giftIcon = &Theme::Image(slot, {.name = "Icon", .pos = {0, 14}, .size = {62, 62}});
+        gift.giftIcon = &Theme::Image(slot, {.name = "Icon", .pos = {0, 12}, .size = {54, 54}});
         gift.valueText = &Theme::Label(slot,
             {.name = "Value",
-                .pos = {0, -35},
-                .size = {step, 32},
+                .pos = {0, -30},
+                .size = {step, 30},
                 .text = "",
                 .fontSize = Theme::BodySize,
                 .color = Theme::TextDark});
         view.giftList.push_back(gift);
     }
     view.packagePriceText = &StoreCards::BuyButton(
-        card, {trayX, -size.y / 2 + 42}, {trayWidth, 60}, Calls(view, &GiftPackageView::Purchase));
+        card, {trayX, -size.y / 2 + 37}, {trayWidth, 50}, Calls(view, &GiftPackageView::Purchase));
     return view;
 }
 
