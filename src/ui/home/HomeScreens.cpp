@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/ui/UiCanvas.h"
+#include "services/StoreCatalogService.h"
 #include "session/AudioManager.h"
 #include "session/GameScene.h"
 #include "session/HomeContent.h"
@@ -22,6 +23,7 @@
 #include "ui/rewards/RewardVictoryView.h"
 #include "ui/settings/RateView.h"
 #include "ui/settings/SettingView.h"
+#include "ui/store/StoreView.h"
 #include "ui/views/SliderView.h"
 #include "ui/wheel/LuckyWheelView.h"
 
@@ -82,6 +84,7 @@ void HomeScreens::Install()
 void HomeScreens::Uninstall()
 {
     GameScene::SetHomeBuilder({});
+    TarvoIntegration::StoreCatalogService::PanelParent = {};
 }
 
 HomeScreens::Built HomeScreens::Build(platform::Engine& engine, platform::Node& homeCanvas, UIManager& ui)
@@ -111,6 +114,32 @@ HomeScreens::Built HomeScreens::Build(platform::Engine& engine, platform::Node& 
     RateView& rateView = RateView::Create(popups != nullptr ? *popups : homeCanvas);
     BasicHooks(ui.settingView, settingView);
     BasicHooks(ui.rateView, rateView);
+    // The store panel opens over whatever asked for it: a popup short of coins, the rewards, the
+    // coin counter.
+    platform::UiCanvas& storeCanvas
+        = Theme::Canvas(engine, {.name = std::string(StoreCanvas), .sortingOrder = Theme::CoinOrder + 1});
+    TarvoIntegration::StoreCatalogService::PanelParent = []() -> platform::Node* {
+        platform::Engine* current = platform::Engine::Current();
+        if (current == nullptr) {
+            return nullptr;
+        }
+        platform::Node* canvas = current->FindNode(StoreCanvas);
+        return canvas != nullptr ? canvas : current->FindNode("HomeCanvas");
+    };
+    StoreView& storeView = StoreView::Create(storeCanvas.GetNode());
+    BasicHooks(ui.storeView, storeView);
+    const platform::Ref<StoreView> store(storeView);
+    const auto storeCall = [store](void (StoreView::*operation)()) {
+        return [store, operation] {
+            if (StoreView* view = store.Get()) {
+                (view->*operation)();
+            }
+        };
+    };
+    ui.storeView.updateCoinTxt = storeCall(&StoreView::UpdateCoinTxt);
+    ui.storeView.updateStarTxt = storeCall(&StoreView::UpdateStarTxt);
+    ui.storeView.onLivesChanged = storeCall(&StoreView::OnLivesChanged);
+    ui.storeView.onTimeToNextLifeChanged = storeCall(&StoreView::OnTimeToNextLifeChanged);
 
     BasicHooks(ui.homeView, homeView);
     const platform::Ref<HomeView> home(homeView);
@@ -195,6 +224,7 @@ HomeScreens::Built HomeScreens::Build(platform::Engine& engine, platform::Node& 
     built.settingView = &settingView;
     built.luckyWheelView = &wheelView;
     built.rateView = &rateView;
+    built.storeView = &storeView;
     if (!built.contentError.empty()) {
         const platform::Ref<UIManager> registry(ui);
         const std::string message = "Some of the game's content could not be read: " + built.contentError;
