@@ -566,6 +566,18 @@ void PlayerProfile::Identity(std::string_view value)
     if (value.empty()) {
         Refuse("Invalid identifier.");
     }
+    // Printable ASCII (what every key the game makes is) holds no control character, one code
+    // unit per byte, and the space as its only white space: the whole rule in one pass over the
+    // bytes. Anything else takes the general path below.
+    if (value.size() <= kMaxIdentityUnits && value.front() != ' ' && value.back() != ' ') {
+        bool printable = true;
+        for (const char c : value) {
+            printable = printable && c >= 0x20 && c <= 0x7E;
+        }
+        if (printable) {
+            return;
+        }
+    }
     std::size_t units = 0;
     char32_t first = 0;
     char32_t last = 0;
