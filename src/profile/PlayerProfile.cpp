@@ -570,11 +570,12 @@ void PlayerProfile::Identity(std::string_view value)
     // unit per byte, and the space as its only white space: the whole rule in one pass over the
     // bytes. Anything else takes the general path below.
     if (value.size() <= kMaxIdentityUnits && value.front() != ' ' && value.back() != ' ') {
-        bool printable = true;
+        unsigned outside = 0;
         for (const char c : value) {
-            printable = printable && c >= 0x20 && c <= 0x7E;
+            const auto byte = static_cast<unsigned char>(c);
+            outside |= static_cast<unsigned>(byte < 0x20) | static_cast<unsigned>(byte > 0x7E);
         }
-        if (printable) {
+        if (outside == 0) {
             return;
         }
     }
