@@ -21,6 +21,7 @@ class Runtime final : public TarvoIntegration::IRedeemRuntime {
 public:
     std::string UserId() override { return "fuzz-owner"; }
     void Redeem(std::string_view) override { }
+    void Finish(std::string_view) override { }
 };
 
 } // namespace

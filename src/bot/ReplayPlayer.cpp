@@ -6,10 +6,13 @@
 
 namespace tarvo {
 
-ReplayPlayer::ReplayPlayer(ReplayFile recording, LevelObserver::Options lines)
+ReplayPlayer::ReplayPlayer(
+    ReplayFile recording, LevelObserver::Options lines, std::shared_ptr<Progress> shared)
     : replay(std::move(recording))
     , lineOptions(std::move(lines))
+    , progress(std::move(shared))
 {
+    progress->lastFrame = replay.lastFrame;
 }
 
 void ReplayPlayer::OnCreate()
@@ -20,14 +23,15 @@ void ReplayPlayer::OnCreate()
 
 void ReplayPlayer::Tick(float /*dt*/)
 {
-    if (finished) {
+    if (progress->finished) {
         return;
     }
     observer->Update();
     frames.Step(GetEngine());
     const std::uint64_t frame = frames.Frame();
+    progress->frame = frame;
     if (frame >= replay.lastFrame) {
-        finished = true;
+        progress->finished = true;
         observer->Finish();
         GetEngine().GetApp().Quit();
         return;

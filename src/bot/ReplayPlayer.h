@@ -17,9 +17,18 @@ namespace tarvo {
 
 class ReplayPlayer final : public platform::Component {
 public:
-    ReplayPlayer(ReplayFile recording, LevelObserver::Options lines);
+    // How far the playback got, shared with whoever started it: a run that stops before the
+    // recording's last frame (window closed, game quit early) did less than the recording.
+    struct Progress {
+        std::uint64_t frame = 0;
+        std::uint64_t lastFrame = 0;
+        bool finished = false;
+    };
 
-    [[nodiscard]] bool Finished() const noexcept { return finished; }
+    ReplayPlayer(ReplayFile recording, LevelObserver::Options lines,
+        std::shared_ptr<Progress> progress = std::make_shared<Progress>());
+
+    [[nodiscard]] bool Finished() const noexcept { return progress->finished; }
 
 private:
     void OnCreate() override;
@@ -31,7 +40,7 @@ private:
     std::unique_ptr<platform::InputSimulator> input;
     std::size_t next = 0;
     ReplayClock frames;
-    bool finished = false;
+    std::shared_ptr<Progress> progress;
 };
 
 } // namespace tarvo

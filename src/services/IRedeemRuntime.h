@@ -16,6 +16,9 @@ public:
     [[nodiscard]] virtual std::string UserId() = 0;
     // Sends the code to the server; a "RedeemResult" event answers.
     virtual void Redeem(std::string_view code) = 0;
+    // Tells the host that the result with this transaction key is set aside for good (its
+    // receipt stored, or the result quarantined), so it stops sending it again.
+    virtual void Finish(std::string_view transactionKey) = 0;
 
 protected:
     IRedeemRuntime() = default;

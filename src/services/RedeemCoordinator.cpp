@@ -177,14 +177,21 @@ void RedeemCoordinator::Handle(std::string_view name, std::string_view json)
         return;
     }
     if (!seen.insert(requestId).second) {
+        // Handled before. The host repeats what it has not seen acknowledged, so the
+        // acknowledgement goes out again (the first may have been lost).
+        if (const auto found = acknowledged.find(requestId); found != acknowledged.end()) {
+            const std::string key = found->second;
+            Acknowledge(requestId, key);
+        }
         return;
     }
     const Json* okToken = PlayerProfile::Member(result, "ok");
     const bool ok = okToken != nullptr && okToken->is_boolean() && okToken->get<bool>();
     if (!Busy() || !Owned() || Account() != requestAccount) {
-        // Nobody here asked for it: a success is set aside, a failure means nothing.
+        // Nobody here asked for it: a failure means nothing; a success is a repeat of a receipt
+        // this account holds, or else set aside.
         if (ok) {
-            Isolate(json);
+            Unrequested(result, json, requestId);
         }
         return;
     }
@@ -193,10 +200,74 @@ void RedeemCoordinator::Handle(std::string_view name, std::string_view json)
         End(false, interactive ? std::optional(ErrorMessage(result)) : std::nullopt);
         return;
     }
-    Accept(result, json, interactive);
+    Accept(result, json, requestId, interactive);
 }
 
-void RedeemCoordinator::Accept(const Json& result, std::string_view json, bool interactive)
+std::string RedeemCoordinator::AcknowledgeableKey(const Json& result)
+{
+    if (TextOrEmpty(result, "requestId").empty()) {
+        // The host's own results always name their request.
+        return {};
+    }
+    try {
+        return RedeemLedger::ValidateResult(result);
+    } catch (...) {
+        return {};
+    }
+}
+
+void RedeemCoordinator::Unrequested(const Json& result, std::string_view json, const std::string& requestId)
+{
+    const std::string key = AcknowledgeableKey(result);
+    if (!key.empty() && Owned()) {
+        const std::shared_ptr<AccountProfileStore> store = Account();
+        const Json* receipts = PlayerProfile::Member(store->View(), "redeemReceipts");
+        const Json* receipt = receipts == nullptr ? nullptr : PlayerProfile::Member(*receipts, key);
+        const Json* payload = receipt == nullptr || !receipt->is_object()
+            ? nullptr
+            : PlayerProfile::Member(*receipt, "payload");
+        if (payload != nullptr && *payload == result) {
+            // The very result this account received before (the game stopped before it could
+            // acknowledge it): granted once, whatever its state.
+            ApplyReceived(store, key);
+            Acknowledge(requestId, key);
+            return;
+        }
+    }
+    if (Isolate(json) && !key.empty()) {
+        Acknowledge(requestId, key);
+    }
+}
+
+void RedeemCoordinator::Quarantined(std::string_view json)
+{
+    if (disposed) {
+        return;
+    }
+    Json result;
+    try {
+        result = StoreCatalog::ReadObject(json);
+    } catch (...) {
+        return;
+    }
+    const std::string key = AcknowledgeableKey(result);
+    if (!key.empty()) {
+        Acknowledge(std::string(TextOrEmpty(result, "requestId")), key);
+    }
+}
+
+void RedeemCoordinator::Acknowledge(const std::string& requestId, const std::string& key)
+{
+    acknowledged[requestId] = key;
+    try {
+        sdk->Finish(key);
+    } catch (...) {
+        Log("redeem_acknowledgement_failed");
+    }
+}
+
+void RedeemCoordinator::Accept(
+    const Json& result, std::string_view json, const std::string& requestId, bool interactive)
 {
     const std::shared_ptr<AccountProfileStore> store = requestAccount;
     const auto failureMessage = [&]() -> std::optional<std::string_view> {
@@ -211,8 +282,9 @@ void RedeemCoordinator::Accept(const Json& result, std::string_view json, bool i
         const Json* receipts = PlayerProfile::Member(store->View(), "redeemReceipts");
         const Json* receipt = receipts == nullptr ? nullptr : PlayerProfile::Member(*receipts, key);
         if (receipt != nullptr && receipt->is_object() && TextOrEmpty(*receipt, "codeHash") != codeHash) {
-            // The answer to an earlier code: this request waits for its own.
+            // The answer to an earlier code, already held: this request waits for its own.
             Log("redeem_prior_request_result_ignored");
+            Acknowledge(requestId, key);
             return;
         }
         unpersisted = std::string(json);
@@ -231,12 +303,17 @@ void RedeemCoordinator::Accept(const Json& result, std::string_view json, bool i
         if (store->RequiresRecovery()) {
             StorageFailed();
         } else {
-            Isolate(json);
+            if (Isolate(json) && !key.empty()) {
+                Acknowledge(requestId, key);
+            }
             unpersisted.reset();
         }
         End(false, failureMessage());
         return;
     }
+    // Stored (now or before): the host may stop sending it; a grant that fails below is made by
+    // Recover at the next opening.
+    Acknowledge(requestId, key);
     try {
         const std::int64_t before = ProfileCoins(*store);
         const bool granted = RedeemLedger::Apply(*store, key, [this](std::string_view code) { Log(code); });
@@ -270,16 +347,27 @@ void RedeemCoordinator::Recover()
         }
     }
     for (const std::string& key : received) {
-        try {
-            const std::int64_t before = ProfileCoins(*store);
-            if (RedeemLedger::Apply(*store, key, [this](std::string_view code) { Log(code); })) {
-                CommitNotice(store.get(), ProfileCoins(*store) - before, false);
-            }
-        } catch (const std::exception& error) {
-            Log("redeem_recovery:" + std::string(platform::ErrorTypeName(error)));
-            if (store->RequiresRecovery() && hooks.storageFailed) {
-                hooks.storageFailed();
-            }
+        ApplyReceived(store, key);
+    }
+}
+
+void RedeemCoordinator::ApplyReceived(
+    const std::shared_ptr<AccountProfileStore>& store, const std::string& key)
+{
+    try {
+        const Json* receipts = PlayerProfile::Member(store->View(), "redeemReceipts");
+        const Json* receipt = receipts == nullptr ? nullptr : PlayerProfile::Member(*receipts, key);
+        if (receipt == nullptr || !receipt->is_object() || TextOrEmpty(*receipt, "state") != "RECEIVED") {
+            return;
+        }
+        const std::int64_t before = ProfileCoins(*store);
+        if (RedeemLedger::Apply(*store, key, [this](std::string_view code) { Log(code); })) {
+            CommitNotice(store.get(), ProfileCoins(*store) - before, false);
+        }
+    } catch (const std::exception& error) {
+        Log("redeem_recovery:" + std::string(platform::ErrorTypeName(error)));
+        if (store->RequiresRecovery()) {
+            StorageFailed();
         }
     }
 }
@@ -314,16 +402,19 @@ void RedeemCoordinator::Unsubscribe(int handle)
     std::erase_if(changed, [handle](const auto& entry) { return entry.first == handle; });
 }
 
-void RedeemCoordinator::Isolate(std::string_view json)
+bool RedeemCoordinator::Isolate(std::string_view json)
 {
+    bool written = false;
     try {
         if (hooks.quarantine) {
             hooks.quarantine(json);
+            written = true;
         }
     } catch (...) {
         Log("redeem_quarantine_write_failed");
     }
     Log("redeem_source_unconfirmed");
+    return written;
 }
 
 void RedeemCoordinator::End(bool success, std::optional<std::string_view> message)

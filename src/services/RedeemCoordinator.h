@@ -6,6 +6,12 @@
 // aside (quarantined) by the session bootstrap, never applied. Receipts stored but not granted
 // (the game stopped in between) are granted by Recover when the account opens again.
 //
+// The host sends an accepted result again (at each sign-in and now and then) until the game
+// acknowledges it, so a game that dies between the host's commit and its own receipt loses
+// nothing. A result is acknowledged once it is set aside for good: its receipt is stored (or was
+// before: a repeat), or it was written to quarantine. One the game refuses as malformed or
+// untrusted is never acknowledged.
+//
 // The code itself is never kept: only a hash of the owner and the code, to tell a late answer to
 // an earlier code from the answer to this one.
 //
@@ -13,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -75,6 +82,9 @@ public:
     void Handle(std::string_view name, std::string_view json);
     void Recover();
     void Dispose();
+    // The bootstrap wrote a result to quarantine itself (the session's results are not trusted):
+    // acknowledged when it is one the host could have sent.
+    void Quarantined(std::string_view json);
 
     // Raised whenever Busy, BlocksClose or CanSubmit may have changed. Returns a handle for
     // Unsubscribe.
@@ -99,9 +109,19 @@ private:
     [[nodiscard]] bool Ready() noexcept;
     [[nodiscard]] std::shared_ptr<AccountProfileStore> Account() noexcept;
     void TimeOut();
-    // Records and grants an accepted success; false when it must stay in flight.
-    void Accept(const platform::Json& result, std::string_view json, bool interactive);
-    void Isolate(std::string_view json);
+    // Records and grants an accepted success.
+    void Accept(
+        const platform::Json& result, std::string_view json, const std::string& requestId, bool interactive);
+    // A success no request in flight here asked for.
+    void Unrequested(const platform::Json& result, std::string_view json, const std::string& requestId);
+    // Grants a receipt that is only received (recorded, not granted); errors are logged.
+    void ApplyReceived(const std::shared_ptr<AccountProfileStore>& store, const std::string& key);
+    // Quarantines a result; false when the write failed.
+    bool Isolate(std::string_view json);
+    // The transaction key of a result the host could have sent (a request id, a valid
+    // redemption); empty otherwise.
+    [[nodiscard]] static std::string AcknowledgeableKey(const platform::Json& result);
+    void Acknowledge(const std::string& requestId, const std::string& key);
     void End(bool success, std::optional<std::string_view> message);
     void CommitNotice(const AccountProfileStore* store, std::int64_t gain, bool interactive);
     void Signal();
@@ -114,6 +134,9 @@ private:
     Hooks hooks;
     std::string session;
     std::set<std::string, std::less<>> seen;
+    // Request id -> transaction key of the results acknowledged, answered again when the host
+    // repeats one (an acknowledgement may be lost on the way).
+    std::map<std::string, std::string, std::less<>> acknowledged;
     std::shared_ptr<AccountProfileStore> requestAccount;
     std::string codeHash;
     double started = 0;

@@ -93,6 +93,10 @@ class SdkRedeemRuntime final : public IRedeemRuntime {
 public:
     std::string UserId() override { return NorvexSdk::IsSignedIn() ? NorvexSdk::GetUserId() : std::string(); }
     void Redeem(std::string_view code) override { NorvexSdk::RedeemCode(std::string(code)); }
+    void Finish(std::string_view transactionKey) override
+    {
+        NorvexSdk::FinishRedeem(std::string(transactionKey));
+    }
 };
 
 class SdkLogoutRuntime final : public ILogoutRuntime {
@@ -301,6 +305,9 @@ void TarvoBootstrap::HandleEvent(const std::string& name, const std::string& pay
                 redemptions->Handle(name, payload);
             } else if (name == "RedeemResult") {
                 QuarantineRedeem(payload);
+                if (redemptions) {
+                    redemptions->Quarantined(payload);
+                }
             }
         } else if (name.rfind("Purchase", 0) == 0 || name == "ServerGrantResult") {
             if (payments) {

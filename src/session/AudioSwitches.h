@@ -40,6 +40,40 @@ public:
     // Shows the other look and switches the setting through the audio manager (which stores it).
     // Nothing happens without an audio manager.
     static void Flip(Kind kind, const Looks& looks);
+
+    // Builds the three switches on parent for a view that keeps their looks in musicOn/musicOff,
+    // soundOn/soundOff and vibrationOn/vibrationOff and flips them with ToggleMusic, ToggleSound
+    // and ToggleHaptic; a tap after the view is gone does nothing.
+    template <class View> static void BuildFor(View& view, platform::Node& parent, glm::vec2 pos)
+    {
+        const platform::Ref<View> self(view);
+        const auto looks = Build(parent, pos, [self](Kind kind) {
+            if (!self) {
+                return;
+            }
+            if (kind == Kind::Music) {
+                self->ToggleMusic();
+            } else if (kind == Kind::Sound) {
+                self->ToggleSound();
+            } else {
+                self->ToggleHaptic();
+            }
+        });
+        view.musicOn = looks[0].on;
+        view.musicOff = looks[0].off;
+        view.soundOn = looks[1].on;
+        view.soundOff = looks[1].off;
+        view.vibrationOn = looks[2].on;
+        view.vibrationOff = looks[2].off;
+    }
+
+    // Shows each of such a view's switches as its setting is now.
+    template <class View> static void ShowCurrent(View& view)
+    {
+        Show({view.musicOn, view.musicOff}, IsOn(Kind::Music));
+        Show({view.soundOn, view.soundOff}, IsOn(Kind::Sound));
+        Show({view.vibrationOn, view.vibrationOff}, IsOn(Kind::Haptic));
+    }
 };
 
 } // namespace tarvo

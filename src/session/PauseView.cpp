@@ -32,24 +32,7 @@ PauseView& PauseView::Create(platform::Engine& /*engine*/, platform::Node& paren
             .fontSize = Theme::TitleSize,
             .color = Theme::TextDark});
 
-    const auto looks = AudioSwitches::Build(card, {0, 110}, [self](AudioSwitches::Kind kind) {
-        if (!self) {
-            return;
-        }
-        if (kind == AudioSwitches::Kind::Music) {
-            self->ToggleMusic();
-        } else if (kind == AudioSwitches::Kind::Sound) {
-            self->ToggleSound();
-        } else {
-            self->ToggleHaptic();
-        }
-    });
-    view.musicOn = looks[0].on;
-    view.musicOff = looks[0].off;
-    view.soundOn = looks[1].on;
-    view.soundOff = looks[1].off;
-    view.vibrationOn = looks[2].on;
-    view.vibrationOff = looks[2].off;
+    AudioSwitches::BuildFor(view, card, {0, 110});
     Theme::Button(card,
         {.name = "Continue",
             .pos = {0, -60},
@@ -92,9 +75,7 @@ void PauseView::ShowView()
 {
     SessionView::ShowView();
     if (AudioManager::Instance() != nullptr) {
-        AudioSwitches::Show({musicOn, musicOff}, AudioSwitches::IsOn(AudioSwitches::Kind::Music));
-        AudioSwitches::Show({soundOn, soundOff}, AudioSwitches::IsOn(AudioSwitches::Kind::Sound));
-        AudioSwitches::Show({vibrationOn, vibrationOff}, AudioSwitches::IsOn(AudioSwitches::Kind::Haptic));
+        AudioSwitches::ShowCurrent(*this);
     }
     if (GameManager* gm = GameManager::Existing()) {
         gm->currentState = State::IN_GAME_POPUP;

@@ -101,6 +101,16 @@ TEST_F(Replay, TheBotKeepsOneRecordingPerLevelThatReplaysToThatLevel)
     EXPECT_EQ(LevelLines(replayed.output), first + "won 1 of 1\n");
 }
 
+TEST_F(Replay, APlaybackCutShortOfTheRecordingFails)
+{
+    const std::string file = (scratch / "run.json").string();
+    ASSERT_EQ(Tarvo("--autoplay --levels 1 --seed 3 --record '" + file + "'", "first").exitCode, 0);
+    // The run stops after 20 frames, long before the recorded level is over.
+    const auto cut = Tarvo("--replay '" + file + "' --frames 20", "second");
+    EXPECT_EQ(cut.exitCode, 1) << cut.output;
+    EXPECT_NE(cut.output.find("before the recording's last frame"), std::string::npos) << cut.output;
+}
+
 TEST_F(Replay, AChangedAssetOrAnotherStartIsRefused)
 {
     const std::string file = (scratch / "run.json").string();

@@ -94,7 +94,8 @@ TEST_F(StoreRun, ABuyIsPaidGrantedAndAcknowledged)
     EXPECT_EQ(audit.exitCode, 0);
     EXPECT_EQ(audit.output,
         "purchases: verified 1 granted 1 unacknowledged 0 forged 0\n"
-        "redemptions: accepted 0 granted 0 quarantined 0 forged 0\ncoins: expected 600 actual 600\n");
+        "redemptions: accepted 0 granted 0 quarantined 0 forged 0\ncoins: expected 600 actual 600\n"
+        "redemptions: unacknowledged 0\n");
 }
 
 TEST_F(StoreRun, GiftCodesAreRedeemedOnceAndTheirErrorsTold)

@@ -82,6 +82,7 @@ public:
     bool checkpointCloudLocal() override { return false; }
     std::optional<std::string> getCachedRemoteSnapshot() override { return std::nullopt; }
     void redeemCode(const std::string&) override { }
+    void finishRedeem(const std::string& transactionKey) override { Note("finishRedeem:" + transactionKey); }
     void trackEvent(const std::string&, const std::string&) override { }
     void flushTelemetry() override { }
     void requestStoreCatalog(

@@ -47,6 +47,8 @@ public:
     std::string user = kOwner;
     bool throws = false;
     std::vector<std::string> codes;
+    // The transaction keys acknowledged, in order.
+    std::vector<std::string> finished;
 
     std::string UserId() override { return user; }
     void Redeem(std::string_view code) override
@@ -56,6 +58,7 @@ public:
             throw platform::IoError("host gone");
         }
     }
+    void Finish(std::string_view transactionKey) override { finished.emplace_back(transactionKey); }
 };
 
 class ScriptedLogoutRuntime final : public ILogoutRuntime {

@@ -51,7 +51,12 @@ protected:
         };
         hooks.storageFailed = [this] { ++storageFailures; };
         hooks.diagnostic = [this](std::string_view text) { diagnostics.emplace_back(text); };
-        hooks.quarantine = [this](std::string_view json) { quarantined.emplace_back(json); };
+        hooks.quarantine = [this](std::string_view json) {
+            if (quarantineFails) {
+                throw platform::IoError("disk full");
+            }
+            quarantined.emplace_back(json);
+        };
         hooks.checkpoint = [this] { ++checkpoints; };
         hooks.canRequest = [this] { return allowed; };
         hooks.utcNow = [] { return std::int64_t{638712000000000000}; };
@@ -72,6 +77,7 @@ protected:
     std::unique_ptr<RedeemCoordinator> coordinator;
     bool ready = true;
     bool allowed = true;
+    bool quarantineFails = false;
     double now = 10.0;
     std::vector<std::string> messages;
     std::vector<std::pair<std::int64_t, bool>> gains;
@@ -300,6 +306,122 @@ TEST_F(RedeemCoordinatorTest, RecoverGrantsWhatARestartLeftReceived)
     coordinator->Handle("RedeemResult", Success("r1", "redeem:1"));
     EXPECT_EQ(Coins(*store), 300);
     EXPECT_EQ(messages.back(), "You have already used this gift code");
+}
+
+// The host sends an accepted result until the game acknowledges it. Here a restarted game (no
+// request in flight) gets one again: a receipt it holds is granted once and acknowledged, anything
+// else is set aside, and only a result the host could have sent is acknowledged, once it is set
+// aside for good.
+TEST_F(RedeemCoordinatorTest, AResultSentAgainIsGrantedOnceOrSetAsideThenAcknowledged)
+{
+    enum class Prior { None, Received, Granted };
+    const std::string sent = Success("r1", "redeem:1");
+    struct Case {
+        const char* name;
+        Prior prior;
+        std::string result;
+        bool quarantineFails;
+        std::int64_t coins;
+        std::size_t quarantined;
+        std::vector<std::string> acknowledged;
+    };
+    const std::vector<Case> cases = {
+        {"held, only received", Prior::Received, sent, false, 300, 0, {"redeem:1"}},
+        {"held, granted", Prior::Granted, sent, false, 300, 0, {"redeem:1"}},
+        {"unknown", Prior::None, sent, false, 100, 1, {"redeem:1"}},
+        {"unknown, quarantine not written", Prior::None, sent, true, 100, 0, {}},
+        {"another result under a held key", Prior::Granted, Success("r9", "redeem:1", R"({"1":5000})"), false,
+            300, 1, {"redeem:1"}},
+        {"untrusted authority", Prior::None,
+            R"({"requestId":"r1","ok":true,"source":"redeem","authorityMode":"CLIENT_SIDE",)"
+            R"("transactionKey":"redeem:1","rewardJson":{"1":200}})",
+            false, 100, 1, {}},
+        {"not a redemption key", Prior::None, Success("r1", "iap:1"), false, 100, 1, {}},
+        {"no request id", Prior::None,
+            R"({"ok":true,"source":"redeem","authorityMode":"DIRECT_GAMECENTER",)"
+            R"("transactionKey":"redeem:1","rewardJson":{"1":200}})",
+            false, 100, 1, {}},
+        {"malformed", Prior::None, R"({"requestId":"r1","ok":true} x)", false, 100, 0, {}},
+        {"a failure", Prior::None, Failure("r1", "SERVER_REJECTED", "expired"), false, 100, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        files = std::make_shared<MemoryFiles>();
+        store = MemoryStore(files);
+        if (c.prior != Prior::None) {
+            ASSERT_TRUE(RedeemLedger::Receive(*store, platform::ReadJson(sent).value,
+                "00000000000000000000000000000001", RedeemCoordinator::CodeHash(kOwner, "WELCOME"),
+                638712000000000000));
+            if (c.prior == Prior::Granted) {
+                ASSERT_TRUE(RedeemLedger::Apply(*store, "redeem:1"));
+            }
+        }
+        // The game starts again on that profile.
+        store = MemoryStore(files);
+        quarantineFails = c.quarantineFails;
+        quarantined.clear();
+        gains.clear();
+        sdk->finished.clear();
+        Make();
+        coordinator->Handle("RedeemResult", c.result);
+        EXPECT_EQ(Coins(*store), c.coins);
+        EXPECT_EQ(quarantined.size(), c.quarantined);
+        EXPECT_EQ(sdk->finished, c.acknowledged);
+        if (c.prior == Prior::Received) {
+            EXPECT_EQ(Receipt("redeem:1")["state"], "GRANTED");
+            EXPECT_EQ(gains, (std::vector<std::pair<std::int64_t, bool>>{{200, false}}));
+        } else {
+            EXPECT_TRUE(gains.empty());
+        }
+        EXPECT_TRUE(messages.empty());
+        EXPECT_FALSE(coordinator->Busy());
+
+        // Its acknowledgement was lost and the host sends it once more: nothing more is granted,
+        // and the acknowledgement goes out again.
+        coordinator->Handle("RedeemResult", c.result);
+        EXPECT_EQ(Coins(*store), c.coins);
+        std::vector<std::string> twice = c.acknowledged;
+        twice.insert(twice.end(), c.acknowledged.begin(), c.acknowledged.end());
+        EXPECT_EQ(sdk->finished, twice);
+    }
+}
+
+TEST_F(RedeemCoordinatorTest, TheRequestInFlightIsAcknowledgedOnceItsReceiptIsStored)
+{
+    // A failure is nothing the host keeps: never acknowledged.
+    ASSERT_TRUE(Submit("OLDGIFT"));
+    coordinator->Handle("RedeemResult", Failure("r0", "SERVER_REJECTED", "expired"));
+    EXPECT_TRUE(sdk->finished.empty());
+
+    ASSERT_TRUE(Submit("WELCOME"));
+    coordinator->Handle("RedeemResult", Success("r1", "redeem:1"));
+    EXPECT_EQ(sdk->finished, std::vector<std::string>{"redeem:1"});
+    coordinator->Handle("RedeemResult", Success("r1", "redeem:1"));
+    EXPECT_EQ(sdk->finished, (std::vector<std::string>{"redeem:1", "redeem:1"}));
+
+    // An earlier code's answer while the next waits: held already, so acknowledged; the request
+    // still waits for its own.
+    ASSERT_TRUE(Submit("BOOST3"));
+    coordinator->Handle("RedeemResult", Success("r5", "redeem:1"));
+    EXPECT_TRUE(coordinator->BlocksClose());
+    EXPECT_EQ(sdk->finished.size(), 3U);
+    coordinator->Handle("RedeemResult", Success("r2", "redeem:2", R"({"101":1})"));
+    EXPECT_EQ(sdk->finished.back(), "redeem:2");
+    EXPECT_FALSE(coordinator->Busy());
+
+    // A refused success in flight is set aside but not acknowledged.
+    ASSERT_TRUE(Submit("FORGED"));
+    coordinator->Handle("RedeemResult", Success("r3", "iap:3"));
+    EXPECT_EQ(quarantined.size(), 1U);
+    EXPECT_EQ(sdk->finished.size(), 4U);
+
+    // A receipt that could not be stored is not acknowledged: the host sends it again later.
+    ASSERT_TRUE(Submit("LUCKY10"));
+    files->failCommit = true;
+    coordinator->Handle("RedeemResult", Success("r4", "redeem:4"));
+    EXPECT_EQ(storageFailures, 1);
+    EXPECT_EQ(sdk->finished.size(), 4U);
+    EXPECT_EQ(Coins(*store), 300);
 }
 
 TEST_F(RedeemCoordinatorTest, AStorageFailureKeepsTheResultForRecovery)

@@ -254,6 +254,16 @@ TEST_F(BootstrapTest, UntrustedRedemptionResultsAreQuarantinedOnce)
         keys.push_back(key);
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"payload", "observedOwner", "receivedAtUtc"}));
+
+    // Set aside for good, so a result the host could have sent is acknowledged; the one above
+    // (no request id, no valid redemption) is not.
+    EXPECT_FALSE(std::any_of(host->calls.begin(), host->calls.end(),
+        [](const std::string& call) { return call.starts_with("finishRedeem"); }));
+    Send("RedeemResult",
+        R"({"requestId":"r1","ok":true,"source":"redeem","authorityMode":"DIRECT_GAMECENTER",)"
+        R"("transactionKey":"redeem:7","rewardJson":{"1":200}})");
+    EXPECT_TRUE(Has(host->calls, "finishRedeem:redeem:7"));
+    EXPECT_EQ(PlayerData::GetInt("Coin", 0), 100);
 }
 
 TEST_F(BootstrapTest, ClearAndRebuildStartASessionOverOnTheSameDriver)

@@ -3,7 +3,10 @@
 //   purchases: verified V granted G unacknowledged U forged F
 //   redemptions: accepted A granted G quarantined Q forged F
 //   coins: expected E actual C
-// (E is 100 plus the coin rewards the host's records give for the grants). It exits 0 only when
+//   redemptions: unacknowledged N
+// (E is 100 plus the coin rewards the host's records give for the grants; N counts accepted gift
+// codes whose result the game has not acknowledged, which the host still sends). Each use is
+// counted once, however often its result was sent. It exits 0 only when
 // every verified purchase and accepted redemption is accounted for (granted, or a redemption set
 // aside in quarantine), nothing was granted that the host never issued, and the coins agree.
 
@@ -117,10 +120,12 @@ int Audit(const std::string& dataDir, std::string hostDir, const std::string& ac
     std::int64_t accepted = 0;
     std::int64_t redeemed = 0;
     std::int64_t quarantined = 0;
+    std::int64_t unacknowledgedCodes = 0;
     std::set<std::string> issuedCodes;
     for (const auto& [key, record] : redemptions.items()) {
         ++accepted;
         issuedCodes.insert(key);
+        unacknowledgedCodes += Text(record, "state") == "ACCEPTED" ? 1 : 0;
         if (applied.contains(key)) {
             ++redeemed;
             const auto rewards = record.find("rewardJson");
@@ -139,6 +144,7 @@ int Audit(const std::string& dataDir, std::string hostDir, const std::string& ac
               << quarantined << " forged " << forgedCodes << "\n";
     const std::int64_t actual = profile.at("integers").at("Coin").get<std::int64_t>();
     std::cout << "coins: expected " << expected << " actual " << actual << "\n";
+    std::cout << "redemptions: unacknowledged " << unacknowledgedCodes << "\n";
     const bool sound = granted == verified && forged == 0 && redeemed + quarantined == accepted
         && forgedCodes == 0 && expected == actual;
     return sound ? 0 : 1;

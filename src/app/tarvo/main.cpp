@@ -111,8 +111,9 @@ int main(int argc, char** argv)
     const auto scripted = std::make_shared<bool>(true);
     const auto tour = std::make_shared<tarvo::ScreenTour::Outcome>();
     const auto levelWriteFailed = std::make_shared<bool>(false);
+    const auto replayed = std::make_shared<tarvo::ReplayPlayer::Progress>();
     const int exitCode = platform::DesktopApp::Main(static_cast<int>(rest.size()), rest.data(),
-        [&flags, &session, &store, &recording, scripted, tour, tourFrames, levelWriteFailed](
+        [&flags, &session, &store, &recording, scripted, tour, tourFrames, levelWriteFailed, replayed](
             platform::Engine& engine) {
             if (flags.demo) {
                 return tarvo::RegisterDemoScene(engine);
@@ -120,7 +121,7 @@ int main(int argc, char** argv)
             recording.Install(engine);
             tarvo::OnlineSession::Install(engine, session, flags, store);
             tarvo::GameScene::SetDecorator(
-                [&flags, &store, &recording, scripted, tour, tourFrames, levelWriteFailed](
+                [&flags, &store, &recording, scripted, tour, tourFrames, levelWriteFailed, replayed](
                     platform::Engine& built, tarvo::GameManager& manager, platform::Node& gameCanvas,
                     platform::UiRect* starTarget) {
                     tarvo::FlyingStarRoot::Attach(built, manager, gameCanvas, starTarget);
@@ -133,7 +134,8 @@ int main(int argc, char** argv)
                     if (recording.Replay()) {
                         built.CreateNode("Replay").AddComponent<tarvo::ReplayPlayer>(*recording.Replay(),
                             tarvo::LevelObserver::Options{
-                                .report = print, .stats = flags.stats, .levelEnded = {}});
+                                .report = print, .stats = flags.stats, .levelEnded = {}},
+                            replayed);
                     } else if (flags.autoplay || flags.play) {
                         tarvo::AutoPlay::Options options;
                         options.levels = flags.autoplay ? flags.levels : 0;
@@ -209,6 +211,11 @@ int main(int argc, char** argv)
             }
         }
         return tour->exitCode == 2 ? 2 : 1;
+    }
+    if (recording.Replay() && exitCode == 0 && !replayed->finished) {
+        std::cerr << "--replay: the run ended at frame " << replayed->frame
+                  << " before the recording's last frame " << replayed->lastFrame << "\n";
+        return 1;
     }
     if (*levelWriteFailed) {
         std::cerr << "--record-dir: a level's recording was not written\n";

@@ -744,6 +744,13 @@ void LocalHost::redeemCode(const std::string& code)
     }
 }
 
+void LocalHost::finishRedeem(const std::string& transactionKey)
+{
+    if (state->commerce) {
+        state->commerce->finishRedeem(transactionKey);
+    }
+}
+
 void LocalHost::trackEvent(const std::string& /*name*/, const std::string& /*propertiesJson*/)
 {
 }

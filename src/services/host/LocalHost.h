@@ -52,6 +52,7 @@ public:
     virtual std::optional<std::string> getLocalizedProductPrice(const std::string& productId) = 0;
     virtual void finishPurchase(const std::string& transactionKey, bool localHandled) = 0;
     virtual void redeemCode(const std::string& code) = 0;
+    virtual void finishRedeem(const std::string& transactionKey) = 0;
     virtual void requestStoreCatalog(
         const std::string& requestId, std::shared_ptr<NorvexSDK::IHostStoreCatalogCallback> callback)
         = 0;
@@ -119,6 +120,7 @@ public:
     bool checkpointCloudLocal() override;
     std::optional<std::string> getCachedRemoteSnapshot() override;
     void redeemCode(const std::string& code) override;
+    void finishRedeem(const std::string& transactionKey) override;
     void trackEvent(const std::string& name, const std::string& propertiesJson) override;
     void flushTelemetry() override;
     void requestStoreCatalog(const std::string& requestId,

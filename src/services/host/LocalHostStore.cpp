@@ -18,6 +18,8 @@ using platform::Json;
 constexpr const char* kVerified = "VERIFIED";
 constexpr const char* kAcknowledged = "ACKNOWLEDGED";
 constexpr const char* kPending = "PENDING";
+// An accepted gift code whose result the game has not acknowledged yet.
+constexpr const char* kAccepted = "ACCEPTED";
 constexpr std::size_t kHistoryLimit = 400;
 constexpr int kPollMs = 250;
 constexpr int kPaySheetMs = 30;
@@ -48,6 +50,21 @@ Json VerifiedEvent(const std::string& clientId, const Json& purchase)
     payload["productId"] = Text(purchase, "productId");
     if (const auto bonus = purchase.find("bonus"); bonus != purchase.end()) {
         payload["rewardJson"] = *bonus;
+    }
+    return payload;
+}
+
+// The answer to an accepted gift code, the same every time it is sent.
+Json RedeemSuccess(const std::string& transactionKey, const Json& record)
+{
+    Json payload = Json::object();
+    payload["requestId"] = Text(record, "requestId");
+    payload["ok"] = true;
+    payload["source"] = "redeem";
+    payload["authorityMode"] = "DIRECT_GAMECENTER";
+    payload["transactionKey"] = transactionKey;
+    if (const auto rewards = record.find("rewardJson"); rewards != record.end()) {
+        payload["rewardJson"] = *rewards;
     }
     return payload;
 }
@@ -152,16 +169,13 @@ void LocalHostStore::Stop()
 
 void LocalHostStore::Tick()
 {
-    static thread_local int sinceDelivery = 0;
     {
         const std::lock_guard<std::recursive_mutex> guard(lock);
         if (!running) {
             return;
         }
         const std::optional<std::string> account = io.account ? io.account() : std::nullopt;
-        if (NoteAccount(account)) {
-            sinceDelivery = 0;
-        }
+        NoteAccount(account);
         sinceDelivery += kPollMs;
         if (account && sinceDelivery >= options.redeliverMs) {
             sinceDelivery = 0;
@@ -193,6 +207,8 @@ bool LocalHostStore::NoteAccount(const std::optional<std::string>& account)
     }
     lastAccount = account;
     if (account) {
+        // Everything unacknowledged goes out now; the next redelivery is a full period later.
+        sinceDelivery = 0;
         SignedIn(*account);
     }
     return account.has_value();
@@ -378,6 +394,35 @@ void LocalHostStore::Deliver(const std::string& account, bool /*all*/)
             Send("PurchaseVerified", platform::WriteCompact(VerifiedEvent(clientId, purchase)), true);
         }
     }
+    // Accepted gift codes the game has not acknowledged: the same result again, so a game that
+    // stopped before it stored its receipt still gets the use.
+    for (const auto& [transactionKey, record] : state["redemptions"].items()) {
+        if (Text(record, "state") == kAccepted) {
+            Send("RedeemResult", platform::WriteCompact(RedeemSuccess(transactionKey, record)), true);
+        }
+    }
+}
+
+void LocalHostStore::FinishRedeem(const std::string& transactionKey)
+{
+    const std::lock_guard<std::recursive_mutex> guard(lock);
+    const std::optional<std::string> account = io.account ? io.account() : std::nullopt;
+    NoteAccount(account);
+    if (!account || transactionKey.empty()) {
+        return;
+    }
+    if (options.dropAcks) {
+        Trace("host: acknowledgement lost");
+        return;
+    }
+    Json state = Load(*account);
+    const auto record = state["redemptions"].find(transactionKey);
+    if (record == state["redemptions"].end() || !record->is_object() || Text(*record, "state") != kAccepted) {
+        return;
+    }
+    (*record)["state"] = "ACKNOWLEDGED";
+    Save(*account, state);
+    Trace("host: gift code acknowledged");
 }
 
 void LocalHostStore::FinishPurchase(const std::string& transactionKey, bool localHandled)
@@ -476,15 +521,11 @@ void LocalHostStore::RedeemCode(const std::string& code)
         state["codes"][key] = mine + 1;
         Json record = Json::object();
         record["rewardJson"] = gift->rewards;
+        record["requestId"] = requestId;
+        record["state"] = kAccepted;
+        const Json payload = RedeemSuccess(transactionKey, record);
         state["redemptions"][transactionKey] = std::move(record);
         Save(*account, state);
-        Json payload = Json::object();
-        payload["requestId"] = requestId;
-        payload["ok"] = true;
-        payload["source"] = "redeem";
-        payload["authorityMode"] = "DIRECT_GAMECENTER";
-        payload["transactionKey"] = transactionKey;
-        payload["rewardJson"] = gift->rewards;
         Trace("host: gift code accepted");
         answer(payload);
     }

@@ -2,9 +2,10 @@
 
 // LocalHost's store side: it serves the catalog file, runs sandbox purchases (started, verified
 // with a new transaction key, delivered until acknowledged), and redeems gift codes with limits per
-// account and in total. Every step is stored in the host's state folder before its event goes
-// out, so a game that dies at any moment finds the host where the last step left it. Gift codes
-// are never written anywhere: the state keeps a hash of each code.
+// account and in total (an accepted code's result, too, is sent until acknowledged). Every step
+// is stored in the host's state folder before its event goes out, so a game that dies at any
+// moment finds the host where the last step left it. Gift codes are never written anywhere: the
+// state keeps a hash of each code.
 //
 // The store reaches the rest of the host through StoreIo (the ordered channel, the state folder,
 // the signed-in account), so it runs the same inside LocalHost and in tests. Safe from any thread:
@@ -40,7 +41,8 @@ struct LocalHostStoreOptions {
     bool dropAcks = false;
     // Hostile delivery: duplicates, reorders, replays and forgeries, seeded.
     std::optional<std::uint64_t> hostileSeed;
-    // How often verified purchases that were not acknowledged are delivered again.
+    // How often verified purchases and accepted gift codes that were not acknowledged are
+    // delivered again.
     int redeliverMs = 5000;
 };
 
@@ -77,6 +79,8 @@ public:
     bool StartConsumablePurchase(const std::string& productId, const std::string& clientPurchaseId);
     void FinishPurchase(const std::string& transactionKey, bool localHandled);
     void RedeemCode(const std::string& code);
+    // The game set the result of an accepted gift code aside: it is not sent again.
+    void FinishRedeem(const std::string& transactionKey);
     // The response text for a catalog request.
     [[nodiscard]] std::string CatalogResponse();
     // An account signed in: pending purchases clear and unacknowledged ones go out again.
@@ -119,6 +123,8 @@ private:
     mutable std::recursive_mutex lock;
     bool running = false;
     std::optional<std::string> lastAccount;
+    // Milliseconds since the last redelivery.
+    int sinceDelivery = 0;
     // Hostile mode.
     std::mt19937_64 random;
     HostileCounts counts;

@@ -96,6 +96,11 @@ void LocalHostStoreCommerce::redeemCode(const std::string& code)
     store->RedeemCode(code);
 }
 
+void LocalHostStoreCommerce::finishRedeem(const std::string& transactionKey)
+{
+    store->FinishRedeem(transactionKey);
+}
+
 void LocalHostStoreCommerce::requestStoreCatalog(
     const std::string& requestId, std::shared_ptr<NorvexSDK::IHostStoreCatalogCallback> callback)
 {

@@ -33,6 +33,7 @@ public:
     std::optional<std::string> getLocalizedProductPrice(const std::string& productId) override;
     void finishPurchase(const std::string& transactionKey, bool localHandled) override;
     void redeemCode(const std::string& code) override;
+    void finishRedeem(const std::string& transactionKey) override;
     void requestStoreCatalog(const std::string& requestId,
         std::shared_ptr<NorvexSDK::IHostStoreCatalogCallback> callback) override;
     void stop() override;

@@ -74,6 +74,8 @@ public:
     virtual std::optional<std::string> getCachedRemoteSnapshot() = 0;
 
     virtual void redeemCode(const std::string& code) = 0;
+    // The game set the redemption result with this key aside for good; the host stops sending it.
+    virtual void finishRedeem(const std::string& transactionKey) = 0;
     virtual void trackEvent(const std::string& name, const std::string& propertiesJson) = 0;
     virtual void flushTelemetry() = 0;
     // The callback is answered once, with the same request id.

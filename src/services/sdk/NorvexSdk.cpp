@@ -256,6 +256,13 @@ void NorvexSdk::RedeemCode(const std::string& code)
     }
 }
 
+void NorvexSdk::FinishRedeem(const std::string& transactionKey)
+{
+    if (bridge) {
+        bridge->finishRedeem(transactionKey);
+    }
+}
+
 void NorvexSdk::TrackEvent(const std::string& name, const std::string& propertiesJson)
 {
     if (bridge) {

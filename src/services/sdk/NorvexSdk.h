@@ -79,6 +79,8 @@ public:
     // "{}" when the host has none.
     [[nodiscard]] static std::string GetCachedRemoteSnapshot();
     static void RedeemCode(const std::string& code);
+    // Acknowledges the redemption result with this transaction key.
+    static void FinishRedeem(const std::string& transactionKey);
     static void TrackEvent(const std::string& name, const std::string& propertiesJson);
     static void FlushTelemetry();
     // completed receives the response once, always from the dispatcher's queue (never inline);

@@ -53,25 +53,7 @@ SettingView& SettingView::Create(platform::Node& parent)
             .color = Theme::TextDark});
     CloseButton(card, Calls(view, &SettingView::HideView));
 
-    const platform::Ref<SettingView> self(view);
-    const auto looks = AudioSwitches::Build(card, {0, 300}, [self](AudioSwitches::Kind kind) {
-        if (!self) {
-            return;
-        }
-        if (kind == AudioSwitches::Kind::Music) {
-            self->ToggleMusic();
-        } else if (kind == AudioSwitches::Kind::Sound) {
-            self->ToggleSound();
-        } else {
-            self->ToggleHaptic();
-        }
-    });
-    view.musicOn = looks[0].on;
-    view.musicOff = looks[0].off;
-    view.soundOn = looks[1].on;
-    view.soundOff = looks[1].off;
-    view.vibrationOn = looks[2].on;
-    view.vibrationOff = looks[2].off;
+    AudioSwitches::BuildFor(view, card, {0, 300});
 
     struct Entry {
         const char* name;
@@ -122,9 +104,7 @@ void SettingView::InitView()
     if (versionTxt) {
         versionTxt->SetText("version " + GetEngine().GetApp().Version());
     }
-    AudioSwitches::Show({musicOn, musicOff}, AudioSwitches::IsOn(AudioSwitches::Kind::Music));
-    AudioSwitches::Show({soundOn, soundOff}, AudioSwitches::IsOn(AudioSwitches::Kind::Sound));
-    AudioSwitches::Show({vibrationOn, vibrationOff}, AudioSwitches::IsOn(AudioSwitches::Kind::Haptic));
+    AudioSwitches::ShowCurrent(*this);
 }
 
 void SettingView::HideView()

@@ -41,12 +41,17 @@ struct Host {
     std::optional<std::string> account = std::string("a");
     std::int64_t now = 638712000000000000;
     std::vector<std::string> written;
+    // Called as each event goes out, to look at what was stored by then.
+    std::function<void(const std::string& name, const Json& payload)> onEmit;
 
     std::shared_ptr<LocalHostStore> Make(LocalHostStoreOptions options = {})
     {
         StoreIo io;
         io.emit = [this](const std::string& name, const std::string& payload) {
             events.emplace_back(name, platform::ReadJson(payload).value);
+            if (onEmit) {
+                onEmit(name, events.back().second);
+            }
         };
         io.post = [this](std::function<void()> task, int) { posted.push_back(std::move(task)); };
         io.account = [this] { return account; };
@@ -261,6 +266,70 @@ TEST(LocalHostStore, GiftCodesKeepTheirLimitsAndNeverTheirText)
         for (const char* code : {"WELCOME", "welcome", "BOOST3", "Boost3", "TWO", "OLDGIFT"}) {
             EXPECT_EQ(text.find(code), std::string::npos) << text;
         }
+    }
+}
+
+TEST(LocalHostStore, AnAcceptedGiftCodeIsSentAgainUntilAcknowledged)
+{
+    Host host;
+    // Each result goes out only once its use is stored, as not yet acknowledged.
+    int stored = 0;
+    host.onEmit = [&](const std::string& name, const Json& payload) {
+        if (name != "RedeemResult" || payload["ok"] != true) {
+            return;
+        }
+        const Json& record = host.files.at(LocalHostStore::StoreFile("a"))["redemptions"].at(
+            payload["transactionKey"].get<std::string>());
+        EXPECT_EQ(record["requestId"], payload["requestId"]);
+        stored += record["state"] == "ACCEPTED" ? 1 : 0;
+    };
+    auto store = host.Make();
+    store->RedeemCode("WELCOME");
+    ASSERT_EQ(host.Names(), std::vector<std::string>{"RedeemResult"});
+    const Json result = host.events.back().second;
+    const std::string key = result["transactionKey"].get<std::string>();
+    EXPECT_EQ(stored, 1);
+
+    const auto resent = [&](int polls) {
+        host.events.clear();
+        for (int i = 0; i < polls; ++i) {
+            host.Run();
+        }
+        return host.events;
+    };
+    const auto restart = [&](LocalHostStoreOptions options = {}) {
+        store->Stop();
+        host.posted.clear();
+        store = host.Make(options);
+    };
+    const std::vector<std::pair<std::string, Json>> same = {{"RedeemResult", result}};
+    // Not acknowledged: the very same result (its request id too) on the redelivery poll, and
+    // at the sign-in of a new host process on the same folder.
+    EXPECT_EQ(resent(21), same);
+    restart();
+    EXPECT_EQ(resent(1), same);
+    EXPECT_EQ(stored, 3);
+    // A lost acknowledgement changes nothing.
+    LocalHostStoreOptions dropping;
+    dropping.dropAcks = true;
+    restart(dropping);
+    EXPECT_EQ(resent(1), same);
+    store->FinishRedeem(key);
+    restart();
+    EXPECT_EQ(resent(1), same);
+
+    // Acknowledged: never again, in this process or the next; a repeated or unknown
+    // acknowledgement is harmless and sends nothing.
+    store->FinishRedeem(key);
+    EXPECT_TRUE(resent(41).empty());
+    restart();
+    EXPECT_TRUE(resent(21).empty());
+    store->FinishRedeem(key);
+    store->FinishRedeem("redeem:never-issued");
+    EXPECT_TRUE(host.events.empty());
+    EXPECT_EQ(host.files.at(LocalHostStore::StoreFile("a"))["redemptions"][key]["state"], "ACKNOWLEDGED");
+    for (const std::string& text : host.written) {
+        EXPECT_EQ(text.find("WELCOME"), std::string::npos) << text;
     }
 }
 

@@ -58,6 +58,7 @@ TEST_F(NorvexSdkTest, EveryCallHasItsDefaultWithoutABridge)
     NorvexSdk::SaveCloudNow("asset");
     NorvexSdk::MarkCloudDirty("asset");
     NorvexSdk::FinishPurchase("iap:1", true);
+    NorvexSdk::FinishRedeem("redeem:1");
     NorvexSdk::OnHostPause();
     NorvexSdk::OnHostDestroy();
     EXPECT_EQ(SdkEvents::All.size(), 22U);
@@ -219,9 +220,11 @@ TEST_F(NorvexSdkTest, CallsWithTheirOwnErrorHandling)
     EXPECT_TRUE(log.Contains(LogLevel::Error, "[NorvexSDK] signOutAndRestart failed: no restart"));
     NorvexSdk::SaveCloudNow("level_complete");
     NorvexSdk::FinishPurchase("iap:7", false);
+    NorvexSdk::FinishRedeem("redeem:7");
     const auto calls = host->Calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "saveCloudNow:level_complete"), calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "finishPurchase:iap:7:false"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "finishRedeem:redeem:7"), calls.end());
 }
 
 class FakeProvider final : public NorvexSdkSnapshotProvider {

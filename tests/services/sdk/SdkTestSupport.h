@@ -123,6 +123,7 @@ public:
         return Note("getCachedRemoteSnapshot"), std::nullopt;
     }
     void redeemCode(const std::string& code) override { Note("redeemCode:" + code); }
+    void finishRedeem(const std::string& transactionKey) override { Note("finishRedeem:" + transactionKey); }
     void trackEvent(const std::string& name, const std::string& propertiesJson) override
     {
         Note("trackEvent:" + name + ":" + propertiesJson);

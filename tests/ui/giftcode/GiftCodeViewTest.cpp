@@ -34,6 +34,7 @@ public:
     std::vector<std::string> codes;
     std::string UserId() override { return "player-g"; }
     void Redeem(std::string_view code) override { codes.emplace_back(code); }
+    void Finish(std::string_view) override { }
 };
 
 class GiftCodeViewTest : public ::testing::Test {
