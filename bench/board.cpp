@@ -73,6 +73,14 @@ void BM_GenBoard(benchmark::State& state)
 }
 BENCHMARK(BM_GenBoard)->Unit(benchmark::kMicrosecond);
 
+// Level 45, the largest board before the later levels came (kept to compare with older runs).
+void BM_GenBoardLevel45(benchmark::State& state)
+{
+    (void)LargestLevel();
+    GenerateLevel(state, 45);
+}
+BENCHMARK(BM_GenBoardLevel45)->Unit(benchmark::kMicrosecond);
+
 void BM_GenBoardTutorial(benchmark::State& state)
 {
     GenerateLevel(state, 1);

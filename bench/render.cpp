@@ -8,6 +8,7 @@
 #include "board/BoardGenerator.h"
 #include "board/GamePlaySetting.h"
 #include "board/ProductSet.h"
+#include "board/WaresController.h"
 #include "level/EngineLevelSource.h"
 #include "level/LevelCatalog.h"
 #include "platform/LogCapture.h"
@@ -164,13 +165,16 @@ BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The largest authored level in its shelf scene, every ware of its board in place, a clear's
 // burst and sparks in the air: the scene part of one real frame, rendered with the full look
 // and again with the key light's shadows, the contact shadows and the effects switched off.
-// CPU time is the main thread's (the rasteriser's own threads are not counted); the real time
-// is the whole frame.
+// CPU time is the main thread's (Google Benchmark counts the calling thread only, so the
+// rasteriser's own threads are not in it); the real time is the whole frame.
 struct Level45 {
     platform::LogCapture quiet;
     Bench bench{4};
     std::unique_ptr<platform::Engine> engine;
     FrameDrawList frame;
+    // For two front-row wares: the draws of every part of its model, found by lifting the ware
+    // and seeing which draws moved.
+    std::vector<std::vector<std::size_t>> wareParts;
 
     Level45()
     {
@@ -201,21 +205,77 @@ struct Level45 {
         engine->Step(1.0 / 60.0);
         engine->Step(1.0 / 60.0);
         frame = engine->LastFrame();
+        for (tarvo::WaresController* ware : engine->FindComponents<tarvo::WaresController>()) {
+            if (ware->DeptID() != 0 || wareParts.size() == 2) {
+                continue;
+            }
+            platform::Transform& transform = ware->GetTransform();
+            const glm::vec3 rest = transform.LocalPosition();
+            transform.SetLocalPosition(rest + glm::vec3(0.0f, 0.3f, 0.0f));
+            engine->Step(1.0 / 60.0);
+            const FrameDrawList& lifted = engine->LastFrame();
+            transform.SetLocalPosition(rest);
+            if (lifted.meshes.size() != frame.meshes.size()) {
+                throw std::runtime_error("lifting a ware changed what is drawn");
+            }
+            std::vector<std::size_t> parts;
+            for (std::size_t i = 0; i < frame.meshes.size(); ++i) {
+                if (lifted.meshes[i].world != frame.meshes[i].world) {
+                    parts.push_back(i);
+                }
+            }
+            if (!parts.empty()) {
+                wareParts.push_back(std::move(parts));
+            }
+        }
+        engine->Step(1.0 / 60.0);
+        if (wareParts.size() != 2) {
+            throw std::runtime_error("level 45 has no two front-row wares to move");
+        }
+    }
+
+    // Where ware `which` is drawn in frame `step` of a drag: held up and sliding sideways.
+    void Drag(FrameDrawList& moved, std::size_t which, int step) const
+    {
+        const glm::mat4 shift
+            = glm::translate(glm::mat4(1.0f), glm::vec3(0.01f * static_cast<float>(step % 10), 0.3f, 0.0f));
+        for (const std::size_t part : wareParts[which]) {
+            moved.meshes[part].world = shift * frame.meshes[part].world;
+        }
     }
 };
 
-// A held ware moves every frame, so the shadow map must be drawn again each time.
+// A held ware moves every frame: only it is drawn into the shadow map again.
 void RenderLevel45Moving(benchmark::State& state)
 {
     Level45 level;
     FrameDrawList frame = level.frame;
-    const std::size_t held = frame.meshes.size() / 2;
-    const glm::mat4 rest = frame.meshes[held].world;
+    int step = 0;
+    level.Drag(frame, 0, step++);
+    level.bench.renderer->Render(frame); // the still map is drawn once without the held ware
+    GlRenderer::Finish();
+    for (auto _ : state) {
+        level.Drag(frame, 0, step++);
+        level.bench.renderer->Render(frame);
+        GlRenderer::Finish();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["movedParts"] = static_cast<double>(level.wareParts[0].size());
+}
+
+// Each frame a different ware starts to move and the other one lands: the map of still casters
+// must be drawn again every time. This is the cost of the first frame of every move.
+void RenderLevel45StartingMoves(benchmark::State& state)
+{
+    Level45 level;
+    FrameDrawList frame = level.frame;
     int step = 0;
     for (auto _ : state) {
-        frame.meshes[held].world
-            = glm::translate(glm::mat4(1.0f), glm::vec3(0.01f * static_cast<float>(step++ % 10), 0.3f, 0.0f))
-            * rest;
+        const std::size_t which = static_cast<std::size_t>(step % 2);
+        for (const std::size_t part : level.wareParts[1 - which]) {
+            frame.meshes[part].world = level.frame.meshes[part].world;
+        }
+        level.Drag(frame, which, step++);
         level.bench.renderer->Render(frame);
         GlRenderer::Finish();
     }
@@ -242,6 +302,10 @@ const auto* registeredFull = benchmark::RegisterBenchmark(
 const auto* registeredMoving = benchmark::RegisterBenchmark(
     "BM_RenderFrame/level45/fullWhileAWareMoves", [](benchmark::State& state) { RenderLevel45Moving(state); })
                                    -> Unit(benchmark::kMillisecond) -> UseRealTime();
+const auto* registeredStarting
+    = benchmark::RegisterBenchmark("BM_RenderFrame/level45/fullAsEachFrameStartsAMove",
+        [](benchmark::State& state) { RenderLevel45StartingMoves(state); }) -> Unit(benchmark::kMillisecond)
+          -> UseRealTime();
 const auto* registeredPlain = benchmark::RegisterBenchmark(
     "BM_RenderFrame/level45/noShadowsNoEffects", [](benchmark::State& state) { RenderLevel45(state, false); })
                                   -> Unit(benchmark::kMillisecond) -> UseRealTime();

@@ -62,6 +62,7 @@ bool BoardGenerator::GenBoard()
         GenMap();
         GetSelfContainerList();
         GenerateBoard();
+        DropWareModels();
         return true;
     } catch (const std::exception& error) {
         platform::Log::Error("Level generation failed: " + std::string(platform::ErrorTypeName(error)));
@@ -154,7 +155,7 @@ void BoardGenerator::LoadProduct()
         }
         auto description = assets.LoadTemplate(path);
         waresTemplateList.push_back(
-            WaresTemplate{path, TemplateName(*description, path), std::move(description)});
+            WaresTemplate{path, TemplateName(*description, path), std::move(description), {}});
     }
     // The layout and the places come from the record and the shelves of the scene.
     loading = platform::Assets::Label(LevelCatalog::ScenePath(currentLv.sceneID), ".json");
@@ -205,7 +206,7 @@ void BoardGenerator::PlaceWare(
         slot.waresInRowSlot.emplace_back(nullptr);
         return;
     }
-    const WaresTemplate& source = waresTemplateList.at(Index(i));
+    WaresTemplate& source = waresTemplateList.at(Index(i));
     const auto waresID = platform::ParseInt32(source.name);
     if (!waresID) {
         throw platform::FormatError("A ware template's name is not its product id.");
@@ -214,7 +215,7 @@ void BoardGenerator::PlaceWare(
     if (marker == nullptr) {
         throw platform::InvalidOperationError("A place marker is gone.");
     }
-    platform::Node& ware = GetEngine().CreateFromDescription(*source.description, source.path, nullptr);
+    platform::Node& ware = GetEngine().CreateCopy(WareModel(source), nullptr);
     WaresController& controller = ware.AddComponent<WaresController>();
     ware.GetTransform().SetPosition(marker->GetTransform().Position());
     ware.GetTransform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
@@ -226,6 +227,33 @@ void BoardGenerator::PlaceWare(
     controller.deptID = row;
     controller.ApplyRowDisplay();
     slot.waresInRowSlot.emplace_back(controller);
+}
+
+platform::Node& BoardGenerator::WareModel(WaresTemplate& source)
+{
+    if (platform::Node* built = source.model.Get()) {
+        return *built;
+    }
+    platform::Engine& engine = GetEngine();
+    if (modelHolder.Get() == nullptr) {
+        platform::Node& holder = engine.CreateNode("WareModels");
+        holder.SetActive(false);
+        modelHolder = &holder;
+    }
+    platform::Node& built = engine.CreateFromDescription(*source.description, source.path, modelHolder.Get());
+    source.model = &built;
+    return built;
+}
+
+void BoardGenerator::DropWareModels()
+{
+    for (WaresTemplate& source : waresTemplateList) {
+        source.model.Reset();
+    }
+    if (platform::Node* holder = modelHolder.Get()) {
+        holder->Remove();
+    }
+    modelHolder.Reset();
 }
 
 void BoardGenerator::GenerateBoard()
@@ -266,6 +294,7 @@ void BoardGenerator::CleanBoard()
         root->Remove();
     }
     shelfRoot.Reset();
+    DropWareModels();
     shelfControllerList.clear();
     singlePushControllerList.clear();
     waresTemplateList.clear();

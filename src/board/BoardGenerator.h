@@ -33,10 +33,13 @@ class ShelfController;
 class WaresController;
 
 // A ware template as loaded for the level: its asset path, its object name and its description.
+// While the board is being built, model is the ware built once from the description (kept
+// inactive, out of the scene); every ware of the product on the board is a copy of it.
 struct WaresTemplate {
     std::string path;
     std::string name;
     std::shared_ptr<const nlohmann::ordered_json> description;
+    platform::Ref<platform::Node> model;
 };
 
 class BoardGenerator final : public platform::Component {
@@ -94,6 +97,12 @@ private:
     std::string loading;
     platform::Node& ShelvesNode() const;
     void PlaceWare(ShelfController& shelf, std::int32_t productID, std::int32_t row, std::int32_t column);
+    // The product's ware as built from its description, built on first use.
+    platform::Node& WareModel(WaresTemplate& source);
+    // Removes the built wares once the board no longer needs them.
+    void DropWareModels();
+    // Inactive root holding the built wares.
+    platform::Ref<platform::Node> modelHolder;
 };
 
 } // namespace tarvo

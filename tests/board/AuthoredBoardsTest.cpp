@@ -16,7 +16,10 @@
 #include "platform/Random.h"
 #include "platform/engine/physics/BoxShape.h"
 #include "platform/engine/render/Camera.h"
+#include "platform/engine/render/ContactShadow.h"
 #include "platform/engine/render/MeshVisual.h"
+
+#include <cstring>
 
 namespace tarvo {
 namespace {
@@ -261,6 +264,93 @@ TEST_F(AuthoredBoards, WareTemplatesAreDistinctPickableProducts)
         ++templates;
     }
     EXPECT_EQ(templates, used.size()) << "every ware template is in some product set";
+}
+
+template <class T> bool SameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// A ware on the board against a fresh build of its template: the same nodes, local transforms
+// below the root, colliders, patches, meshes and materials, and each part's colour the
+// template's paint times the ware's row tint.
+void ExpectBuiltLike(const platform::Node& fresh, const platform::Node& placed, platform::Color tint,
+    bool visible, bool root, const std::string& where)
+{
+    EXPECT_EQ(placed.Name(), fresh.Name()) << where;
+    EXPECT_EQ(placed.ActiveSelf(), fresh.ActiveSelf()) << where;
+    EXPECT_EQ(placed.Layer(), fresh.Layer()) << where;
+    if (!root) {
+        const platform::Transform& a = fresh.GetTransform();
+        const platform::Transform& b = placed.GetTransform();
+        EXPECT_TRUE(SameBits(a.LocalPosition(), b.LocalPosition())) << where;
+        EXPECT_TRUE(SameBits(a.LocalRotation(), b.LocalRotation())) << where;
+        EXPECT_TRUE(SameBits(a.LocalScale(), b.LocalScale())) << where;
+    }
+    ASSERT_EQ(placed.Components().size(), fresh.Components().size() + (root ? 1u : 0u)) << where;
+    for (std::size_t i = 0; i < fresh.Components().size(); ++i) {
+        const platform::Component& from = *fresh.Components()[i];
+        const platform::Component& to = *placed.Components()[i];
+        ASSERT_EQ(to.GetTypeId(), from.GetTypeId()) << where;
+        if (const auto* visual = dynamic_cast<const platform::MeshVisual*>(&from)) {
+            const auto& other = static_cast<const platform::MeshVisual&>(to);
+            const platform::Color paint = visual->GetColor();
+            EXPECT_EQ(other.GetColor(),
+                (platform::Color{paint.r * tint.r, paint.g * tint.g, paint.b * tint.b, paint.a * tint.a}))
+                << where;
+            EXPECT_EQ(other.GetMesh(), visual->GetMesh()) << where;
+            EXPECT_EQ(other.GetMaterial(), visual->GetMaterial()) << where;
+            EXPECT_EQ(other.Enabled(), visible) << where;
+        } else if (const auto* box = dynamic_cast<const platform::BoxShape*>(&from)) {
+            const auto& other = static_cast<const platform::BoxShape&>(to);
+            EXPECT_TRUE(SameBits(other.Center(), box->Center())) << where;
+            EXPECT_TRUE(SameBits(other.Size(), box->Size())) << where;
+            EXPECT_EQ(other.Enabled(), box->Enabled()) << where;
+        } else if (const auto* patch = dynamic_cast<const platform::ContactShadow*>(&from)) {
+            const auto& other = static_cast<const platform::ContactShadow&>(to);
+            EXPECT_TRUE(SameBits(other.Size(), patch->Size())) << where;
+            EXPECT_EQ(other.Strength(), patch->Strength()) << where;
+        }
+    }
+    ASSERT_EQ(placed.ChildCount(), fresh.ChildCount()) << where;
+    for (std::size_t i = 0; i < fresh.ChildCount(); ++i) {
+        ExpectBuiltLike(
+            fresh.Child(i), placed.Child(i), tint, visible, false, where + "/" + fresh.Child(i).Name());
+    }
+}
+
+TEST_F(AuthoredBoards, EveryWareOnTheLargestBoardIsWhatItsTemplateBuilds)
+{
+    testing::BoardWorld world(kAssets);
+    world.host.setting = setting;
+    LevelCatalog::UseSource(std::make_unique<EngineLevelSource>(kAssets));
+    BoardGenerator& board = *world.board;
+    board.productSetData = products;
+    std::int32_t largest = levels.begin()->first;
+    for (const auto& [number, level] : levels) {
+        if (level.totalProductCount > levels.at(largest).totalProductCount) {
+            largest = number;
+        }
+    }
+    world.host.level = largest;
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+        board.CleanBoard();
+        world.engine.FlushRemovals();
+        platform::Random::Seed(seed);
+        ASSERT_TRUE(board.GenBoard());
+        world.engine.FlushRemovals();
+        EXPECT_EQ(world.engine.FindNode("WareModels"), nullptr) << "the built models go with the load";
+        std::set<std::int32_t> seen;
+        for (WaresController* ware : AllWares(board)) {
+            seen.insert(ware->waresID);
+            platform::Node& fresh = world.engine.CreateFromTemplate(BoardGenerator::WaresPath(ware->waresID));
+            ExpectBuiltLike(fresh, ware->GetNode(), ware->Tint(), ware->IsVisible(), true,
+                "seed " + std::to_string(seed) + " ware " + fresh.Name());
+            fresh.Remove();
+        }
+        EXPECT_GE(seen.size(), 2u);
+        world.engine.FlushRemovals();
+    }
 }
 
 TEST_F(AuthoredBoards, TuningRecordHasWhatTheBoardAndTheRankingNeed)

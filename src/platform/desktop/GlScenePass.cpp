@@ -223,6 +223,66 @@ const Material& MaterialOf(const MeshDraw& draw)
     return draw.material != nullptr ? *draw.material : plain;
 }
 
+// One depth texture with comparison sampling, and the frame buffer that draws into it.
+void MakeShadowTarget(int size, unsigned& framebuffer, unsigned& texture)
+{
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(
+        GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Linear filtering with comparison: each tap is already a 2 x 2 soft test.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        throw InvalidOperationError("The shadow map could not be made complete");
+    }
+}
+
+bool CastsShadow(const MeshDraw& draw)
+{
+    return draw.mesh != nullptr && draw.color.a >= 1.0f && MaterialOf(draw).castShadows;
+}
+
+// What decides a caster's depth in the map: its mesh as it is now, and where it stands.
+std::uint64_t CasterKey(const MeshDraw& draw)
+{
+    // FNV-1a over the mesh's id and version and the world matrix.
+    std::uint64_t hash = 1469598103934665603ull;
+    const auto mix = [&hash](const void* data, std::size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < bytes; ++i) {
+            hash = (hash ^ p[i]) * 1099511628211ull;
+        }
+    };
+    const std::uint64_t id = draw.mesh->Id();
+    const std::uint64_t version = draw.mesh->Version();
+    mix(&id, sizeof(id));
+    mix(&version, sizeof(version));
+    mix(&draw.world, sizeof(draw.world));
+    return hash;
+}
+
+template <class Visit> void ForEachWorldCorner(const MeshDraw& draw, Visit&& visit)
+{
+    const glm::vec3 a = draw.mesh->BoundsMin();
+    const glm::vec3 b = draw.mesh->BoundsMax();
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 local(
+            (corner & 1) != 0 ? b.x : a.x, (corner & 2) != 0 ? b.y : a.y, (corner & 4) != 0 ? b.z : a.z);
+        visit(glm::vec3(draw.world * glm::vec4(local, 1.0f)));
+    }
+}
+
 } // namespace
 
 GlScenePass::GlScenePass(GlTextureCache& textureCache, GlSceneLook sceneLook)
@@ -293,96 +353,40 @@ GlScenePass::~GlScenePass()
     glDeleteBuffers(1, &quadBuffer);
     glDeleteVertexArrays(1, &particleArray);
     glDeleteBuffers(1, &particleBuffer);
-    glDeleteFramebuffers(1, &shadowFramebuffer);
-    glDeleteTextures(1, &shadowTexture);
+    glDeleteFramebuffers(1, &stillFramebuffer);
+    glDeleteTextures(1, &stillTexture);
+    glDeleteFramebuffers(1, &movingFramebuffer);
+    glDeleteTextures(1, &movingTexture);
 }
 
-void GlScenePass::EnsureShadowTarget()
+void GlScenePass::EnsureShadowTargets()
 {
     const int size = std::clamp(look.shadowMapSize, 256, 4096);
-    if (shadowFramebuffer != 0 && shadowSize == size) {
+    if (stillFramebuffer != 0 && shadowSize == size) {
         return;
     }
-    glDeleteFramebuffers(1, &shadowFramebuffer);
-    glDeleteTextures(1, &shadowTexture);
-    glGenTextures(1, &shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(
-        GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    // Linear filtering with comparison: each tap is already a 2 x 2 soft test.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        throw InvalidOperationError("The shadow map could not be made complete");
-    }
+    glDeleteFramebuffers(1, &stillFramebuffer);
+    glDeleteTextures(1, &stillTexture);
+    glDeleteFramebuffers(1, &movingFramebuffer);
+    glDeleteTextures(1, &movingTexture);
+    stillFramebuffer = stillTexture = movingFramebuffer = movingTexture = 0;
+    MakeShadowTarget(size, stillFramebuffer, stillTexture);
+    MakeShadowTarget(size, movingFramebuffer, movingTexture);
     shadowSize = size;
+    movingInSync = false;
 }
 
-std::uint64_t GlScenePass::CasterSignature(const FrameDrawList& frame)
+glm::mat4 GlScenePass::FitLight(
+    const FrameDrawList& frame, const std::vector<ShadowCasterTracker::Caster>& casterList)
 {
-    // FNV-1a over the bytes that decide the map.
-    std::uint64_t hash = 1469598103934665603ull;
-    const auto mix = [&hash](const void* data, std::size_t bytes) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < bytes; ++i) {
-            hash = (hash ^ p[i]) * 1099511628211ull;
-        }
-    };
-    mix(&frame.lightDirection, sizeof(frame.lightDirection));
-    for (const MeshDraw& draw : frame.meshes) {
-        if (draw.mesh == nullptr || draw.color.a < 1.0f || !MaterialOf(draw).castShadows) {
-            continue;
-        }
-        const std::uint64_t id = draw.mesh->Id();
-        const std::uint64_t version = draw.mesh->Version();
-        mix(&id, sizeof(id));
-        mix(&version, sizeof(version));
-        mix(&draw.world, sizeof(draw.world));
-    }
-    return hash;
-}
-
-bool GlScenePass::DrawShadowMap(const FrameDrawList& frame, glm::mat4& lightViewProjection)
-{
-    const std::uint64_t signature = CasterSignature(frame);
-    const int wantedSize = std::clamp(look.shadowMapSize, 256, 4096);
-    if (shadowFramebuffer != 0 && signature == shadowSignature && wantedSize == shadowSize) {
-        lightViewProjection = shadowViewProjection;
-        return shadowCasters;
-    }
-    shadowSignature = signature;
-    shadowCasters = false;
     // The casters' bounds in world space.
     glm::vec3 low(std::numeric_limits<float>::max());
     glm::vec3 high(-std::numeric_limits<float>::max());
-    bool any = false;
-    for (const MeshDraw& draw : frame.meshes) {
-        if (draw.mesh == nullptr || draw.color.a < 1.0f || !MaterialOf(draw).castShadows) {
-            continue;
-        }
-        const glm::vec3 a = draw.mesh->BoundsMin();
-        const glm::vec3 b = draw.mesh->BoundsMax();
-        for (int corner = 0; corner < 8; ++corner) {
-            const glm::vec3 local(
-                (corner & 1) != 0 ? b.x : a.x, (corner & 2) != 0 ? b.y : a.y, (corner & 4) != 0 ? b.z : a.z);
-            const glm::vec3 world(draw.world * glm::vec4(local, 1.0f));
+    for (const ShadowCasterTracker::Caster& caster : casterList) {
+        ForEachWorldCorner(frame.meshes[caster.index], [&](const glm::vec3& world) {
             low = glm::min(low, world);
             high = glm::max(high, world);
-        }
-        any = true;
-    }
-    if (!any) {
-        return false;
+        });
     }
     const glm::vec3 centre = (low + high) * 0.5f;
     const float radius = std::max(glm::length(high - low) * 0.5f, 0.01f);
@@ -402,25 +406,45 @@ bool GlScenePass::DrawShadowMap(const FrameDrawList& frame, glm::mat4& lightView
     // well past the casters.
     const glm::mat4 lightProjection = glm::ortho(
         viewLow.x, viewHigh.x, viewLow.y, viewHigh.y, -viewHigh.z - 0.1f, -viewLow.z + 4.0f * radius);
-    lightViewProjection = lightProjection * lightView;
+    return lightProjection * lightView;
+}
 
-    GLint previousFramebuffer = 0;
-    GLint previousViewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousFramebuffer);
-    glGetIntegerv(GL_VIEWPORT, previousViewport);
-    EnsureShadowTarget();
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
-    glViewport(0, 0, shadowSize, shadowSize);
-    glClearDepthf(1.0f);
-    glClear(GL_DEPTH_BUFFER_BIT);
+std::array<int, 4> GlScenePass::TexelBounds(const FrameDrawList& frame,
+    const std::vector<std::size_t>& indices, const glm::mat4& lightViewProjection) const
+{
+    float x0 = std::numeric_limits<float>::max();
+    float y0 = std::numeric_limits<float>::max();
+    float x1 = -std::numeric_limits<float>::max();
+    float y1 = -std::numeric_limits<float>::max();
+    for (const std::size_t index : indices) {
+        ForEachWorldCorner(frame.meshes[index], [&](const glm::vec3& world) {
+            // An orthographic projection: w stays 1.
+            const glm::vec4 clip = lightViewProjection * glm::vec4(world, 1.0f);
+            x0 = std::min(x0, clip.x);
+            y0 = std::min(y0, clip.y);
+            x1 = std::max(x1, clip.x);
+            y1 = std::max(y1, clip.y);
+        });
+    }
+    const float size = static_cast<float>(shadowSize);
+    // Every texel whose centre a caster's triangle covers lies inside the bounds of its corners;
+    // one texel more on each side keeps rounding out of it.
+    const auto texel = [&](float clip, float margin) {
+        const float t = std::clamp((clip * 0.5f + 0.5f) * size + margin, 0.0f, size);
+        return static_cast<int>(margin < 0.0f ? std::floor(t) : std::ceil(t));
+    };
+    return {texel(x0, -1.0f), texel(y0, -1.0f), texel(x1, 1.0f), texel(y1, 1.0f)};
+}
+
+void GlScenePass::DrawCasters(
+    const FrameDrawList& frame, const std::vector<std::size_t>& indices, const glm::mat4& lightViewProjection)
+{
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     depthShader.Use();
     depthShader.Set("uLightViewProjection", lightViewProjection);
-    for (const MeshDraw& draw : frame.meshes) {
-        if (draw.mesh == nullptr || draw.color.a < 1.0f || !MaterialOf(draw).castShadows) {
-            continue;
-        }
+    for (const std::size_t index : indices) {
+        const MeshDraw& draw = frame.meshes[index];
         const GpuMesh gpu = meshes.Get(*draw.mesh);
         if (gpu.indexCount == 0) {
             continue;
@@ -430,14 +454,71 @@ bool GlScenePass::DrawShadowMap(const FrameDrawList& frame, glm::mat4& lightView
         glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
-    glViewport(previousViewport[0], previousViewport[1], previousViewport[2], previousViewport[3]);
-    shadowViewProjection = lightViewProjection;
-    shadowCasters = true;
+}
+
+bool GlScenePass::DrawShadowMap(const FrameDrawList& frame, glm::mat4& lightViewProjection, unsigned& map)
+{
+    casters.clear();
+    for (std::size_t i = 0; i < frame.meshes.size(); ++i) {
+        if (CastsShadow(frame.meshes[i])) {
+            casters.push_back({CasterKey(frame.meshes[i]), i});
+        }
+    }
+    if (casters.empty()) {
+        casterTracker.Reset();
+        return false;
+    }
+    const int wantedSize = std::clamp(look.shadowMapSize, 256, 4096);
+    bool layoutChanged = false;
+    if (stillFramebuffer == 0 || wantedSize != shadowSize || frame.lightDirection != shadowLightDirection
+        || !casterTracker.SameAsLastFrame(casters)) {
+        // The light's frame follows the casters' bounds; when a mover leaves them, or the light
+        // turns, both maps are drawn again for the new projection.
+        const glm::mat4 fitted = FitLight(frame, casters);
+        layoutChanged = stillFramebuffer == 0 || wantedSize != shadowSize || fitted != shadowViewProjection;
+        shadowViewProjection = fitted;
+        shadowLightDirection = frame.lightDirection;
+    }
+    lightViewProjection = shadowViewProjection;
+    const ShadowCasterTracker::Plan& plan = casterTracker.Update(casters, layoutChanged);
+    if (plan.redrawStill || plan.redrawMoving) {
+        GLint previousFramebuffer = 0;
+        GLint previousViewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousFramebuffer);
+        glGetIntegerv(GL_VIEWPORT, previousViewport);
+        EnsureShadowTargets();
+        glViewport(0, 0, shadowSize, shadowSize);
+        if (plan.redrawStill) {
+            glBindFramebuffer(GL_FRAMEBUFFER, stillFramebuffer);
+            glClearDepthf(1.0f);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            DrawCasters(frame, plan.still, lightViewProjection);
+            movingInSync = false;
+        }
+        if (plan.redrawMoving) {
+            // Put back the still map where the movers were last drawn (all of it after the
+            // still map changed), then draw the movers where they are now.
+            const std::array<int, 4> restore
+                = movingInSync ? movingTexels : std::array<int, 4>{0, 0, shadowSize, shadowSize};
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFramebuffer);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, movingFramebuffer);
+            if (restore[2] > restore[0] && restore[3] > restore[1]) {
+                glBlitFramebuffer(restore[0], restore[1], restore[2], restore[3], restore[0], restore[1],
+                    restore[2], restore[3], GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, movingFramebuffer);
+            DrawCasters(frame, plan.moving, lightViewProjection);
+            movingTexels = TexelBounds(frame, plan.moving, lightViewProjection);
+            movingInSync = true;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
+        glViewport(previousViewport[0], previousViewport[1], previousViewport[2], previousViewport[3]);
+    }
+    map = plan.useMovingMap ? movingTexture : stillTexture;
     return true;
 }
 
-void GlScenePass::BindLit(const FrameDrawList& frame, const glm::mat4& viewProjection, bool shadowed,
+void GlScenePass::BindLit(const FrameDrawList& frame, const glm::mat4& viewProjection, unsigned shadowMap,
     const glm::mat4& lightViewProjection)
 {
     litShader.Use();
@@ -450,10 +531,11 @@ void GlScenePass::BindLit(const FrameDrawList& frame, const glm::mat4& viewProje
     litShader.Set("uCameraPosition", glm::vec3(glm::inverse(frame.view)[3]));
     litShader.Set("uTexture", 0);
     litShader.Set("uShadowMap", 1);
+    const bool shadowed = shadowMap != 0;
     litShader.Set("uShadowed", shadowed ? 1 : 0);
     litShader.Set("uShadowTexel", shadowSize > 0 ? 1.0f / static_cast<float>(shadowSize) : 0.0f);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowed ? shadowTexture : 0);
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
     glActiveTexture(GL_TEXTURE0);
 }
 
@@ -468,8 +550,11 @@ void GlScenePass::Draw(const FrameDrawList& frame)
     glDisable(GL_CULL_FACE);
 
     glm::mat4 lightViewProjection(1.0f);
-    const bool shadowed = look.shadows && DrawShadowMap(frame, lightViewProjection);
-    BindLit(frame, viewProjection, shadowed, lightViewProjection);
+    unsigned shadowMap = 0;
+    if (!look.shadows || !DrawShadowMap(frame, lightViewProjection, shadowMap)) {
+        shadowMap = 0;
+    }
+    BindLit(frame, viewProjection, shadowMap, lightViewProjection);
 
     translucent.clear();
     for (std::size_t i = 0; i < frame.meshes.size(); ++i) {

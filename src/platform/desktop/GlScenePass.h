@@ -10,7 +10,9 @@
 
 #include "platform/desktop/GlMeshCache.h"
 #include "platform/desktop/GlShader.h"
+#include "platform/desktop/ShadowCasterTracker.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -50,12 +52,20 @@ private:
         std::size_t index = 0;
     };
 
-    // Renders the shadow map and returns the light's view-projection; false when nothing casts.
-    bool DrawShadowMap(const FrameDrawList& frame, glm::mat4& lightViewProjection);
-    // What the shadow map was drawn from: the casters, where they stand and the light.
-    [[nodiscard]] static std::uint64_t CasterSignature(const FrameDrawList& frame);
-    void EnsureShadowTarget();
-    void BindLit(const FrameDrawList& frame, const glm::mat4& viewProjection, bool shadowed,
+    // Brings the shadow map up to date; returns the light's view-projection and the map to
+    // sample, or false when nothing casts.
+    bool DrawShadowMap(const FrameDrawList& frame, glm::mat4& lightViewProjection, unsigned& map);
+    // The light's view-projection fitted to the bounds of the casters.
+    [[nodiscard]] static glm::mat4 FitLight(
+        const FrameDrawList& frame, const std::vector<ShadowCasterTracker::Caster>& casters);
+    // The texels of the map the given casters can cover: x0, y0, x1, y1.
+    [[nodiscard]] std::array<int, 4> TexelBounds(const FrameDrawList& frame,
+        const std::vector<std::size_t>& indices, const glm::mat4& lightViewProjection) const;
+    void DrawCasters(const FrameDrawList& frame, const std::vector<std::size_t>& indices,
+        const glm::mat4& lightViewProjection);
+    void EnsureShadowTargets();
+    // `shadowMap` 0: no shadows this frame.
+    void BindLit(const FrameDrawList& frame, const glm::mat4& viewProjection, unsigned shadowMap,
         const glm::mat4& lightViewProjection);
     void DrawMesh(const FrameDrawList& frame, std::size_t index);
     void DrawContactShadows(const FrameDrawList& frame, const glm::mat4& viewProjection);
@@ -74,14 +84,21 @@ private:
     unsigned quadBuffer = 0;
     unsigned particleArray = 0;
     unsigned particleBuffer = 0;
-    unsigned shadowFramebuffer = 0;
-    unsigned shadowTexture = 0;
+    // Two maps of one size and projection: the casters that stand still, and a copy of it with
+    // the moving casters drawn on top. Most frames of a level move nothing and draw neither;
+    // while a ware is dragged only the ware is drawn, on the copy.
+    unsigned stillFramebuffer = 0;
+    unsigned stillTexture = 0;
+    unsigned movingFramebuffer = 0;
+    unsigned movingTexture = 0;
     int shadowSize = 0;
-    // The map is drawn again only when what casts into it changed: most frames of a level
-    // move nothing.
-    std::uint64_t shadowSignature = 0;
     glm::mat4 shadowViewProjection{1.0f};
-    bool shadowCasters = false;
+    glm::vec3 shadowLightDirection{0.0f};
+    ShadowCasterTracker casterTracker;
+    std::vector<ShadowCasterTracker::Caster> casters;
+    // The copy equals the still map except inside `movingTexels`, where the movers were drawn.
+    bool movingInSync = false;
+    std::array<int, 4> movingTexels{0, 0, 0, 0};
     std::vector<Translucent> translucent;
     std::vector<float> particleVertices;
 };

@@ -61,6 +61,12 @@ public:
     [[nodiscard]] TypeId GetTypeId() const noexcept { return typeId; }
     [[nodiscard]] const std::shared_ptr<Liveness>& LifeToken() const noexcept { return life; }
 
+    // A new component with this one's settings, for a copy of its node (Engine::CreateCopy); not
+    // attached yet. Shared resources (meshes, materials) stay shared; what belongs to a running
+    // component (tasks, its place in the engine's lists) is not copied. Null: this type cannot
+    // be copied.
+    [[nodiscard]] virtual std::unique_ptr<Component> MakeCopy() const { return nullptr; }
+
 protected:
     virtual void OnCreate() { }
     virtual void OnActivate() { }

@@ -109,6 +109,60 @@ Node& Engine::CreateFromDescription(const Json& description, std::string_view fi
     return builder.Build(description, fileLabel, "Node", parent);
 }
 
+Node& Engine::CreateCopy(const Node& source, Node* parent)
+{
+    Node* root = nullptr;
+    try {
+        root = &CopyNodes(source, parent, true);
+        // Every node exists before the first component, as in a template build.
+        CopyComponents(source, *root);
+    } catch (...) {
+        if (root != nullptr) {
+            root->Remove();
+            FlushRemovals();
+        }
+        throw;
+    }
+    root->SetActive(source.ActiveSelf());
+    return *root;
+}
+
+Node& Engine::CopyNodes(const Node& source, Node* parent, bool top)
+{
+    Node& node = CreateNode(source.Name(), parent);
+    // The top of the copy stays inactive while it is built; CreateCopy switches it on.
+    node.SetActive(!top && source.ActiveSelf());
+    node.SetLayer(source.Layer());
+    const Transform& from = source.GetTransform();
+    node.GetTransform().CopyLocal(from);
+    for (const Transform* child : from.Children()) {
+        if (!child->GetNode().IsRemoving()) {
+            (void)CopyNodes(child->GetNode(), &node, false);
+        }
+    }
+    return node;
+}
+
+void Engine::CopyComponents(const Node& source, Node& copy)
+{
+    for (const auto& component : source.Components()) {
+        if (component->IsRemoving()) {
+            continue;
+        }
+        std::unique_ptr<Component> made = component->MakeCopy();
+        if (made == nullptr) {
+            throw InvalidOperationError("A component of \"" + source.Name() + "\" cannot be copied.");
+        }
+        copy.Attach(std::move(made), component->GetTypeId());
+    }
+    std::size_t index = 0;
+    for (const Transform* child : source.GetTransform().Children()) {
+        if (!child->GetNode().IsRemoving()) {
+            CopyComponents(child->GetNode(), copy.Child(index++));
+        }
+    }
+}
+
 void Engine::Frame(double unscaledSeconds)
 {
     if (inFrame) {

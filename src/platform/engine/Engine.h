@@ -111,6 +111,12 @@ public:
     Node& CreateFromTemplate(std::string_view path, Node* parent = nullptr);
     // The same from a description in hand; fileLabel names it in errors.
     Node& CreateFromDescription(const Json& description, std::string_view fileLabel, Node* parent = nullptr);
+    // A copy of a node tree, under parent: names, active flags, layers, local transforms and a
+    // copy of every component (Component::MakeCopy), made in the order a template build makes
+    // them (every node first, then the components depth-first), so a tree built once from a
+    // template and copied many times gives the same trees as building each from the template.
+    // A component that cannot be copied raises InvalidOperationError and nothing is left behind.
+    Node& CreateCopy(const Node& source, Node* parent = nullptr);
 
     // Scenes: a scene is a function that builds nodes (from code and templates).
     void RegisterScene(std::string name, std::function<void(Engine&)> build);
@@ -170,6 +176,8 @@ private:
     void RemoveNodeNow(Node& node);
     void RemoveComponentNow(Component& component);
     void DoLoadScene(const std::string& name);
+    Node& CopyNodes(const Node& source, Node* parent, bool top);
+    void CopyComponents(const Node& source, Node& copy);
     void Render();
 
     Clock clock;

@@ -87,6 +87,15 @@ void Transform::SetLocalScale(glm::vec3 scale)
     MarkDirty();
 }
 
+void Transform::CopyLocal(const Transform& other)
+{
+    localPosition = other.localPosition;
+    localRotation = other.localRotation;
+    eulerHint = other.eulerHint;
+    localScale = other.localScale;
+    MarkDirty();
+}
+
 const glm::mat4& Transform::WorldMatrix() const
 {
     if (dirty) {

@@ -37,6 +37,9 @@ public:
     void SetLocalEuler(glm::vec3 degrees);
     [[nodiscard]] glm::vec3 LocalScale() const noexcept { return localScale; }
     void SetLocalScale(glm::vec3 scale);
+    // Position, rotation (with the Euler angles it was given) and scale of another transform,
+    // bit for bit.
+    void CopyLocal(const Transform& other);
 
     // World
     [[nodiscard]] glm::vec3 Position() const;

@@ -62,6 +62,10 @@ protected:
     {
         window = std::make_unique<DesktopWindow>(
             WindowSettings{"test", {width, height}, WindowMode::Offscreen, false});
+        renderer = MakeRenderer();
+    }
+    static std::unique_ptr<GlRenderer> MakeRenderer()
+    {
         GlRendererSettings settings;
         settings.pictures = [](const std::string& path) -> std::optional<RgbaImage> {
             if (path == "test/red-green.png") {
@@ -74,8 +78,9 @@ protected:
         settings.samples = 0;
         // No highlights by default, so lit colours are exact; the tests of the look turn them on.
         settings.look.specular = false;
-        renderer = std::make_unique<GlRenderer>(std::move(settings));
-        renderer->SetLayout(ViewportLayout::Fit({width, height}, {width, height}));
+        auto made = std::make_unique<GlRenderer>(std::move(settings));
+        made->SetLayout(ViewportLayout::Fit({width, height}, {width, height}));
+        return made;
     }
     void SetUp() override
     {
@@ -387,6 +392,84 @@ TEST_F(GlRendererTest, MaterialsShadowsAndContactPatchesChangeWhatTheyShould)
     renderer->SetLook(plain);
     EXPECT_TRUE(Near(PixelAt(Draw(half), 360, 640), {186, 186, 186}, 3))
         << Describe(PixelAt(renderer->ReadFrame(), 360, 640));
+}
+
+// The shadow map is kept between frames and only the casters that move are drawn again. Over a
+// drag (pick up, move, hold, a second ware moving, leaving the light's frame, a caster going,
+// coming to rest) every frame must be the very picture a renderer that draws its map afresh
+// makes of it.
+TEST_F(GlRendererTest, ShadowsOfMovingCastersMatchAMapDrawnAfresh)
+{
+    const Mesh box = Mesh::Box(glm::vec3(0.6f));
+    const Mesh floor = Mesh::Box(glm::vec3(8.0f, 0.1f, 8.0f));
+    FrameDrawList scene = Blank();
+    scene.view = glm::lookAt(glm::vec3(0, 7, 6), glm::vec3(0), glm::vec3(0, 1, 0));
+    scene.projection = glm::perspective(
+        glm::radians(60.0f), static_cast<float>(width) / static_cast<float>(height), 0.1f, 100.0f);
+    scene.lightDirection = glm::vec3(0.3f, -1.0f, 0.2f);
+    scene.lightColor = Color{1, 1, 1, 1};
+    scene.ambient = Color{0.3f, 0.3f, 0.3f, 1};
+    scene.groundAmbient = Color{0.3f, 0.3f, 0.3f, 1};
+    const auto at = [](glm::vec3 position) { return glm::translate(glm::mat4(1.0f), position); };
+    scene.meshes.push_back(MeshDraw{&floor, at({0, -0.05f, 0}), Color{0.8f, 0.8f, 0.8f, 1}});
+    for (int i = 0; i < 9; ++i) {
+        const glm::vec3 place(
+            static_cast<float>(i % 3) * 1.2f - 1.2f, 0.3f, static_cast<float>(i / 3) * 1.2f - 1.2f);
+        scene.meshes.push_back(
+            MeshDraw{&box, at(place), Color{0.2f, 0.4f + 0.05f * static_cast<float>(i), 0.9f, 1}});
+    }
+    constexpr std::size_t wareA = 1; // front-left box
+    constexpr std::size_t wareB = 5;
+    const glm::mat4 restA = scene.meshes[wareA].world;
+
+    std::unique_ptr<GlRenderer> live = MakeRenderer();
+    const auto differingChannels = [&](const FrameDrawList& frame) {
+        live->Render(frame);
+        const RgbaImage kept = live->ReadFrame();
+        std::unique_ptr<GlRenderer> fresh = MakeRenderer();
+        fresh->Render(frame);
+        const RgbaImage drawnAfresh = fresh->ReadFrame();
+        int differing = 0;
+        for (std::size_t i = 0; i < kept.pixels.size(); ++i) {
+            differing += kept.pixels[i] != drawnAfresh.pixels[i] ? 1 : 0;
+        }
+        return differing;
+    };
+    const auto floorPixel = [&](const FrameDrawList& frame, glm::vec3 world) {
+        const glm::vec4 clip = frame.projection * frame.view * glm::vec4(world, 1.0f);
+        const int x = static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * width);
+        const int y = static_cast<int>((0.5f - clip.y / clip.w * 0.5f) * height);
+        return PixelAt(live->ReadFrame(), x, y);
+    };
+    // Where the light through a point above the floor meets the floor.
+    const auto shadowOf = [&](glm::vec3 point) { return point + point.y * scene.lightDirection; };
+
+    FrameDrawList frame = scene;
+    EXPECT_EQ(differingChannels(frame), 0) << "at rest";
+    frame.meshes[wareA].world = at({-1.2f, 1.0f, -1.2f});
+    EXPECT_EQ(differingChannels(frame), 0) << "picked up";
+    frame.meshes[wareA].world = at({0.3f, 1.0f, 1.8f});
+    EXPECT_EQ(differingChannels(frame), 0) << "dragged";
+    frame.meshes[wareA].world = at({2.0f, 1.0f, 1.8f});
+    EXPECT_EQ(differingChannels(frame), 0) << "dragged on";
+    // The ware's shadow went with it: dark where it is, none left where it was.
+    const Rgb under = floorPixel(frame, shadowOf({2.0f, 1.0f, 1.8f}));
+    const Rgb left = floorPixel(frame, shadowOf({0.3f, 1.0f, 1.8f}));
+    EXPECT_LT(under.r + 40, left.r) << Describe(under) << " vs " << Describe(left);
+    EXPECT_EQ(differingChannels(frame), 0) << "held still";
+    frame.meshes[wareB].world = at({0.0f, 0.6f, 0.5f});
+    EXPECT_EQ(differingChannels(frame), 0) << "a second ware moves";
+    frame.meshes[wareA].world = at({6.0f, 1.5f, 1.8f});
+    EXPECT_EQ(differingChannels(frame), 0) << "dragged past the other casters' bounds";
+    frame.meshes.pop_back();
+    EXPECT_EQ(differingChannels(frame), 0) << "a caster gone";
+    frame.meshes[wareA].world = restA;
+    for (int still = 0; still < 40; ++still) {
+        live->Render(frame);
+    }
+    EXPECT_EQ(differingChannels(frame), 0) << "after coming to rest for a while";
+    frame.meshes[wareA].world = at({-0.5f, 1.0f, 0.0f});
+    EXPECT_EQ(differingChannels(frame), 0) << "picked up again";
 }
 
 TEST_F(GlRendererTest, SpritesAndParticlesAppearInTheWorld)

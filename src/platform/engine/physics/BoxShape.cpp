@@ -17,6 +17,13 @@ const glm::mat4& BoxShape::WorldToLocal() const
     return worldToLocal;
 }
 
+std::unique_ptr<Component> BoxShape::MakeCopy() const
+{
+    auto copy = std::make_unique<BoxShape>(size, center);
+    copy->enabled = enabled;
+    return copy;
+}
+
 void BoxShape::OnCreate()
 {
     GetEngine().GetPhysics().Add(*this);

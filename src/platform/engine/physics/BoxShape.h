@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <memory>
 
 namespace platform {
 
@@ -27,6 +28,9 @@ public:
     void SetSize(glm::vec3 localSize) noexcept { size = localSize; }
     [[nodiscard]] bool Enabled() const noexcept { return enabled; }
     void SetEnabled(bool on) noexcept { enabled = on; }
+
+    // Centre, size and enable.
+    [[nodiscard]] std::unique_ptr<Component> MakeCopy() const override;
 
     // The world-to-local matrix, recomputed only when the node has moved.
     [[nodiscard]] const glm::mat4& WorldToLocal() const;

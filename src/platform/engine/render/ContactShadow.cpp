@@ -12,6 +12,13 @@
 
 namespace platform {
 
+std::unique_ptr<Component> ContactShadow::MakeCopy() const
+{
+    auto copy = std::make_unique<ContactShadow>(size, strength);
+    copy->lift = lift;
+    return copy;
+}
+
 void ContactShadow::OnCreate()
 {
     GetEngine().GetRenderWorld().Add(*this);

@@ -10,6 +10,7 @@
 
 #include <glm/glm.hpp>
 
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -29,6 +30,9 @@ public:
     [[nodiscard]] float Strength() const noexcept { return strength; }
     [[nodiscard]] float Lift() const noexcept { return lift; }
     void SetLift(float amount) noexcept { lift = amount; }
+
+    // Size, strength and lift.
+    [[nodiscard]] std::unique_ptr<Component> MakeCopy() const override;
 
     // Appends this frame's patch when the node's renderer draws.
     void AppendDraw(std::vector<ContactShadowDraw>& out) const;

@@ -32,6 +32,15 @@ void MeshVisual::SetColor(std::string_view property, Color tint)
     }
 }
 
+std::unique_ptr<Component> MeshVisual::MakeCopy() const
+{
+    auto copy = std::make_unique<MeshVisual>(mesh, color);
+    copy->material = material;
+    copy->otherColors = otherColors;
+    copy->enabled = enabled;
+    return copy;
+}
+
 void MeshVisual::OnCreate()
 {
     GetEngine().GetRenderWorld().Add(*this);

@@ -44,6 +44,9 @@ public:
     [[nodiscard]] bool Enabled() const noexcept { return enabled; }
     void SetEnabled(bool on) noexcept { enabled = on; }
 
+    // The same mesh and material (shared), colours and enable.
+    [[nodiscard]] std::unique_ptr<Component> MakeCopy() const override;
+
 private:
     void OnCreate() override;
     void OnRemove() override;
