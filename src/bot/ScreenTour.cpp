@@ -5,7 +5,10 @@
 #include "platform/engine/Node.h"
 #include "platform/engine/ui/UiButton.h"
 #include "platform/engine/ui/UiRect.h"
+#include "platform/engine/ui/UiScrollView.h"
 #include "profile/PlayerData.h"
+#include "services/ui/CoinPackageView.h"
+#include "services/ui/DynamicStorePanel.h"
 #include "session/AudioManager.h"
 #include "session/GameLoadingView.h"
 #include "session/GameManager.h"
@@ -16,11 +19,14 @@
 #include "ui/album/UnlockStampView.h"
 #include "ui/home/HomeView.h"
 #include "ui/home/RankLayer.h"
+#include "ui/home/StoreLayer.h"
 #include "ui/rewards/RewardAchievementView.h"
 #include "ui/rewards/RewardRankView.h"
 #include "ui/rewards/RewardVictoryView.h"
 #include "ui/settings/RateView.h"
 #include "ui/settings/SettingView.h"
+#include "ui/store/GiftPackageView.h"
+#include "ui/store/LifePackageView.h"
 #include "ui/views/SliderView.h"
 #include "ui/wheel/LuckyWheelView.h"
 
@@ -29,6 +35,7 @@
 
 namespace tarvo {
 
+using TarvoIntegration::DynamicStorePanel;
 using TarvoIntegration::PlayerData;
 using State = GameManager::GAME_STATE;
 
@@ -61,8 +68,7 @@ bool Up(const BaseView* view)
 std::string ScreenTour::Names()
 {
     return "home, stamps, milestones, album-S, reward, victory, rank-bonus, drop-S-I, wheel, ranking, "
-           "settings, "
-           "rate";
+           "settings, rate, store, store-page";
 }
 
 std::optional<ScreenTour::Target> ScreenTour::Parse(const std::string& name)
@@ -99,6 +105,12 @@ std::optional<ScreenTour::Target> ScreenTour::Parse(const std::string& name)
     if (name == "rate") {
         return Target{Screen::Rate};
     }
+    if (name == "store") {
+        return Target{Screen::Store};
+    }
+    if (name == "store-page") {
+        return Target{Screen::StorePage};
+    }
     const std::string_view text(name);
     if (text.starts_with("album-")) {
         if (const auto stamp = Decimal(text.substr(6), kAnyStamp)) {
@@ -130,6 +142,7 @@ ScreenTour::ScreenTour(std::string screenName, Target screenTarget, std::shared_
 
 void ScreenTour::OnCreate()
 {
+    GetNode().SetKeepAcrossLoads(true);
     input = std::make_unique<platform::InputSimulator>(GetEngine().GetInput());
 }
 
@@ -230,6 +243,31 @@ bool ScreenTour::Advance(double now)
         if (atHome && phase == 0) {
             // Nothing in the game opens the prompt; it is shown directly.
             ui.rateView.ShowView();
+            phase = 1;
+        }
+        return false;
+    case Screen::Store: {
+        const DynamicStorePanel* panel = DynamicStorePanel::Instance();
+        if (DynamicStorePanel::IsOpen() && panel != nullptr && !panel->Cards().empty()) {
+            return true;
+        }
+        if (atHome && phase == 0) {
+            if (!home->shopButton || !home->shopButton->GetNode().ActiveInTree()) {
+                Fail("home has no store button (no store in this run)");
+                return false;
+            }
+            press(&home->shopButton->GetNode());
+        }
+        return false;
+    }
+    case Screen::StorePage:
+        if (slider != nullptr && slider->currentNodeIndex == 0
+            && slider->currentState == SliderView::MovingState::IDLE && phase > 0) {
+            return true;
+        }
+        if (atHome && phase == 0) {
+            // A player never slides there (the store tab opens the panel): a preview of the page.
+            slider->SlideTo(0);
             phase = 1;
         }
         return false;
@@ -401,9 +439,77 @@ const platform::Node* ScreenTour::Control(const std::string& operation) const
         }
         return nullptr;
     }
+    case Screen::StorePage:
+        return StorePageControl(operation);
+    case Screen::Store: {
+        const DynamicStorePanel* panel = DynamicStorePanel::Instance();
+        if (!DynamicStorePanel::IsOpen() || panel == nullptr) {
+            return nullptr;
+        }
+        if (operation == "CloseIfOpen") {
+            return usable(panel->GetNode().FindChild("Close"));
+        }
+        if (operation == "Purchase" && !panel->Cards().empty() && panel->Cards().front()) {
+            const auto* card
+                = panel->Cards().front()->GetNode().GetComponent<TarvoIntegration::CoinPackageView>();
+            if (card != nullptr && !card->Buttons().empty() && card->Buttons().front()) {
+                return usable(&card->Buttons().front()->GetNode());
+            }
+        }
+        return nullptr;
+    }
     default:
         return nullptr;
     }
+}
+
+const platform::Node* ScreenTour::StorePageControl(const std::string& operation) const
+{
+    platform::Engine& engine = const_cast<ScreenTour*>(this)->GetEngine();
+    const StoreLayer* page = engine.FindComponent<StoreLayer>();
+    if (page == nullptr || DynamicStorePanel::IsOpen()) {
+        return nullptr;
+    }
+    const platform::Node* control = nullptr;
+    if (operation == "OpenStore" || operation == "FreeCoin" || operation == "RemoveAds"
+        || operation == "Restore") {
+        control = page->GetNode().FindChild(operation);
+    } else if (operation == "GiftPackageView.Purchase" && !page->giftCards.empty()
+        && page->giftCards.front()) {
+        control = page->giftCards.front()->GetNode().FindChild("Buy");
+    } else if (operation == "LifePackageView.Purchase" && !page->lifeCards.empty()
+        && page->lifeCards.front()) {
+        control = page->lifeCards.front()->GetNode().FindChild("Buy");
+    } else if (operation == "CoinPackageView.Purchase" && !page->coinCards.empty()
+        && page->coinCards.front()) {
+        const auto buttons = page->coinCards.front()->GetComponentsInChildren<platform::UiButton>();
+        control = buttons.empty() ? nullptr : &buttons.front()->GetNode();
+    }
+    if (control == nullptr || !control->ActiveInTree()) {
+        return nullptr;
+    }
+    const auto* button = control->GetComponent<platform::UiButton>();
+    if (button == nullptr || !button->Interactable()) {
+        return nullptr;
+    }
+    // A card below or above the list's window: scroll it into view first, as a player would.
+    const platform::Node* list = page->GetNode().FindChild("Packages");
+    const platform::UiRect* window = list != nullptr ? list->GetComponent<platform::UiRect>() : nullptr;
+    const platform::UiRect* rect = platform::UiRect::Nearest(*control);
+    bool inList = false;
+    for (const platform::Node* up = control; up != nullptr && !inList; up = up->Parent()) {
+        inList = up == list;
+    }
+    if (window != nullptr && rect != nullptr && page->scroll && inList) {
+        const platform::ScreenRect view = window->ScreenArea();
+        const platform::ScreenRect area = rect->ScreenArea();
+        const float middle = area.y + area.height * 0.5f;
+        if (middle < view.y || middle > view.y + view.height) {
+            page->scroll->SetVerticalScroll(middle < view.y ? 1.0f : 0.0f);
+            return nullptr;
+        }
+    }
+    return control;
 }
 
 void ScreenTour::Summarise()
@@ -437,6 +543,19 @@ void ScreenTour::Summarise()
                 onOff(audio->soundState), onOff(audio->hapticState));
         }
         break;
+    case Screen::Store: {
+        const DynamicStorePanel* panel = DynamicStorePanel::Instance();
+        outcome->summary = fmt::format("store: panel {} cards {}",
+            DynamicStorePanel::IsOpen() ? "open" : "closed", panel != nullptr ? panel->Cards().size() : 0);
+        break;
+    }
+    case Screen::StorePage:
+        if (const StoreLayer* page = engine.FindComponent<StoreLayer>(true)) {
+            outcome->summary = fmt::format("store page: gift {} coins {} lives {} panel {}",
+                page->giftCards.size(), page->coinCards.size(), page->lifeCards.size(),
+                DynamicStorePanel::IsOpen() ? "open" : "closed");
+        }
+        break;
     default:
         break;
     }
@@ -455,6 +574,19 @@ void ScreenTour::Tick(float /*dt*/)
     }
     const double now = GetEngine().GetClock().GameTime();
     if (Shown()) {
+        if (const std::optional<std::string> line = signOut.Poll()) {
+            if (report) {
+                report(*line);
+            }
+            if (SignOutWatch::Restarted()) {
+                // The game goes on in a new process; this one is done.
+                GetEngine().GetApp().Quit(0);
+                return;
+            }
+        }
+        if (signOut.Armed()) {
+            return;
+        }
         Summarise();
         if (pressed >= presses.size()) {
             if (steps.empty() && quitAfter && framesSinceLast++ >= *quitAfter) {
@@ -470,6 +602,9 @@ void ScreenTour::Tick(float /*dt*/)
             return;
         }
         if (const platform::Node* control = Control(presses[pressed])) {
+            if (target.screen == Screen::Settings && presses[pressed] == "Logout") {
+                signOut.Arm();
+            }
             Tap(*platform::UiRect::Nearest(*control));
             nextTap = now + kTapPause;
             ++pressed;

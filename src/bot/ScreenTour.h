@@ -3,9 +3,14 @@
 // Goes to one screen as a player would and stays there, for a screenshot: "home", "stamps",
 // "milestones", "album-S" (stamp S's album), "reward" (the first pending reward), "victory" (the
 // pending victory box), "rank-bonus" (the rank bonus over the level in play), "drop-S-I" (item I
-// of stamp S in the drop popup over the level, not collected). A name is only matched against
-// this list; it claims nothing. When the screen does not open the tour says why.
+// of stamp S in the drop popup over the level, not collected), "store" (home's store button, until
+// the store panel shows the catalog's cards), "store-page" (the store page itself, as a preview:
+// its tab opens the panel instead). A name is only matched against
+// this list; it claims nothing. When the screen does not open the tour says why. The tour is kept
+// across scene loads, so a sign-out pressed on a screen rebuilds the session under it and the run
+// goes on.
 
+#include "bot/SignOutWatch.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/input/InputSimulator.h"
 
@@ -43,7 +48,9 @@ public:
         Wheel,
         Ranking,
         Settings,
-        Rate
+        Rate,
+        Store,
+        StorePage
     };
     struct Target {
         Screen screen = Screen::Home;
@@ -72,7 +79,9 @@ public:
 
     // Once the screen is up, each is tapped in turn: a shown, interactable control of the screen
     // bound to that operation (settings: ToggleMusic, ContactUs, QuitGame...; wheel: FreeSpin,
-    // WatchAdsSpin, Close; ranking: ChooseAllTab, ChooseMonthlyTab; rate: Rate, No), each within
+    // WatchAdsSpin, Close; ranking: ChooseAllTab, ChooseMonthlyTab; rate: Rate, No; store-page:
+    // OpenStore, FreeCoin, RemoveAds, Restore, GiftPackageView.Purchase, CoinPackageView.Purchase,
+    // LifePackageView.Purchase; store: Purchase (the first card), CloseIfOpen), each within
     // PressWithin game seconds, else the run fails with "press: OP not available".
     static constexpr double PressWithin = 10.0;
     // framesAfter: quit that many frames after the last press (none: run on).
@@ -82,6 +91,9 @@ public:
         presses = std::move(operations);
         quitAfter = framesAfter;
     }
+
+    // Where lines that cannot wait for the exit go (a sign-out's outcome); none: not printed.
+    void SetReport(std::function<void(const std::string&)> print) { report = std::move(print); }
 
     [[nodiscard]] bool Shown() const noexcept { return outcome->shown; }
     [[nodiscard]] bool Failed() const noexcept { return !outcome->reason.empty(); }
@@ -102,10 +114,16 @@ private:
     std::vector<std::string> presses;
     std::size_t pressed = 0;
     std::optional<std::uint64_t> quitAfter;
+    std::function<void(const std::string&)> report;
+    // Armed when a press signs out: the run reports it once the next session is open, and the
+    // frames after the last press count from then.
+    SignOutWatch signOut;
     std::uint64_t framesSinceLast = 0;
     double pressSince = -1.0;
     // The control bound to an operation on the screen, when one is shown and takes taps.
     [[nodiscard]] const platform::Node* Control(const std::string& operation) const;
+    // A store page control, scrolled into the page's list first when it lies outside it.
+    [[nodiscard]] const platform::Node* StorePageControl(const std::string& operation) const;
     void Summarise();
     double startedAt = -1.0;
     std::chrono::steady_clock::time_point wallStartedAt{};

@@ -14,6 +14,9 @@
 
 #include <fmt/format.h>
 
+#include <array>
+#include <charconv>
+
 namespace tarvo {
 
 using TarvoIntegration::PlayerData;
@@ -240,13 +243,31 @@ void BuyBoostView::ShowView()
         }
         if (i < IAPPackageData.size()) {
             if (package.priceTxt) {
-                package.priceTxt->SetText(fmt::format("${}", IAPPackageData[i].priceValue));
+                package.priceTxt->SetText(BuyPackageData::PriceText(IAPPackageData[i].priceValue));
             }
             if (package.totalTxt) {
-                package.totalTxt->SetText(fmt::format("x{}", IAPPackageData[i].totalValue));
+                package.totalTxt->SetText(BuyPackageData::TotalText(IAPPackageData[i].totalValue));
             }
         }
     }
+}
+
+std::string BuyPackageData::PriceText(float price)
+{
+    // The shortest digits that read back as the same float, never the locale's separators.
+    std::array<char, 64> digits{};
+    const auto [end, failure] = std::to_chars(digits.data(), digits.data() + digits.size(), price);
+    if (failure != std::errc()) {
+        return "$";
+    }
+    std::string text = "$";
+    text.append(digits.data(), end);
+    return text;
+}
+
+std::string BuyPackageData::TotalText(std::int32_t total)
+{
+    return fmt::format("x{}", total);
 }
 
 void BuyBoostView::BuyByCoin()

@@ -7,6 +7,7 @@
 #include "session/SessionView.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -21,6 +22,12 @@ class IconGraphic;
 struct BuyPackageData {
     std::int32_t totalValue = 0;
     float priceValue = 0.0f;
+
+    // "$" and the shortest text that reads back as the same float, whatever the locale: 0.99
+    // shows as "$0.99", 2 as "$2".
+    [[nodiscard]] static std::string PriceText(float price);
+    // "x" and the count.
+    [[nodiscard]] static std::string TotalText(std::int32_t total);
 };
 
 struct BuyPackageView {

@@ -1,7 +1,8 @@
 // The settings and wheel screens end to end, as a player reaches them in the real game binary:
 // a spin kept by the bot is spun and credited once, a switch stays off after a restart, the quit
 // button ends the run, the support link reaches the opener unchanged, and an operation the screen
-// does not offer fails the run.
+// does not offer fails the run; the store button shows LocalHost's offers, the store page's buy
+// controls open them, and a sign-out is reported once the next session is open.
 
 #include "ProgramRun.h"
 
@@ -116,6 +117,61 @@ TEST_F(ScreensRun, AKeptSpinIsSpunOnceAndTheSwitchesAndLinksWork)
     const auto missing = Tarvo("--headless --screen settings --press FreeSpin");
     EXPECT_EQ(missing.exitCode, 1) << missing.output;
     EXPECT_NE(missing.output.find("press: FreeSpin not available"), std::string::npos) << missing.output;
+}
+
+TEST_F(ScreensRun, TheStoreButtonShowsLocalHostsCards)
+{
+    const auto shown = Tarvo("--headless --screen store --frames 5");
+    ASSERT_EQ(shown.exitCode, 0) << shown.output;
+    // The shipped catalog of LocalHost has five offers.
+    EXPECT_EQ(Line(shown.output, "store: "), "store: panel open cards 5") << shown.output;
+
+    const auto closed = Tarvo("--headless --screen store --press CloseIfOpen --frames 5");
+    ASSERT_EQ(closed.exitCode, 0) << closed.output;
+    EXPECT_EQ(Line(closed.output, "store: "), "store: panel closed cards 5") << closed.output;
+
+    const auto missing = Tarvo("--headless --screen store --press Restore --frames 5");
+    EXPECT_EQ(missing.exitCode, 1) << missing.output;
+    EXPECT_NE(missing.output.find("press: Restore not available"), std::string::npos) << missing.output;
+
+    const auto unknown = Tarvo("--headless --screen shop");
+    EXPECT_EQ(unknown.exitCode, 2) << unknown.output;
+}
+
+TEST_F(ScreensRun, TheStorePagesBuyControlsOpenTheStore)
+{
+    const auto page = Tarvo("--headless --screen store-page --frames 5");
+    ASSERT_EQ(page.exitCode, 0) << page.output;
+    EXPECT_EQ(Line(page.output, "store page: "), "store page: gift 1 coins 3 lives 3 panel closed")
+        << page.output;
+    for (const char* control : {"GiftPackageView.Purchase", "CoinPackageView.Purchase",
+             "LifePackageView.Purchase", "OpenStore", "FreeCoin", "RemoveAds"}) {
+        SCOPED_TRACE(control);
+        const auto pressed
+            = Tarvo(std::string("--headless --screen store-page --press ") + control + " --frames 60");
+        ASSERT_EQ(pressed.exitCode, 0) << pressed.output;
+        EXPECT_EQ(Line(pressed.output, "store page: "), "store page: gift 1 coins 3 lives 3 panel open")
+            << pressed.output;
+        EXPECT_EQ(pressed.output.find("toast: "), std::string::npos) << pressed.output;
+    }
+    const auto restore = Tarvo("--headless --screen store-page --press Restore --frames 5");
+    ASSERT_EQ(restore.exitCode, 0) << restore.output;
+    EXPECT_NE(
+        restore.output.find("toast: Purchases are restored automatically after sign-in."), std::string::npos)
+        << restore.output;
+    EXPECT_EQ(Line(restore.output, "store page: "), "store page: gift 1 coins 3 lives 3 panel closed")
+        << restore.output;
+}
+
+TEST_F(ScreensRun, ASignOutInTheSettingsIsReportedOnceTheNextSessionIsOpen)
+{
+    const auto signedOut = Tarvo("--headless --screen settings --press Logout --frames 5");
+    ASSERT_EQ(signedOut.exitCode, 0) << signedOut.output;
+    const std::size_t first = signedOut.output.find("signed out: rebuilt\n");
+    ASSERT_NE(first, std::string::npos) << signedOut.output;
+    EXPECT_EQ(signedOut.output.find("signed out:", first + 1), std::string::npos) << signedOut.output;
+    EXPECT_EQ(Line(signedOut.output, "settings: "), "settings: music=on sound=on haptic=on")
+        << signedOut.output;
 }
 
 TEST_F(ScreensRun, ThePressFlagNeedsAScreen)

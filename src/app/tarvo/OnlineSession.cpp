@@ -3,6 +3,7 @@
 #include "app/tarvo/GameFlags.h"
 #include "app/tarvo/StoreFlags.h"
 #include "app/tarvo/StoreScript.h"
+#include "bot/SignOutWatch.h"
 #include "platform/Errors.h"
 #include "platform/engine/Engine.h"
 #include "profile/LegacyAccountArchive.h"
@@ -184,9 +185,9 @@ void OnlineSession::Install(
             if (::posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0) {
                 return false;
             }
-            StoreScript::NoteRestart(true);
+            SignOutWatch::NoteRestart(true);
             // A scripted run reports the restart before it quits; otherwise this process ends now.
-            if (window->FindComponent<StoreScript>(true) == nullptr) {
+            if (window->FindComponent<StoreScript>(true) == nullptr && !SignOutWatch::AnyArmed()) {
                 window->GetApp().Quit(0);
             }
             return true;

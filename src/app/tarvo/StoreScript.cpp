@@ -1,5 +1,7 @@
 #include "app/tarvo/StoreScript.h"
 
+#include "bot/SignOutWatch.h"
+
 #include <algorithm>
 #include <iostream>
 #include <utility>
@@ -35,12 +37,6 @@ namespace {
 using TarvoIntegration::DynamicStorePanel;
 using TarvoIntegration::PlayerData;
 using TarvoIntegration::PlayerProfile;
-
-bool& Restarted()
-{
-    static bool restarted = false;
-    return restarted;
-}
 
 // Frames an action waits after a tap before it looks at the result.
 constexpr int kTapFrames = 3;
@@ -84,11 +80,6 @@ StoreScript::~StoreScript()
     GameFeedback::SetObserver({});
 }
 
-void StoreScript::NoteRestart(bool restarted)
-{
-    Restarted() = restarted;
-}
-
 void StoreScript::OnCreate()
 {
     GetNode().SetKeepAcrossLoads(true);
@@ -118,9 +109,7 @@ double StoreScript::Since(Clock::time_point start) const
 
 bool StoreScript::HomeUp() const
 {
-    const GameManager* manager = GameManager::Existing();
-    return manager != nullptr && PlayerData::IsReady() && manager->uiManager
-        && manager->uiManager->homeView.IsShown();
+    return SignOutWatch::SessionOpen();
 }
 
 bool StoreScript::Idle() const
@@ -483,20 +472,18 @@ bool StoreScript::StepSignOut()
     switch (step) {
     case 0:
         DynamicStorePanel::CloseIfOpen();
-        epoch = PlayerData::Epoch();
+        signOut.Arm();
         if (TapNode("SignOut")) {
             step = 1;
         }
         return false;
     default:
-        if (Restarted()) {
-            // The game goes on in a new process; this one quits.
-            Print("signed out: restarted");
-            GetEngine().GetApp().Quit(0);
-            return true;
-        }
-        if (HomeUp() && PlayerData::Epoch() != epoch) {
-            Print("signed out: rebuilt");
+        if (const std::optional<std::string> line = signOut.Poll()) {
+            Print(*line);
+            if (SignOutWatch::Restarted()) {
+                // The game goes on in a new process; this one quits.
+                GetEngine().GetApp().Quit(0);
+            }
             return true;
         }
         return false;

@@ -21,6 +21,7 @@
 #include <glm/vec2.hpp>
 
 #include "app/tarvo/StoreFlags.h"
+#include "bot/SignOutWatch.h"
 #include "platform/engine/Component.h"
 
 namespace platform {
@@ -48,9 +49,6 @@ public:
 
     explicit StoreScript(Options options);
     ~StoreScript() override;
-
-    // Whether the session was last rebuilt in this process; set by the game's sign-out wiring.
-    static void NoteRestart(bool restarted);
 
 protected:
     void OnCreate() override;
@@ -89,7 +87,7 @@ private:
     bool failed = false;
     bool dialogSeen = false;
     bool wasBusy = false;
-    std::int32_t epoch = 0;
+    SignOutWatch signOut;
     std::set<std::string> intentsBefore;
     std::optional<std::string> intent;
     std::uint64_t eventHandler = 0;

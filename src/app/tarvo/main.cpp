@@ -161,11 +161,15 @@ int main(int argc, char** argv)
                     if (flags.hintAt) {
                         built.CreateNode("HintDriver").AddComponent<tarvo::HintDriver>(*flags.hintAt);
                     }
+                    if (flags.screen && built.FindComponent<tarvo::ScreenTour>(true) == nullptr) {
+                        // Made once: it stays across a session rebuilt by a sign-out.
+                        auto& screenTour = built.CreateNode("ScreenTour")
+                                               .AddComponent<tarvo::ScreenTour>(*flags.screen,
+                                                   *tarvo::ScreenTour::Parse(*flags.screen), tour);
+                        screenTour.SetPresses(flags.presses, tourFrames);
+                        screenTour.SetReport(print);
+                    }
                     if (flags.screen) {
-                        built.CreateNode("ScreenTour")
-                            .AddComponent<tarvo::ScreenTour>(
-                                *flags.screen, *tarvo::ScreenTour::Parse(*flags.screen), tour)
-                            .SetPresses(flags.presses, tourFrames);
                         if (!store.Scripted()) {
                             // What the player is told on the screen, one line per toast.
                             tarvo::GameFeedback::SetObserver(

@@ -57,25 +57,7 @@ void CoinPackageView::Bind(std::shared_ptr<const StoreCatalog> owner, const Stor
 {
     catalog = std::move(owner);
     offer = &bound;
-    if (!valueTxt && valueNode) {
-        valueTxt = valueNode->GetComponent<platform::UiLabel>();
-    }
-    if (!priceTxt && priceNode) {
-        priceTxt = priceNode->GetComponent<platform::UiLabel>();
-    }
-    if (!packageIcon && iconNode) {
-        packageIcon = iconNode->GetComponent<platform::UiImage>();
-    }
-    if (valueTxt) {
-        valueTxt->SetText(ValueText(bound));
-        valueTxt->SetShrinkToFit(true, kMinValueSize);
-    }
-    if (priceTxt) {
-        priceTxt->SetText("$" + bound.PriceUsd);
-    }
-    if (packageIcon && !iconList.empty()) {
-        packageIcon->SetSprite(iconList.front());
-    }
+    Show(ValueText(bound), "$" + bound.PriceUsd, iconList.empty() ? nullptr : &iconList.front());
     buttons.clear();
     platform::Ref<CoinPackageView> self(*this);
     for (platform::UiButton* button : GetNode().GetComponentsInChildren<platform::UiButton>(true)) {
@@ -87,6 +69,29 @@ void CoinPackageView::Bind(std::shared_ptr<const StoreCatalog> owner, const Stor
             }
         });
         buttons.emplace_back(*button);
+    }
+}
+
+void CoinPackageView::Show(std::string value, std::string price, const std::string* picture)
+{
+    if (!valueTxt && valueNode) {
+        valueTxt = valueNode->GetComponent<platform::UiLabel>();
+    }
+    if (!priceTxt && priceNode) {
+        priceTxt = priceNode->GetComponent<platform::UiLabel>();
+    }
+    if (!packageIcon && iconNode) {
+        packageIcon = iconNode->GetComponent<platform::UiImage>();
+    }
+    if (valueTxt) {
+        valueTxt->SetText(std::move(value));
+        valueTxt->SetShrinkToFit(true, kMinValueSize);
+    }
+    if (priceTxt) {
+        priceTxt->SetText(std::move(price));
+    }
+    if (packageIcon && picture != nullptr) {
+        packageIcon->SetSprite(*picture);
     }
 }
 

@@ -36,6 +36,9 @@ public:
 
     // Shows the offer and makes every button of the card buy it. offer must belong to catalog.
     void Bind(std::shared_ptr<const StoreCatalog> catalog, const StoreOffer& offer);
+    // Writes the card's texts and picture (none: the picture is left as it is), without binding
+    // an offer: a card that only shows a package.
+    void Show(std::string value, std::string price, const std::string* picture);
     // "1" Coins, "101" Hints, "102" Shuffles, "103" Freezes; anything else is empty.
     [[nodiscard]] static std::string_view RewardName(std::string_view id) noexcept;
     // One line per reward, quantity and name, joined by line feeds.

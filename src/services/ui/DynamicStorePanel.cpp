@@ -27,6 +27,12 @@ StorePanelHooks& HookSlot()
     return hooks;
 }
 
+std::string& TemplateSlot()
+{
+    static std::string path;
+    return path;
+}
+
 platform::Ref<DynamicStorePanel>& Live()
 {
     static platform::Ref<DynamicStorePanel> live;
@@ -43,6 +49,16 @@ void DynamicStorePanel::SetHooks(StorePanelHooks hooks)
 const StorePanelHooks& DynamicStorePanel::Hooks()
 {
     return HookSlot();
+}
+
+void DynamicStorePanel::SetCardTemplate(std::string path)
+{
+    TemplateSlot() = std::move(path);
+}
+
+std::string_view DynamicStorePanel::CurrentCardTemplate()
+{
+    return TemplateSlot().empty() ? CardTemplate : std::string_view(TemplateSlot());
 }
 
 DynamicStorePanel* DynamicStorePanel::Instance()
@@ -145,7 +161,7 @@ void DynamicStorePanel::Render(const std::shared_ptr<const StoreCatalog>& catalo
     originalCardSize = glm::vec2(0.0f);
     for (const StoreOffer& offer : catalog->Offers) {
         try {
-            platform::Node& card = engine.CreateFromTemplate(CardTemplate, &content->GetNode());
+            platform::Node& card = engine.CreateFromTemplate(CurrentCardTemplate(), &content->GetNode());
             platform::UiRect& rect = platform::UiRect::On(card);
             if (cards.empty()) {
                 originalCardSize = rect.ExtraSize();

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
     static constexpr float Spacing = 16.0f;
     // The coin-package card, used while no store screen supplies its own.
     static constexpr std::string_view CardTemplate = "Store/CoinPackageCard";
+    // The card the store screen holds; empty: CardTemplate.
+    static void SetCardTemplate(std::string path);
+    [[nodiscard]] static std::string_view CurrentCardTemplate();
 
     static void SetHooks(StorePanelHooks hooks);
     [[nodiscard]] static const StorePanelHooks& Hooks();

@@ -22,6 +22,7 @@
 #include "ui/rewards/RewardVictoryView.h"
 #include "ui/settings/RateView.h"
 #include "ui/settings/SettingView.h"
+#include "ui/store/StoreView.h"
 #include "ui/views/SliderView.h"
 #include "ui/wheel/LuckyWheelView.h"
 
@@ -111,6 +112,20 @@ HomeScreens::Built HomeScreens::Build(platform::Engine& engine, platform::Node& 
     RateView& rateView = RateView::Create(popups != nullptr ? *popups : homeCanvas);
     BasicHooks(ui.settingView, settingView);
     BasicHooks(ui.rateView, rateView);
+    StoreView& storeView = StoreView::Create(popups != nullptr ? *popups : homeCanvas);
+    BasicHooks(ui.storeView, storeView);
+    const platform::Ref<StoreView> store(storeView);
+    const auto storeCall = [store](void (StoreView::*operation)()) {
+        return [store, operation] {
+            if (StoreView* view = store.Get()) {
+                (view->*operation)();
+            }
+        };
+    };
+    ui.storeView.updateCoinTxt = storeCall(&StoreView::UpdateCoinTxt);
+    ui.storeView.updateStarTxt = storeCall(&StoreView::UpdateStarTxt);
+    ui.storeView.onLivesChanged = storeCall(&StoreView::OnLivesChanged);
+    ui.storeView.onTimeToNextLifeChanged = storeCall(&StoreView::OnTimeToNextLifeChanged);
 
     BasicHooks(ui.homeView, homeView);
     const platform::Ref<HomeView> home(homeView);
@@ -195,6 +210,7 @@ HomeScreens::Built HomeScreens::Build(platform::Engine& engine, platform::Node& 
     built.settingView = &settingView;
     built.luckyWheelView = &wheelView;
     built.rateView = &rateView;
+    built.storeView = &storeView;
     if (!built.contentError.empty()) {
         const platform::Ref<UIManager> registry(ui);
         const std::string message = "Some of the game's content could not be read: " + built.contentError;

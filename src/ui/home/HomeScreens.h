@@ -21,6 +21,7 @@ class HomeView;
 class LuckyWheelView;
 class RateView;
 class SettingView;
+class StoreView;
 class RewardAchievementView;
 class RewardRankView;
 class RewardVictoryView;
@@ -43,6 +44,7 @@ public:
         SettingView* settingView = nullptr;
         LuckyWheelView* luckyWheelView = nullptr;
         RateView* rateView = nullptr;
+        StoreView* storeView = nullptr;
         // Why the content could not be read, when it could not.
         std::string contentError;
     };

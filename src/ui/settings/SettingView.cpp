@@ -39,18 +39,7 @@ const SettingView::Links& SettingView::CurrentLinks()
 SettingView& SettingView::Create(platform::Node& parent)
 {
     auto& view = MakeView<SettingView>(parent, "SettingView");
-    Backdrop(view.GetNode());
-    platform::Node& card = Theme::Panel(
-        view.GetNode(), {.name = "Card", .size = {600, 1000}, .color = Theme::Card, .catchesTaps = true})
-                               .GetNode();
-    Theme::Label(card,
-        {.name = "Title",
-            .anchor = Theme::Top,
-            .pos = {0, -60},
-            .size = {440, 70},
-            .text = "Settings",
-            .fontSize = Theme::TitleSize,
-            .color = Theme::TextDark});
+    platform::Node& card = PopupCard(view.GetNode(), {600, 1000}, "Settings");
     CloseButton(card, Calls(view, &SettingView::HideView));
 
     AudioSwitches::BuildFor(view, card, {0, 300});

@@ -97,6 +97,14 @@ void SliderView::ShowNodeByIndex(std::int32_t index)
         }
         return;
     }
+    SlideTo(index);
+}
+
+void SliderView::SlideTo(std::int32_t index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= nodeList.size()) {
+        return;
+    }
     if (currentState == MovingState::MOVING) {
         return;
     }

@@ -46,6 +46,8 @@ public:
     void InitView();
     void ShowMidleNode();
     void ShowNodeByIndex(std::int32_t index);
+    // Slides to any page, the store page too (which the tabs never show): for previews.
+    void SlideTo(std::int32_t index);
     void MoveNodeByDistance(std::int32_t nodeIndex, float moveDistance, std::int32_t lastNodeIndex);
 
 private:

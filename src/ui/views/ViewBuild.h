@@ -9,6 +9,7 @@
 #include "platform/engine/ui/UiButton.h"
 #include "platform/engine/ui/UiImage.h"
 #include "platform/engine/ui/UiRect.h"
+#include "session/RoundedBox.h"
 #include "session/Theme.h"
 
 #include <functional>
@@ -32,6 +33,24 @@ inline void Backdrop(platform::Node& view)
 {
     Theme::Image(
         view, {.name = "Backdrop", .size = {4000, 4000}, .color = Theme::Backdrop, .catchesTaps = true});
+}
+
+// A popup's card over a dimmed backdrop, with its title along the top edge.
+inline platform::Node& PopupCard(platform::Node& view, glm::vec2 size, const std::string& title)
+{
+    Backdrop(view);
+    platform::Node& card
+        = Theme::Panel(view, {.name = "Card", .size = size, .color = Theme::Card, .catchesTaps = true})
+              .GetNode();
+    Theme::Label(card,
+        {.name = "Title",
+            .anchor = Theme::Top,
+            .pos = {0, -60},
+            .size = {440, 70},
+            .text = title,
+            .fontSize = Theme::TitleSize,
+            .color = Theme::TextDark});
+    return card;
 }
 
 // A button's action that calls one operation of a view while the view is still there.
