@@ -197,7 +197,7 @@ void Engine::RunTicks(float dt)
     const std::size_t count = components.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component& component = *components[i];
-        if (!component.IsActive()) {
+        if (!Runs(component)) {
             continue;
         }
         if (!component.started) {
@@ -216,7 +216,7 @@ void Engine::RunLateTicks(float dt)
     const std::size_t count = components.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component& component = *components[i];
-        if (component.started && component.IsActive()) {
+        if (component.started && Runs(component)) {
             GuardHook("LateTick", component, [&component, dt] { component.LateTick(dt); });
         }
     }
@@ -450,10 +450,13 @@ Camera* Engine::MainCamera() const
 void Engine::Render()
 {
     renderWorld.BuildScene(frame, MainCamera());
+    previousUi.swap(frame.ui);
     frame.ui.clear();
     if (uiCollector) {
         Guard("UI draw list failed", [this] { uiCollector(frame); });
     }
+    // Emptied, keeping its room for the next frame's swap.
+    previousUi.clear();
     Guard("Render failed", [this] { renderer->Render(frame); });
 }
 

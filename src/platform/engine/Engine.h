@@ -151,6 +151,10 @@ public:
 
     // The UI system adds its part of each frame's draw list here (after the scene part).
     void SetUiCollector(std::function<void(FrameDrawList&)> collector) { uiCollector = std::move(collector); }
+    // While the collector runs: the UI part of the frame before, whose commands' storage (texts,
+    // glyphs, vertices) the new commands may take over instead of allocating their own. What is
+    // left in it is dropped after the collector.
+    [[nodiscard]] std::vector<UiDrawCommand>& PreviousUiCommands() noexcept { return previousUi; }
     // The list handed to the renderer in the last frame.
     [[nodiscard]] const FrameDrawList& LastFrame() const noexcept { return frame; }
 
@@ -169,6 +173,12 @@ private:
     [[nodiscard]] static bool Visible(const Component& component, bool includeInactive) noexcept
     {
         return !component.IsRemoving() && (includeInactive || component.GetNode().ActiveInTree());
+    }
+    // IsActive, inline, and without reaching the node of a component that is asleep (most
+    // inactive ones): one that was never woken, or was put to sleep, has activated false.
+    [[nodiscard]] static bool Runs(const Component& component) noexcept
+    {
+        return component.activated && !component.removing && component.node->ActiveInTree();
     }
     void RunTicks(float dt);
     void RunLateTicks(float dt);
@@ -210,6 +220,7 @@ private:
 
     std::function<void(FrameDrawList&)> uiCollector;
     FrameDrawList frame;
+    std::vector<UiDrawCommand> previousUi;
     bool inFrame = false;
     bool appPaused = false;
     Engine* previousCurrent = nullptr;

@@ -5,18 +5,63 @@
 #include "platform/engine/ui/UiRect.h"
 #include "platform/engine/ui/UiScaler.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace platform {
+
+namespace {
+
+// The canvases of each engine (main thread only, like the UI); an engine's entry goes with its
+// last canvas.
+std::vector<std::pair<const Engine*, std::vector<UiCanvas*>>>& Canvases()
+{
+    static std::vector<std::pair<const Engine*, std::vector<UiCanvas*>>> all;
+    return all;
+}
+
+} // namespace
+
+const std::vector<UiCanvas*>& UiCanvas::AllOf(const Engine& engine)
+{
+    static const std::vector<UiCanvas*> none;
+    for (const auto& [owner, list] : Canvases()) {
+        if (owner == &engine) {
+            return list;
+        }
+    }
+    return none;
+}
 
 void UiCanvas::OnCreate()
 {
     rect = &UiRect::On(GetNode());
     rect->MutableParts().canvas = this;
+    auto& all = Canvases();
+    const Engine* owner = &GetEngine();
+    const auto entry
+        = std::find_if(all.begin(), all.end(), [owner](const auto& item) { return item.first == owner; });
+    if (entry != all.end()) {
+        entry->second.push_back(this);
+    } else {
+        all.emplace_back(owner, std::vector<UiCanvas*>{this});
+    }
 }
 
 void UiCanvas::OnRemove()
 {
     if (rect != nullptr && rect->Parts().canvas == this) {
         rect->MutableParts().canvas = nullptr;
+    }
+    auto& all = Canvases();
+    const Engine* owner = &GetEngine();
+    const auto entry
+        = std::find_if(all.begin(), all.end(), [owner](const auto& item) { return item.first == owner; });
+    if (entry != all.end()) {
+        std::erase(entry->second, this);
+        if (entry->second.empty()) {
+            all.erase(entry);
+        }
     }
 }
 

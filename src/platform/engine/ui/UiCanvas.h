@@ -8,8 +8,11 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/ui/UiLayoutTypes.h"
 
+#include <vector>
+
 namespace platform {
 
+class Engine;
 class UiRect;
 
 class UiCanvas final : public Component {
@@ -33,6 +36,10 @@ public:
     [[nodiscard]] UiArea SafeArea() const;
 
     [[nodiscard]] UiRect& Rect() const { return *rect; }
+
+    // Every canvas of the engine that has not gone, in no set order: the UI walk starts from
+    // these instead of searching the whole scene for them.
+    [[nodiscard]] static const std::vector<UiCanvas*>& AllOf(const Engine& engine);
 
 protected:
     void OnCreate() override;

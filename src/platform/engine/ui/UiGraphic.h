@@ -16,11 +16,18 @@ namespace platform {
 
 class UiRect;
 
+// The frame before's draw commands, whose storage new commands take over in turn.
+struct UiDrawRecycler {
+    std::vector<UiDrawCommand>* commands = nullptr;
+    std::size_t next = 0;
+};
+
 struct UiDrawContext {
     UiFrame frame; // the graphic's rectangle, solved
     float screenHeight = 0; // to turn layout pixels into screen pixels
     float opacity = 1; // product of the opacity groups above
     std::optional<ScreenRect> clip;
+    UiDrawRecycler* recycler = nullptr; // null: new commands allocate their own storage
 };
 
 class UiGraphic : public Component {
@@ -42,6 +49,11 @@ public:
     virtual void AppendDraw(const UiDrawContext& context, std::vector<UiDrawCommand>& out) = 0;
 
 protected:
+    // A new command at the end of out, as a default command would start, but on the storage of
+    // the context's next recycled command (its text, glyph, vertex and index room) when there
+    // is one.
+    static UiDrawCommand& AddCommand(const UiDrawContext& context, std::vector<UiDrawCommand>& out);
+
     void OnCreate() override;
     void OnRemove() override;
 

@@ -15,7 +15,7 @@ void UiImage::AppendDraw(const UiDrawContext& context, std::vector<UiDrawCommand
     if (drawn.a <= 0.0f || (fill != UiFill::None && fillAmount <= 0.0f)) {
         return;
     }
-    UiDrawCommand& command = out.emplace_back();
+    UiDrawCommand& command = AddCommand(context, out);
     command.kind = UiDrawCommand::Kind::Quad;
     command.rect = ScreenAreaOf(context);
     command.color = drawn;

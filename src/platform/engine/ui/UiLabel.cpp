@@ -150,7 +150,7 @@ void UiLabel::AppendDraw(const UiDrawContext& context, std::vector<UiDrawCommand
     const float x0 = std::round(blockX);
     const float y0 = std::round(blockY);
 
-    UiDrawCommand& command = out.emplace_back();
+    UiDrawCommand& command = AddCommand(context, out);
     command.kind = UiDrawCommand::Kind::Text;
     command.rect = {x0, y0, layout.width, layout.height};
     command.color = drawn;

@@ -70,7 +70,7 @@ void UiMeshGraphic::AppendDraw(const UiDrawContext& context, std::vector<UiDrawC
         || context.screenHeight != placedScreenHeight || tintColor != placedTint || alpha != placedAlpha) {
         Place(context, tintColor, alpha);
     }
-    UiDrawCommand& command = out.emplace_back();
+    UiDrawCommand& command = AddCommand(context, out);
     command.kind = UiDrawCommand::Kind::Mesh;
     command.rect = ScreenAreaOf(context);
     command.color = DrawColor(context.opacity);

@@ -59,7 +59,7 @@ UiSystem* UiSystem::For(const Engine& engine)
 void UiSystem::Collect(FrameDrawList& frame)
 {
     tree.Rebuild(*engine);
-    tree.Draw(frame.ui);
+    tree.Draw(frame.ui, &engine->PreviousUiCommands());
 }
 
 UiRect* UiSystem::HitTest(glm::vec2 screenPoint)

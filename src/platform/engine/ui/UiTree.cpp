@@ -22,8 +22,21 @@ void UiTree::Rebuild(Engine& engine)
     screenHeight = static_cast<float>(engine.GetDisplay().Height());
     layerCount = 0;
     elements.clear();
-    for (Node* root : engine.RootNodes()) {
-        FindCanvases(*root);
+    // The canvases a walk of the whole active scene would stop at: active, with no canvas above.
+    roots.clear();
+    for (UiCanvas* canvas : UiCanvas::AllOf(engine)) {
+        if (canvas->IsActive() && canvas->GetNode().GetComponent<UiCanvas>() == canvas && canvas->IsRoot()) {
+            roots.push_back(canvas);
+        }
+    }
+    // Insertion sort: there are a handful, and the order they were made in is usually close.
+    for (std::size_t i = 1; i < roots.size(); ++i) {
+        for (std::size_t j = i; j > 0 && TreeBefore(roots[j]->GetNode(), roots[j - 1]->GetNode()); --j) {
+            std::swap(roots[j], roots[j - 1]);
+        }
+    }
+    for (UiCanvas* canvas : roots) {
+        WalkCanvas(*canvas);
     }
     sortedLayers.clear();
     for (std::size_t i = 0; i < layerCount; ++i) {
@@ -49,18 +62,43 @@ std::size_t UiTree::AddLayer(int order)
     return layerCount++;
 }
 
-void UiTree::FindCanvases(Node& node)
+namespace {
+
+// The node's ancestors from its root down to the node itself.
+void ChainOf(const Node& node, std::vector<const Node*>& chain)
 {
-    if (!node.ActiveInTree()) {
-        return;
+    chain.clear();
+    for (const Node* at = &node; at != nullptr; at = at->Parent()) {
+        chain.push_back(at);
     }
-    if (auto* canvas = node.GetComponent<UiCanvas>(); canvas != nullptr && canvas->IsRoot()) {
-        WalkCanvas(*canvas);
-        return;
+    std::reverse(chain.begin(), chain.end());
+}
+
+} // namespace
+
+bool UiTree::TreeBefore(const Node& a, const Node& b)
+{
+    ChainOf(a, chainA);
+    ChainOf(b, chainB);
+    if (chainA.front() != chainB.front()) {
+        return chainA.front()->CreationOrder() < chainB.front()->CreationOrder();
     }
-    for (const Transform* child : node.GetTransform().Children()) {
-        FindCanvases(child->GetNode());
+    std::size_t depth = 1;
+    while (depth < chainA.size() && depth < chainB.size() && chainA[depth] == chainB[depth]) {
+        ++depth;
     }
+    if (depth == chainA.size() || depth == chainB.size()) {
+        return chainA.size() < chainB.size(); // an ancestor comes first
+    }
+    for (const Transform* child : chainA[depth - 1]->GetTransform().Children()) {
+        if (&child->GetNode() == chainA[depth]) {
+            return true;
+        }
+        if (&child->GetNode() == chainB[depth]) {
+            return false;
+        }
+    }
+    return false;
 }
 
 void UiTree::WalkCanvas(UiCanvas& canvas)
@@ -115,8 +153,9 @@ void UiTree::Walk(Node& node, State state)
     }
 }
 
-void UiTree::Draw(std::vector<UiDrawCommand>& out) const
+void UiTree::Draw(std::vector<UiDrawCommand>& out, std::vector<UiDrawCommand>* previous) const
 {
+    UiDrawRecycler recycler{previous, 0};
     for (const UiElement& element : elements) {
         UiGraphic* graphic = element.rect->Parts().graphic;
         if (graphic == nullptr) {
@@ -126,6 +165,7 @@ void UiTree::Draw(std::vector<UiDrawCommand>& out) const
         context.frame = element.frame;
         context.screenHeight = screenHeight;
         context.opacity = element.opacity;
+        context.recycler = previous != nullptr ? &recycler : nullptr;
         if (element.clip) {
             const UiArea flipped = UiLayout::FlipY(*element.clip, screenHeight);
             context.clip = ScreenRect{flipped.min.x, flipped.min.y, flipped.Width(), flipped.Height()};

@@ -5,7 +5,11 @@
 #include "platform/engine/ui/UiScrollView.h"
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace platform::testing {
 namespace {
@@ -210,6 +214,260 @@ TEST_F(UiDrawListTest, MeshGraphicsAreBuiltInTheirUnitsAndDrawnInScreenPixels)
     EXPECT_EQ(box.builds, 4);
     (void)DrawList();
     EXPECT_EQ(box.builds, 4) << "an unchanged colour keeps its mesh";
+}
+
+// Everything a draw command carries, exactly.
+void ExpectSameCommands(
+    const std::vector<UiDrawCommand>& live, const std::vector<UiDrawCommand>& fresh, const std::string& step)
+{
+    ASSERT_EQ(live.size(), fresh.size()) << step;
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        const UiDrawCommand& a = live[i];
+        const UiDrawCommand& b = fresh[i];
+        const std::string where = step + ", command " + std::to_string(i);
+        EXPECT_EQ(a.kind, b.kind) << where;
+        EXPECT_EQ(a.rect, b.rect) << where;
+        EXPECT_EQ(a.color, b.color) << where;
+        EXPECT_EQ(a.sprite, b.sprite) << where;
+        EXPECT_EQ(a.fill, b.fill) << where;
+        EXPECT_EQ(a.fillAmount, b.fillAmount) << where;
+        EXPECT_EQ(a.fillOrigin, b.fillOrigin) << where;
+        EXPECT_EQ(a.fillClockwise, b.fillClockwise) << where;
+        EXPECT_EQ(a.clip, b.clip) << where;
+        EXPECT_EQ(a.fontFace, b.fontFace) << where;
+        EXPECT_EQ(a.fontPixelSize, b.fontPixelSize) << where;
+        ASSERT_EQ(a.glyphs.size(), b.glyphs.size()) << where;
+        for (std::size_t g = 0; g < a.glyphs.size(); ++g) {
+            EXPECT_EQ(a.glyphs[g].codepoint, b.glyphs[g].codepoint) << where;
+            EXPECT_EQ(a.glyphs[g].x, b.glyphs[g].x) << where;
+            EXPECT_EQ(a.glyphs[g].y, b.glyphs[g].y) << where;
+        }
+        ASSERT_EQ(a.vertices.size(), b.vertices.size()) << where;
+        for (std::size_t v = 0; v < a.vertices.size(); ++v) {
+            EXPECT_EQ(a.vertices[v].x, b.vertices[v].x) << where << " vertex " << v;
+            EXPECT_EQ(a.vertices[v].y, b.vertices[v].y) << where << " vertex " << v;
+            EXPECT_EQ(a.vertices[v].color, b.vertices[v].color) << where << " vertex " << v;
+            EXPECT_EQ(a.vertices[v].u, b.vertices[v].u) << where;
+            EXPECT_EQ(a.vertices[v].v, b.vertices[v].v) << where;
+        }
+        EXPECT_EQ(a.indices, b.indices) << where;
+    }
+}
+
+// What the screen below is set to; each field is one thing a game changes between frames.
+struct Look {
+    int width = 720;
+    int height = 1280;
+    glm::vec3 groupMove{0.0f}; // the group's node position: slides it and everything in it
+    glm::vec2 groupScale{1.0f};
+    float groupOpacity = 1.0f;
+    bool groupShown = true;
+    bool boxShown = true;
+    Color boxColor{0.1f, 0.2f, 0.3f, 1.0f};
+    Color boxTint{1, 1, 1, 1};
+    glm::vec2 boxSize{300, 100};
+    std::string caption = "Level 7";
+    float iconFill = 0.5f;
+    bool boxOnCard = false; // the box handed over to the popup's card
+    int popupOrder = 5;
+    bool popupShown = true;
+};
+
+// A small in-level screen: a group with a mesh box, a filled icon and a caption on the main
+// canvas, a popup canvas with a card and a badge, the badge inside a clipping viewport.
+class LookScreen {
+public:
+    Engine engine;
+    UiSystem ui{engine};
+    UiCanvas* main = nullptr;
+    UiCanvas* popup = nullptr;
+    Node* group = nullptr;
+    Node* card = nullptr;
+    RoundedBox* box = nullptr;
+    RoundedBox* badge = nullptr;
+    UiImage* icon = nullptr;
+    UiLabel* caption = nullptr;
+
+    LookScreen()
+    {
+        Node& mainNode = engine.CreateNode("Main");
+        main = &mainNode.AddComponent<UiCanvas>();
+        mainNode.AddComponent<UiScaler>();
+        group = &Add("Group", mainNode, {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, -150}, {200, 150});
+        group->AddComponent<OpacityGroup>();
+        Node& boxNode = Add("Box", *group, {0.5f, 0.5f}, {0.5f, 0.5f}, {-150, -50}, {150, 50});
+        box = &boxNode.AddComponent<RoundedBox>();
+        Node& iconNode = Add("Icon", *group, {0, 0}, {0, 0}, {10, 10}, {90, 90});
+        icon = &iconNode.AddComponent<UiImage>();
+        icon->SetSprite("albums/a/1.png");
+        icon->SetFill(UiFill::Radial360);
+        Node& captionNode = Add("Caption", *group, {0, 1}, {1, 1}, {0, -60}, {0, 0});
+        caption = &captionNode.AddComponent<UiLabel>();
+        caption->SetFontSize(32);
+
+        Node& popupNode = engine.CreateNode("Popup");
+        popup = &popupNode.AddComponent<UiCanvas>();
+        popupNode.AddComponent<UiScaler>();
+        card = &Add("Card", popupNode, {0.1f, 0.1f}, {0.9f, 0.3f}, {0, 0}, {0, 0});
+        card->AddComponent<UiImage>().SetColor({0.9f, 0.9f, 0.8f, 1.0f});
+        Node& viewport = Add("Viewport", *card, {0, 0}, {0.5f, 1}, {0, 0}, {0, 0});
+        UiRect::On(viewport).SetClipsChildren(true);
+        Node& badgeNode = Add("Badge", viewport, {0.5f, 0.5f}, {0.5f, 0.5f}, {-40, -40}, {40, 40});
+        badge = &badgeNode.AddComponent<RoundedBox>();
+        badge->SetColor({0.8f, 0.1f, 0.1f, 1.0f});
+    }
+
+    void Apply(const Look& look)
+    {
+        engine.GetDisplay().SetSize(look.width, look.height);
+        group->GetTransform().SetLocalPosition(look.groupMove);
+        UiRect::On(*group).SetLocalScale(look.groupScale);
+        group->GetComponent<OpacityGroup>()->SetOpacity(look.groupOpacity);
+        group->SetActive(look.groupShown);
+        box->GetNode().SetActive(look.boxShown);
+        box->SetColor(look.boxColor);
+        box->SetTint(look.boxTint);
+        UiRect::On(box->GetNode()).SetExtraSize(look.boxSize);
+        caption->SetText(look.caption);
+        icon->SetFillAmount(look.iconFill);
+        Node* boxParent = look.boxOnCard ? card : group;
+        if (box->GetNode().Parent() != boxParent) {
+            box->GetNode().SetParent(boxParent, false);
+            // Back in the group it takes its first place again, as when built.
+            if (boxParent == group) {
+                box->GetTransform().SetSiblingIndex(0);
+            }
+        }
+        popup->SetSortingOrder(look.popupOrder);
+        popup->GetNode().SetActive(look.popupShown);
+    }
+
+private:
+    Node& Add(const std::string& name, Node& parent, glm::vec2 lowerAnchor, glm::vec2 upperAnchor,
+        glm::vec2 lowerOffset, glm::vec2 upperOffset)
+    {
+        Node& node = engine.CreateNode(name, &parent);
+        UiRect& rect = UiRect::On(node);
+        rect.SetAnchors(lowerAnchor, upperAnchor);
+        rect.SetOffsets(lowerOffset, upperOffset);
+        return node;
+    }
+};
+
+TEST(UiDrawCaching, AScreenChangedBetweenFramesDrawsAsTheSameScreenBuiltFresh)
+{
+    struct Step {
+        const char* name;
+        std::function<void(Look&)> change;
+    };
+    const std::vector<Step> steps = {
+        {"as built", [](Look&) {}},
+        {"unchanged", [](Look&) {}},
+        {"the group slides",
+            [](Look& look) {
+                look.groupMove = {35.5f, -12.0f, 0.0f};
+            }},
+        {"the group grows",
+            [](Look& look) {
+                look.groupScale = {1.25f, 0.8f};
+            }},
+        {"the box is recoloured",
+            [](Look& look) {
+                look.boxColor = {0.9f, 0.5f, 0.1f, 1.0f};
+            }},
+        {"the box is tinted",
+            [](Look& look) {
+                look.boxTint = {0.5f, 0.5f, 0.5f, 0.75f};
+            }},
+        {"the group fades", [](Look& look) { look.groupOpacity = 0.4f; }},
+        {"the box widens",
+            [](Look& look) {
+                look.boxSize = {360, 100};
+            }},
+        {"the group hides", [](Look& look) { look.groupShown = false; }},
+        {"it moves and fades while hidden",
+            [](Look& look) {
+                look.groupMove = {-80.0f, 44.0f, 0.0f};
+                look.groupOpacity = 0.9f;
+            }},
+        {"and shows again", [](Look& look) { look.groupShown = true; }},
+        {"the box hides and is recoloured",
+            [](Look& look) {
+                look.boxShown = false;
+                look.boxColor = {0.2f, 0.7f, 0.3f, 1.0f};
+            }},
+        {"the box shows", [](Look& look) { look.boxShown = true; }},
+        {"the caption and the fill change",
+            [](Look& look) {
+                look.caption = "Level 12";
+                look.iconFill = 0.8f;
+            }},
+        {"the box moves onto the popup's card", [](Look& look) { look.boxOnCard = true; }},
+        {"the popup goes below the main canvas", [](Look& look) { look.popupOrder = -3; }},
+        {"the screen turns taller", [](Look& look) { look.height = 1560; }},
+        {"the screen turns wider",
+            [](Look& look) {
+                look.width = 1080;
+                look.height = 1920;
+            }},
+        {"the popup hides", [](Look& look) { look.popupShown = false; }},
+        {"the box comes back to the group and the popup shows",
+            [](Look& look) {
+                look.boxOnCard = false;
+                look.popupShown = true;
+            }},
+    };
+    LookScreen live;
+    Look look;
+    for (const Step& step : steps) {
+        step.change(look);
+        live.Apply(look);
+        live.engine.Step(1.0 / 60.0);
+        LookScreen fresh;
+        fresh.Apply(look);
+        fresh.engine.Step(1.0 / 60.0);
+        ASSERT_FALSE(fresh.engine.LastFrame().ui.empty());
+        ExpectSameCommands(live.engine.LastFrame().ui, fresh.engine.LastFrame().ui, step.name);
+    }
+    EXPECT_EQ(live.box->builds, 4) << "the box's mesh is built again only for a new colour or size";
+}
+
+TEST_F(UiDrawListTest, RootCanvasesDrawInTreeOrderWhateverOrderTheyWereMadeIn)
+{
+    // Made in the order c, b, a, but in the scene a (under the first root) comes first, then b
+    // (second root, first child), then c (second root, second child); equal sorting orders
+    // draw in tree order.
+    Node& first = engine.CreateNode("First");
+    Node& second = engine.CreateNode("Second");
+    Node& holder = engine.CreateNode("Holder", &second);
+    Node& laterHolder = engine.CreateNode("LaterHolder", &second);
+    const auto canvasAt = [this](Node& parent, const std::string& name, Color color) {
+        Node& node = engine.CreateNode(name, &parent);
+        node.AddComponent<UiCanvas>();
+        Panel(name + "Panel", node).SetColor(color);
+        return &node;
+    };
+    Node* c = canvasAt(laterHolder, "C", {0, 0, 1, 1});
+    canvasAt(holder, "B", {0, 1, 0, 1});
+    canvasAt(first, "A", {1, 0, 0, 1});
+    auto colours = [this] {
+        std::vector<Color> seen;
+        for (const UiDrawCommand& command : DrawList()) {
+            seen.push_back(command.color);
+        }
+        return seen;
+    };
+    EXPECT_EQ(colours(), (std::vector<Color>{{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}}));
+    // Moved to the front of the first root's children, c now comes first.
+    c->SetParent(&first, false);
+    first.GetTransform().Child(1).SetSiblingIndex(0);
+    EXPECT_EQ(colours(), (std::vector<Color>{{0, 0, 1, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}}));
+    // An inactive root leaves its canvases out; a removed canvas goes from the list.
+    first.SetActive(false);
+    EXPECT_EQ(colours(), (std::vector<Color>{{0, 1, 0, 1}}));
+    first.SetActive(true);
+    c->Remove();
+    EXPECT_EQ(colours(), (std::vector<Color>{{1, 0, 0, 1}, {0, 1, 0, 1}}));
 }
 
 TEST_F(UiDrawListTest, AGraphicThatThrowsIsSkippedAndTheRestDraw)
