@@ -16,6 +16,7 @@
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/assets/Assets.h"
 #include "platform/engine/render/Mesh.h"
 #include "platform/engine/render/ParticleBurst.h"
 #include "platform/engine/render/RenderTypes.h"
@@ -28,6 +29,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,12 +45,22 @@ struct Bench {
     std::unique_ptr<GlRenderer> renderer;
     std::vector<Mesh> shapes;
 
-    explicit Bench(int samples)
+    // `pictures`: the game's assets, for scenes that show its textures; none by default.
+    explicit Bench(int samples, std::shared_ptr<platform::Assets> pictures = nullptr)
     {
         window = std::make_unique<DesktopWindow>(
             WindowSettings{"bench", {width, height}, WindowMode::Offscreen, false});
         GlRendererSettings settings;
         settings.samples = samples;
+        if (pictures) {
+            settings.pictures = [pictures](const std::string& path) -> std::optional<RgbaImage> {
+                const auto picture = pictures->LoadPicture(path);
+                if (!picture) {
+                    return std::nullopt;
+                }
+                return RgbaImage{picture->width, picture->height, picture->rgba};
+            };
+        }
         renderer = std::make_unique<GlRenderer>(std::move(settings));
         renderer->SetLayout(ViewportLayout::Fit({width, height}, {width, height}));
         shapes.push_back(Mesh::Box({0.5f, 0.5f, 0.5f}));
@@ -169,7 +181,8 @@ BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 // rasteriser's own threads are not in it); the real time is the whole frame.
 struct Level45 {
     platform::LogCapture quiet;
-    Bench bench{4};
+    // With the game's pictures: the wares' labels and the burst are drawn as in the game.
+    Bench bench{4, std::make_shared<platform::Assets>(TARVO_ASSETS_DIR)};
     std::unique_ptr<platform::Engine> engine;
     FrameDrawList frame;
     // For up to eight front-row wares: the draws of every part of its model, found by lifting
