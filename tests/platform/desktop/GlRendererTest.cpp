@@ -10,13 +10,19 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace platform {
 namespace {
 
 constexpr int width = 720;
 constexpr int height = 1280;
+// Set in a child run of this program: the window asks for OpenGL ES 3.0, as the phone does.
+constexpr const char* esVariable = "TARVO_GL_TEST_ES";
 
 struct Rgb {
     int r, g, b;
@@ -60,8 +66,8 @@ protected:
     }
     static void Create()
     {
-        window = std::make_unique<DesktopWindow>(
-            WindowSettings{"test", {width, height}, WindowMode::Offscreen, false});
+        window = std::make_unique<DesktopWindow>(WindowSettings{
+            "test", {width, height}, WindowMode::Offscreen, false, std::getenv(esVariable) != nullptr});
         renderer = MakeRenderer();
     }
     static std::unique_ptr<GlRenderer> MakeRenderer()
@@ -400,6 +406,7 @@ TEST_F(GlRendererTest, MaterialsShadowsAndContactPatchesChangeWhatTheyShould)
 // makes of it.
 TEST_F(GlRendererTest, ShadowsOfMovingCastersMatchAMapDrawnAfresh)
 {
+    ASSERT_EQ(window->IsGles(), std::getenv(esVariable) != nullptr);
     const Mesh box = Mesh::Box(glm::vec3(0.6f));
     const Mesh floor = Mesh::Box(glm::vec3(8.0f, 0.1f, 8.0f));
     FrameDrawList scene = Blank();
@@ -470,6 +477,28 @@ TEST_F(GlRendererTest, ShadowsOfMovingCastersMatchAMapDrawnAfresh)
     EXPECT_EQ(differingChannels(frame), 0) << "after coming to rest for a while";
     frame.meshes[wareA].world = at({-0.5f, 1.0f, 0.0f});
     EXPECT_EQ(differingChannels(frame), 0) << "picked up again";
+}
+
+// The same drag on the phone's renderer: the test above again, in a child run of this program
+// whose window has an OpenGL ES 3.0 context.
+TEST_F(GlRendererTest, ShadowsOfMovingCastersMatchAMapDrawnAfreshUnderOpenGlEs)
+{
+    if (std::getenv(esVariable) != nullptr) {
+        GTEST_SKIP() << "this is the child run";
+    }
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = std::string(esVariable) + "=1 '" + self
+        + "' --gtest_filter=GlRendererTest.ShadowsOfMovingCastersMatchAMapDrawnAfresh 2>&1";
+    FILE* child = popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    std::string output;
+    char buffer[4096];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof(buffer), child)) {
+        output.append(buffer, got);
+    }
+    const int status = pclose(child);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
 TEST_F(GlRendererTest, SpritesAndParticlesAppearInTheWorld)
