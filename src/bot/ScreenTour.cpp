@@ -170,6 +170,13 @@ bool ScreenTour::Advance(double now)
     if (manager == nullptr || !manager->uiManager || home == nullptr) {
         return false;
     }
+    if (manager != sceneManager) {
+        // A new game scene (the session was rebuilt before the screen came up): start the way
+        // there again.
+        sceneManager = manager;
+        phase = 0;
+        homeSince = -1.0;
+    }
     UIManager& ui = *manager->uiManager;
     // Home must be clear of the curtain; in a level the popups go on while it opens.
     if (manager->currentState == State::IN_HOME && ui.gameLoadingView && ui.gameLoadingView->isShow) {
@@ -440,7 +447,11 @@ const platform::Node* ScreenTour::Control(const std::string& operation) const
         return nullptr;
     }
     case Screen::StorePage:
-        return StorePageControl(operation);
+        if (operation != "CloseIfOpen") {
+            return StorePageControl(operation);
+        }
+        // The store panel a buy control opened.
+        [[fallthrough]];
     case Screen::Store: {
         const DynamicStorePanel* panel = DynamicStorePanel::Instance();
         if (!DynamicStorePanel::IsOpen() || panel == nullptr) {

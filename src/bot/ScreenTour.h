@@ -29,6 +29,8 @@ class UiRect;
 
 namespace tarvo {
 
+class GameManager;
+
 class ScreenTour final : public platform::Component {
 public:
     // How long the screen may take to open, in game seconds. Headless frames run far ahead of the
@@ -81,7 +83,8 @@ public:
     // bound to that operation (settings: ToggleMusic, ContactUs, QuitGame...; wheel: FreeSpin,
     // WatchAdsSpin, Close; ranking: ChooseAllTab, ChooseMonthlyTab; rate: Rate, No; store-page:
     // OpenStore, FreeCoin, RemoveAds, Restore, GiftPackageView.Purchase, CoinPackageView.Purchase,
-    // LifePackageView.Purchase; store: Purchase (the first card), CloseIfOpen), each within
+    // LifePackageView.Purchase, CloseIfOpen (the store panel they open); store: Purchase (the
+    // first card), CloseIfOpen), each within
     // PressWithin game seconds, else the run fails with "press: OP not available".
     static constexpr double PressWithin = 10.0;
     // framesAfter: quit that many frames after the last press (none: run on).
@@ -131,6 +134,8 @@ private:
     // True once `seconds` of real time have passed since `since` as well.
     [[nodiscard]] static bool WallFloor(std::chrono::steady_clock::time_point since, double seconds);
     double homeSince = -1.0;
+    // The scene the way to the screen was started in.
+    const GameManager* sceneManager = nullptr;
     double nextTap = 0.0;
     int phase = 0;
 };
