@@ -440,7 +440,11 @@ const platform::Node* ScreenTour::Control(const std::string& operation) const
         return nullptr;
     }
     case Screen::StorePage:
-        return StorePageControl(operation);
+        if (operation != "CloseIfOpen") {
+            return StorePageControl(operation);
+        }
+        // The store panel a buy control opened.
+        [[fallthrough]];
     case Screen::Store: {
         const DynamicStorePanel* panel = DynamicStorePanel::Instance();
         if (!DynamicStorePanel::IsOpen() || panel == nullptr) {

@@ -81,7 +81,8 @@ public:
     // bound to that operation (settings: ToggleMusic, ContactUs, QuitGame...; wheel: FreeSpin,
     // WatchAdsSpin, Close; ranking: ChooseAllTab, ChooseMonthlyTab; rate: Rate, No; store-page:
     // OpenStore, FreeCoin, RemoveAds, Restore, GiftPackageView.Purchase, CoinPackageView.Purchase,
-    // LifePackageView.Purchase; store: Purchase (the first card), CloseIfOpen), each within
+    // LifePackageView.Purchase, CloseIfOpen (the store panel they open); store: Purchase (the
+    // first card), CloseIfOpen), each within
     // PressWithin game seconds, else the run fails with "press: OP not available".
     static constexpr double PressWithin = 10.0;
     // framesAfter: quit that many frames after the last press (none: run on).

@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/Sha256.h"
 #include "profile/AtomicProfileStorage.h"
+#include "profile/DocumentCopy.h"
 #include "profile/PlayerProfile.h"
 #include "profile/StoreCatalog.h"
 
@@ -93,7 +94,10 @@ void AccountProfileStore::Update(const Edit& change, bool isProgress)
     if (requiresRecovery) {
         throw platform::InvalidOperationError(kRecoveryRequired);
     }
-    Json working = Snapshot();
+    // The working copy reuses the memory of the last one; an edit that refused the previous
+    // change may have left anything in it, and the copy over it is whole all the same.
+    Json& working = spare;
+    CopyOver(working, current);
     change(working);
 
     // The revision and the progress flag always come from the committed document, so an edit
@@ -106,7 +110,7 @@ void AccountProfileStore::Update(const Edit& change, bool isProgress)
     Json& document = PlayerProfile::Object(&working);
     document["revision"] = revision + 1;
     document["hasProgress"] = hadProgress || isProgress;
-    Commit(std::move(working));
+    Commit(working);
 }
 
 std::string AccountProfileStore::BuildSnapshot() const
@@ -121,7 +125,8 @@ void AccountProfileStore::ApplySnapshot(std::string_view json)
 {
     // Deliberately no look at requiresRecovery: this is how the store leaves it. A failed commit
     // keeps (or sets) the flag.
-    Commit(PlayerProfile::Parse(json, ownerId));
+    Json next = PlayerProfile::Parse(json, ownerId);
+    Commit(next);
     requiresRecovery = false;
 }
 
@@ -188,7 +193,7 @@ Json AccountProfileStore::Decode(std::string_view encoded) const
     return DecodeEnvelope(encoded, ownerId);
 }
 
-void AccountProfileStore::Commit(Json next)
+void AccountProfileStore::Commit(Json& next)
 {
     // Encode validates under the document's own owner id. When that is this store's owner the
     // two validations are the same check, so it runs once; otherwise the full check against this
@@ -217,7 +222,8 @@ void AccountProfileStore::Commit(Json next)
         requiresRecovery = true;
         throw;
     }
-    current = std::move(next);
+    // The replaced generation stays behind in next, whose memory the next change reuses.
+    std::swap(current, next);
 }
 
 } // namespace TarvoIntegration

@@ -86,13 +86,18 @@ public:
 private:
     void LoadBackup();
     [[nodiscard]] platform::Json Decode(std::string_view encoded) const;
-    void Commit(platform::Json next);
+    // Validates, writes and adopts next; on success next holds the document it replaced.
+    void Commit(platform::Json& next);
     [[nodiscard]] std::string BackupPath() const;
 
     std::unique_ptr<IProfileStorage> storage;
     std::string ownerId;
     std::string filePath;
     platform::Json current;
+    // The working copy of the last change (or the generation it replaced), kept so that the next
+    // change can copy the document over its memory instead of allocating it afresh. Its content
+    // means nothing between changes.
+    platform::Json spare;
     bool requiresRecovery = false;
 };
 

@@ -123,7 +123,12 @@ void LivesManager::Recover()
     if (!PlayerData::IsReady()) {
         return;
     }
-    Json recovered = PlayerData::Store()->Snapshot();
+    // The recovery reads and writes only the counters and the clock readings: it works on a copy
+    // of those two sections, not of the whole document (this runs every second of play).
+    const Json& stored = PlayerData::Store()->View();
+    Json recovered = Json::object();
+    recovered["integers"] = PlayerProfile::Object(PlayerProfile::Member(stored, "integers"));
+    recovered["timestamps"] = PlayerProfile::Object(PlayerProfile::Member(stored, "timestamps"));
     if (!RecoverState(recovered, Now(), MinutesToRecover)) {
         return;
     }
@@ -143,8 +148,8 @@ void LivesManager::RefreshFromProfile()
         return;
     }
     const std::int64_t now = Now();
-    // One copy of the document for every value: the facade's readers each take their own.
-    const Json profile = PlayerData::Store()->Snapshot();
+    // Read in place; every value is taken out before anyone is told of it.
+    const Json& profile = PlayerData::Store()->View();
     maxLives = ProfileFields::Integer(profile, "MaxLives");
     lives = ProfileFields::Integer(profile, "Lives");
 

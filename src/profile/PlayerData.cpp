@@ -73,9 +73,11 @@ void ShowToast(std::string_view message, float seconds) noexcept
 
 std::int32_t Coins(const AccountProfileStore& store)
 {
-    const Json snapshot = store.Snapshot();
+    // Read in place: a copy of the whole document for one counter, twice per change, would cost
+    // more than the change itself on a long-played profile.
+    const Json& document = store.View();
     const Json* value
-        = PlayerProfile::Member(PlayerProfile::Object(PlayerProfile::Member(snapshot, "integers")), "Coin");
+        = PlayerProfile::Member(PlayerProfile::Object(PlayerProfile::Member(document, "integers")), "Coin");
     return value == nullptr ? 0 : StoreCatalog::Integer(value);
 }
 

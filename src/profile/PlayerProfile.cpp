@@ -566,6 +566,19 @@ void PlayerProfile::Identity(std::string_view value)
     if (value.empty()) {
         Refuse("Invalid identifier.");
     }
+    // Printable ASCII (what every key the game makes is) holds no control character, one code
+    // unit per byte, and the space as its only white space: the whole rule in one pass over the
+    // bytes. Anything else takes the general path below.
+    if (value.size() <= kMaxIdentityUnits && value.front() != ' ' && value.back() != ' ') {
+        unsigned outside = 0;
+        for (const char c : value) {
+            const auto byte = static_cast<unsigned char>(c);
+            outside |= static_cast<unsigned>(byte < 0x20) | static_cast<unsigned>(byte > 0x7E);
+        }
+        if (outside == 0) {
+            return;
+        }
+    }
     std::size_t units = 0;
     char32_t first = 0;
     char32_t last = 0;

@@ -1,7 +1,7 @@
 #include "profile/TransactionKeySet.h"
 
 #include <bit>
-#include <functional>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -9,9 +9,31 @@ namespace TarvoIntegration {
 
 namespace {
 
+// The keys are short texts (a prefix and a number, mostly under 16 bytes) and the table is
+// rebuilt at every validation, so the hash takes eight bytes at a time and mixes them with a
+// multiply; the final steps spread every input bit over the whole word, which the probing (low
+// bits) and the tags (high bits) both rely on.
 std::uint64_t HashOf(std::string_view key) noexcept
 {
-    return std::hash<std::string_view>{}(key);
+    constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t hash = key.size() * kOdd;
+    std::size_t at = 0;
+    for (; at + 8 <= key.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, key.data() + at, 8);
+        hash = (hash ^ word) * kOdd;
+        hash ^= hash >> 32;
+    }
+    if (at < key.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, key.data() + at, key.size() - at);
+        hash = (hash ^ word) * kOdd;
+        hash ^= hash >> 32;
+    }
+    hash ^= hash >> 29;
+    hash *= 0xBF58476D1CE4E5B9ULL;
+    hash ^= hash >> 32;
+    return hash;
 }
 
 std::uint32_t TagOf(std::uint64_t hash) noexcept

@@ -187,11 +187,23 @@ void RedeemCoordinator::Handle(std::string_view name, std::string_view json)
     }
     const Json* okToken = PlayerProfile::Member(result, "ok");
     const bool ok = okToken != nullptr && okToken->is_boolean() && okToken->get<bool>();
+    if (ok) {
+        if (const std::string key = HeldAlready(result); !key.empty()) {
+            // The very result this account received before, sent again (the game stopped before
+            // it could acknowledge it, or the host repeats itself): never the answer to a request
+            // in flight, whose result has a request id of its own. Granted once, acknowledged.
+            ApplyReceived(Account(), key);
+            Acknowledge(requestId, key);
+            return;
+        }
+    }
     if (!Busy() || !Owned() || Account() != requestAccount) {
-        // Nobody here asked for it: a failure means nothing; a success is a repeat of a receipt
-        // this account holds, or else set aside.
+        // Nobody here asked for it: a failure means nothing, a success is set aside.
         if (ok) {
-            Unrequested(result, json, requestId);
+            const std::string key = AcknowledgeableKey(result);
+            if (Isolate(json) && !key.empty()) {
+                Acknowledge(requestId, key);
+            }
         }
         return;
     }
@@ -216,27 +228,18 @@ std::string RedeemCoordinator::AcknowledgeableKey(const Json& result)
     }
 }
 
-void RedeemCoordinator::Unrequested(const Json& result, std::string_view json, const std::string& requestId)
+std::string RedeemCoordinator::HeldAlready(const Json& result)
 {
     const std::string key = AcknowledgeableKey(result);
-    if (!key.empty() && Owned()) {
-        const std::shared_ptr<AccountProfileStore> store = Account();
-        const Json* receipts = PlayerProfile::Member(store->View(), "redeemReceipts");
-        const Json* receipt = receipts == nullptr ? nullptr : PlayerProfile::Member(*receipts, key);
-        const Json* payload = receipt == nullptr || !receipt->is_object()
-            ? nullptr
-            : PlayerProfile::Member(*receipt, "payload");
-        if (payload != nullptr && *payload == result) {
-            // The very result this account received before (the game stopped before it could
-            // acknowledge it): granted once, whatever its state.
-            ApplyReceived(store, key);
-            Acknowledge(requestId, key);
-            return;
-        }
+    if (key.empty() || !Owned()) {
+        return {};
     }
-    if (Isolate(json) && !key.empty()) {
-        Acknowledge(requestId, key);
-    }
+    const std::shared_ptr<AccountProfileStore> store = Account();
+    const Json* receipts = PlayerProfile::Member(store->View(), "redeemReceipts");
+    const Json* receipt = receipts == nullptr ? nullptr : PlayerProfile::Member(*receipts, key);
+    const Json* payload
+        = receipt == nullptr || !receipt->is_object() ? nullptr : PlayerProfile::Member(*receipt, "payload");
+    return payload != nullptr && *payload == result ? key : std::string();
 }
 
 void RedeemCoordinator::Quarantined(std::string_view json)

@@ -112,8 +112,9 @@ private:
     // Records and grants an accepted success.
     void Accept(
         const platform::Json& result, std::string_view json, const std::string& requestId, bool interactive);
-    // A success no request in flight here asked for.
-    void Unrequested(const platform::Json& result, std::string_view json, const std::string& requestId);
+    // The key of a success whose very payload (request id included) this account already holds
+    // as a receipt; empty otherwise.
+    [[nodiscard]] std::string HeldAlready(const platform::Json& result);
     // Grants a receipt that is only received (recorded, not granted); errors are logged.
     void ApplyReceived(const std::shared_ptr<AccountProfileStore>& store, const std::string& key);
     // Quarantines a result; false when the write failed.

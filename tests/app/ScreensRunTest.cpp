@@ -154,7 +154,8 @@ TEST_F(ScreensRun, TheStorePagesBuyControlsOpenTheStore)
             << pressed.output;
         EXPECT_EQ(pressed.output.find("toast: "), std::string::npos) << pressed.output;
     }
-    const auto restore = Tarvo("--headless --screen store-page --press Restore --frames 5");
+    const auto restore = Tarvo(
+        "--headless --screen store-page --press OpenStore --press CloseIfOpen --press Restore --frames 5");
     ASSERT_EQ(restore.exitCode, 0) << restore.output;
     EXPECT_NE(
         restore.output.find("toast: Purchases are restored automatically after sign-in."), std::string::npos)

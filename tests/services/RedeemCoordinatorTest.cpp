@@ -301,11 +301,19 @@ TEST_F(RedeemCoordinatorTest, RecoverGrantsWhatARestartLeftReceived)
     coordinator->Recover();
     EXPECT_EQ(Coins(*store), 300);
 
-    // The host delivering the same result again in the new process changes nothing.
+    // The host delivering the same result again in the new process changes nothing, and is not
+    // taken for the answer to the code now in flight (that has a request id of its own): it is
+    // acknowledged and the request waits. Its answer, with the same key, is the code used again.
     ASSERT_TRUE(Submit("WELCOME"));
     coordinator->Handle("RedeemResult", Success("r1", "redeem:1"));
     EXPECT_EQ(Coins(*store), 300);
+    EXPECT_TRUE(coordinator->BlocksClose());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(sdk->finished, std::vector<std::string>{"redeem:1"});
+    coordinator->Handle("RedeemResult", Success("r2", "redeem:1"));
+    EXPECT_EQ(Coins(*store), 300);
     EXPECT_EQ(messages.back(), "You have already used this gift code");
+    EXPECT_FALSE(coordinator->Busy());
 }
 
 // The host sends an accepted result until the game acknowledges it. Here a restarted game (no

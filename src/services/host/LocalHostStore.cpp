@@ -403,16 +403,25 @@ void LocalHostStore::Deliver(const std::string& account, bool /*all*/)
     }
 }
 
-void LocalHostStore::FinishRedeem(const std::string& transactionKey)
+std::optional<std::string> LocalHostStore::AcknowledgedBy(const std::string& transactionKey)
 {
-    const std::lock_guard<std::recursive_mutex> guard(lock);
     const std::optional<std::string> account = io.account ? io.account() : std::nullopt;
     NoteAccount(account);
     if (!account || transactionKey.empty()) {
-        return;
+        return std::nullopt;
     }
     if (options.dropAcks) {
         Trace("host: acknowledgement lost");
+        return std::nullopt;
+    }
+    return account;
+}
+
+void LocalHostStore::FinishRedeem(const std::string& transactionKey)
+{
+    const std::lock_guard<std::recursive_mutex> guard(lock);
+    const std::optional<std::string> account = AcknowledgedBy(transactionKey);
+    if (!account) {
         return;
     }
     Json state = Load(*account);
@@ -428,13 +437,8 @@ void LocalHostStore::FinishRedeem(const std::string& transactionKey)
 void LocalHostStore::FinishPurchase(const std::string& transactionKey, bool localHandled)
 {
     const std::lock_guard<std::recursive_mutex> guard(lock);
-    const std::optional<std::string> account = io.account ? io.account() : std::nullopt;
-    NoteAccount(account);
-    if (!account || transactionKey.empty()) {
-        return;
-    }
-    if (options.dropAcks) {
-        Trace("host: acknowledgement lost");
+    const std::optional<std::string> account = AcknowledgedBy(transactionKey);
+    if (!account) {
         return;
     }
     if (!localHandled) {

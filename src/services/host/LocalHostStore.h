@@ -116,6 +116,9 @@ private:
     void Forge(const std::string& account);
     void Trace(const std::string& line);
     [[nodiscard]] std::string NewKey(std::string_view prefix);
+    // The signed-in account an acknowledgement of transactionKey reaches; none when nobody is
+    // signed in, the key is empty or acknowledgements are lost (--host-drop-acks).
+    [[nodiscard]] std::optional<std::string> AcknowledgedBy(const std::string& transactionKey);
     void ClearPending(const std::string& account, platform::Json& state, bool deliver);
 
     LocalHostStoreOptions options;

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/ui/UiCanvas.h"
+#include "services/StoreCatalogService.h"
 #include "session/AudioManager.h"
 #include "session/GameScene.h"
 #include "session/HomeContent.h"
@@ -83,6 +84,7 @@ void HomeScreens::Install()
 void HomeScreens::Uninstall()
 {
     GameScene::SetHomeBuilder({});
+    TarvoIntegration::StoreCatalogService::PanelParent = {};
 }
 
 HomeScreens::Built HomeScreens::Build(platform::Engine& engine, platform::Node& homeCanvas, UIManager& ui)
@@ -112,7 +114,19 @@ HomeScreens::Built HomeScreens::Build(platform::Engine& engine, platform::Node& 
     RateView& rateView = RateView::Create(popups != nullptr ? *popups : homeCanvas);
     BasicHooks(ui.settingView, settingView);
     BasicHooks(ui.rateView, rateView);
-    StoreView& storeView = StoreView::Create(popups != nullptr ? *popups : homeCanvas);
+    // The store panel opens over whatever asked for it: a popup short of coins, the rewards, the
+    // coin counter.
+    platform::UiCanvas& storeCanvas
+        = Theme::Canvas(engine, {.name = std::string(StoreCanvas), .sortingOrder = Theme::CoinOrder + 1});
+    TarvoIntegration::StoreCatalogService::PanelParent = []() -> platform::Node* {
+        platform::Engine* current = platform::Engine::Current();
+        if (current == nullptr) {
+            return nullptr;
+        }
+        platform::Node* canvas = current->FindNode(StoreCanvas);
+        return canvas != nullptr ? canvas : current->FindNode("HomeCanvas");
+    };
+    StoreView& storeView = StoreView::Create(storeCanvas.GetNode());
     BasicHooks(ui.storeView, storeView);
     const platform::Ref<StoreView> store(storeView);
     const auto storeCall = [store](void (StoreView::*operation)()) {

@@ -7,6 +7,7 @@
 // reported to the player and its page stays empty rather than the game not starting.
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 class Engine;
@@ -31,6 +32,9 @@ class UnlockStampView;
 class HomeScreens {
 public:
     HomeScreens() = delete;
+
+    // The canvas the store panel and the store view open on, above the popups and the rewards.
+    static constexpr std::string_view StoreCanvas = "StoreCanvas";
 
     // The screens of the last build, for the bot, the screenshot tour and tests.
     struct Built {

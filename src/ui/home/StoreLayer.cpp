@@ -139,14 +139,9 @@ void StoreLayer::Fill(platform::Node& content, const StorePageContent& packages)
     CoinPackageView::Register(engine.GetComponentRegistry());
     std::vector<std::pair<const CoinPackageItem*, const std::string*>> coins;
     for (const CoinPackageItem& item : packages.coinPackages) {
-        const std::string* picture = PictureAt(packages.coinSprList, item.packID);
-        const char* missing = item.packageValue.empty()                  ? "no value"
-            : picture == nullptr || !engine.GetAssets().Exists(*picture) ? "no picture"
-                                                                         : nullptr;
-        if (missing != nullptr) {
-            platform::Log::Warning("Store page: coin package {} (packID {}) skipped: {}",
-                item.packageValue.empty() ? "without value" : "\"" + item.packageValue + "\"", item.packID,
-                missing);
+        const std::string* picture = PackagePicture(
+            "coin", item.packageValue, item.packID, packages.coinSprList, engine.GetAssets());
+        if (picture == nullptr) {
             continue;
         }
         coins.emplace_back(&item, picture);

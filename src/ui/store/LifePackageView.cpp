@@ -1,6 +1,5 @@
 #include "ui/store/LifePackageView.h"
 
-#include "platform/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/ui/UiImage.h"
@@ -34,17 +33,9 @@ LifePackageView& LifePackageView::Create(
 
 bool LifePackageView::ShowView(const LifePackageItem& item)
 {
-    const std::string* picture = PictureAt(packageSprList, item.packID);
-    const char* missing = nullptr;
-    if (item.packageValue.empty()) {
-        missing = "no value";
-    } else if (picture == nullptr || !GetEngine().GetAssets().Exists(*picture)) {
-        missing = "no picture";
-    }
-    if (missing != nullptr) {
-        platform::Log::Warning("Store page: lives package {} (packID {}) skipped: {}",
-            item.packageValue.empty() ? "without value" : "\"" + item.packageValue + "\"", item.packID,
-            missing);
+    const std::string* picture
+        = PackagePicture("lives", item.packageValue, item.packID, packageSprList, GetEngine().GetAssets());
+    if (picture == nullptr) {
         return false;
     }
     currentItem = item;

@@ -1,6 +1,8 @@
 #include "ui/store/StorePackages.h"
 
 #include "platform/Errors.h"
+#include "platform/Log.h"
+#include "platform/engine/assets/Assets.h"
 
 #include <fmt/format.h>
 
@@ -123,6 +125,21 @@ const std::string* PictureAt(const std::vector<std::string>& pictures, std::int3
         return nullptr;
     }
     return &pictures[static_cast<std::size_t>(index)];
+}
+
+const std::string* PackagePicture(std::string_view kind, const std::string& value, std::int32_t packID,
+    const std::vector<std::string>& pictures, const platform::Assets& assets)
+{
+    const std::string* picture = PictureAt(pictures, packID);
+    const char* missing = value.empty()                  ? "no value"
+        : picture == nullptr || !assets.Exists(*picture) ? "no picture"
+                                                         : nullptr;
+    if (missing == nullptr) {
+        return picture;
+    }
+    platform::Log::Warning("Store page: {} package {} (packID {}) skipped: {}", kind,
+        value.empty() ? "without value" : "\"" + value + "\"", packID, missing);
+    return nullptr;
 }
 
 } // namespace tarvo

@@ -12,6 +12,10 @@
 
 #include "platform/Json.h"
 
+namespace platform {
+class Assets;
+} // namespace platform
+
 namespace tarvo {
 
 struct GiftPackageItem {
@@ -58,5 +62,11 @@ struct StorePageContent {
 // The picture at index in pictures, or null when the index is outside the list or the entry is
 // empty.
 [[nodiscard]] const std::string* PictureAt(const std::vector<std::string>& pictures, std::int32_t index);
+
+// The picture of a coin or lives package (by its packID) when it has a value and that picture is
+// in the assets; otherwise null, with a warning naming the package ("coin package \"500 Coins\"
+// (packID 4) skipped: no picture").
+[[nodiscard]] const std::string* PackagePicture(std::string_view kind, const std::string& value,
+    std::int32_t packID, const std::vector<std::string>& pictures, const platform::Assets& assets);
 
 } // namespace tarvo

@@ -6,8 +6,10 @@
 #include "HomeScene.h"
 
 #include "platform/LogCapture.h"
+#include "platform/engine/ui/UiCanvas.h"
 #include "platform/engine/ui/UiScrollView.h"
 #include "profile/LivesManager.h"
+#include "services/StoreCatalogService.h"
 #include "services/ui/DynamicStorePanel.h"
 #include "session/BuyBoostView.h"
 #include "session/FailView.h"
@@ -146,6 +148,33 @@ TEST_F(StorePage, EveryBuyLikeControlOpensTheStoreOnceAndBuysNothing)
     EXPECT_FALSE(view->IsShowing());
     EXPECT_EQ(Revision(), revision + 1) << "only the test's own coin change";
     EXPECT_TRUE(toasts.empty());
+}
+
+TEST_F(StorePage, TheStoreOpensOverThePopupsThatSendThere)
+{
+    // A popup short of coins (the fail view, the booster view) and the rewards send the player to
+    // the store: it must open over them, not behind.
+    ASSERT_TRUE(TarvoIntegration::StoreCatalogService::PanelParent);
+    platform::Node* parent = TarvoIntegration::StoreCatalogService::PanelParent();
+    ASSERT_NE(parent, nullptr);
+    const auto order = [this](const char* name) {
+        const platform::Node* node = engine.FindNode(name);
+        const auto* canvas = node != nullptr ? node->GetComponent<platform::UiCanvas>() : nullptr;
+        return canvas != nullptr ? canvas->SortingOrder() : -1;
+    };
+    const platform::UiCanvas* canvas = parent->GetComponent<platform::UiCanvas>();
+    ASSERT_NE(canvas, nullptr);
+    for (const char* below : {"HomeCanvas", "GameCanvas", "PopupCanvas", "RewardCanvas", "WheelCanvas"}) {
+        SCOPED_TRACE(below);
+        EXPECT_GT(canvas->SortingOrder(), order(below));
+    }
+    const StoreView* view = engine.FindComponent<StoreView>(true);
+    ASSERT_NE(view, nullptr);
+    bool under = false;
+    for (const platform::Node* up = &view->GetNode(); up != nullptr && !under; up = up->Parent()) {
+        under = up == parent;
+    }
+    EXPECT_TRUE(under);
 }
 
 TEST_F(StorePage, RestoreOnlyExplains)
