@@ -172,8 +172,8 @@ struct Level45 {
     Bench bench{4};
     std::unique_ptr<platform::Engine> engine;
     FrameDrawList frame;
-    // For two front-row wares: the draws of every part of its model, found by lifting the ware
-    // and seeing which draws moved.
+    // For up to eight front-row wares: the draws of every part of its model, found by lifting
+    // the ware and seeing which draws moved.
     std::vector<std::vector<std::size_t>> wareParts;
 
     Level45()
@@ -206,7 +206,7 @@ struct Level45 {
         engine->Step(1.0 / 60.0);
         frame = engine->LastFrame();
         for (tarvo::WaresController* ware : engine->FindComponents<tarvo::WaresController>()) {
-            if (ware->DeptID() != 0 || wareParts.size() == 2) {
+            if (ware->DeptID() != 0 || wareParts.size() == 8) {
                 continue;
             }
             platform::Transform& transform = ware->GetTransform();
@@ -229,8 +229,8 @@ struct Level45 {
             }
         }
         engine->Step(1.0 / 60.0);
-        if (wareParts.size() != 2) {
-            throw std::runtime_error("level 45 has no two front-row wares to move");
+        if (wareParts.size() < 3) {
+            throw std::runtime_error("level 45 has too few front-row wares to move");
         }
     }
 
@@ -251,8 +251,9 @@ void RenderLevel45Moving(benchmark::State& state)
     Level45 level;
     FrameDrawList frame = level.frame;
     int step = 0;
+    // Warm up like the other cases; the first frame also draws the still map without the ware.
     level.Drag(frame, 0, step++);
-    level.bench.renderer->Render(frame); // the still map is drawn once without the held ware
+    level.bench.renderer->Render(frame);
     GlRenderer::Finish();
     for (auto _ : state) {
         level.Drag(frame, 0, step++);
@@ -263,21 +264,28 @@ void RenderLevel45Moving(benchmark::State& state)
     state.counters["movedParts"] = static_cast<double>(level.wareParts[0].size());
 }
 
-// Each frame a different ware starts to move and the other one lands: the map of still casters
-// must be drawn again every time. This is the cost of the first frame of every move.
+// Each frame the next ware in turn is picked up and the one before lands: the map of still
+// casters must be drawn again every time. This is the cost of the first frame of a move.
 void RenderLevel45StartingMoves(benchmark::State& state)
 {
     Level45 level;
     FrameDrawList frame = level.frame;
     int step = 0;
-    for (auto _ : state) {
-        const std::size_t which = static_cast<std::size_t>(step % 2);
-        for (const std::size_t part : level.wareParts[1 - which]) {
+    const auto nextFrame = [&] {
+        const std::size_t count = level.wareParts.size();
+        const std::size_t which = static_cast<std::size_t>(step) % count;
+        for (const std::size_t part : level.wareParts[(which + count - 1) % count]) {
             frame.meshes[part].world = level.frame.meshes[part].world;
         }
         level.Drag(frame, which, step++);
         level.bench.renderer->Render(frame);
         GlRenderer::Finish();
+    };
+    // Warm up like the other cases: the driver builds its shader code on first use.
+    nextFrame();
+    nextFrame();
+    for (auto _ : state) {
+        nextFrame();
     }
     state.SetItemsProcessed(state.iterations());
 }

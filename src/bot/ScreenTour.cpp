@@ -170,6 +170,13 @@ bool ScreenTour::Advance(double now)
     if (manager == nullptr || !manager->uiManager || home == nullptr) {
         return false;
     }
+    if (manager != sceneManager) {
+        // A new game scene (the session was rebuilt before the screen came up): start the way
+        // there again.
+        sceneManager = manager;
+        phase = 0;
+        homeSince = -1.0;
+    }
     UIManager& ui = *manager->uiManager;
     // Home must be clear of the curtain; in a level the popups go on while it opens.
     if (manager->currentState == State::IN_HOME && ui.gameLoadingView && ui.gameLoadingView->isShow) {

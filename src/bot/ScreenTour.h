@@ -29,6 +29,8 @@ class UiRect;
 
 namespace tarvo {
 
+class GameManager;
+
 class ScreenTour final : public platform::Component {
 public:
     // How long the screen may take to open, in game seconds. Headless frames run far ahead of the
@@ -132,6 +134,8 @@ private:
     // True once `seconds` of real time have passed since `since` as well.
     [[nodiscard]] static bool WallFloor(std::chrono::steady_clock::time_point since, double seconds);
     double homeSince = -1.0;
+    // The scene the way to the screen was started in.
+    const GameManager* sceneManager = nullptr;
     double nextTap = 0.0;
     int phase = 0;
 };

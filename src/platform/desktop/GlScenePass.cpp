@@ -373,7 +373,8 @@ void GlScenePass::EnsureShadowTargets()
     MakeShadowTarget(size, stillFramebuffer, stillTexture);
     MakeShadowTarget(size, movingFramebuffer, movingTexture);
     shadowSize = size;
-    movingInSync = false;
+    movingDirty = TexelRect{0, 0, size, size};
+    stillFootprints.clear();
 }
 
 glm::mat4 GlScenePass::FitLight(
@@ -409,23 +410,21 @@ glm::mat4 GlScenePass::FitLight(
     return lightProjection * lightView;
 }
 
-std::array<int, 4> GlScenePass::TexelBounds(const FrameDrawList& frame,
-    const std::vector<std::size_t>& indices, const glm::mat4& lightViewProjection) const
+GlScenePass::TexelRect GlScenePass::Footprint(
+    const MeshDraw& draw, const glm::mat4& lightViewProjection) const
 {
     float x0 = std::numeric_limits<float>::max();
     float y0 = std::numeric_limits<float>::max();
     float x1 = -std::numeric_limits<float>::max();
     float y1 = -std::numeric_limits<float>::max();
-    for (const std::size_t index : indices) {
-        ForEachWorldCorner(frame.meshes[index], [&](const glm::vec3& world) {
-            // An orthographic projection: w stays 1.
-            const glm::vec4 clip = lightViewProjection * glm::vec4(world, 1.0f);
-            x0 = std::min(x0, clip.x);
-            y0 = std::min(y0, clip.y);
-            x1 = std::max(x1, clip.x);
-            y1 = std::max(y1, clip.y);
-        });
-    }
+    ForEachWorldCorner(draw, [&](const glm::vec3& world) {
+        // An orthographic projection: w stays 1.
+        const glm::vec4 clip = lightViewProjection * glm::vec4(world, 1.0f);
+        x0 = std::min(x0, clip.x);
+        y0 = std::min(y0, clip.y);
+        x1 = std::max(x1, clip.x);
+        y1 = std::max(y1, clip.y);
+    });
     const float size = static_cast<float>(shadowSize);
     // Every texel whose centre a caster's triangle covers lies inside the bounds of its corners;
     // one texel more on each side keeps rounding out of it.
@@ -434,6 +433,73 @@ std::array<int, 4> GlScenePass::TexelBounds(const FrameDrawList& frame,
         return static_cast<int>(margin < 0.0f ? std::floor(t) : std::ceil(t));
     };
     return {texel(x0, -1.0f), texel(y0, -1.0f), texel(x1, 1.0f), texel(y1, 1.0f)};
+}
+
+GlScenePass::TexelRect GlScenePass::TexelRect::Union(const TexelRect& other) const
+{
+    if (Empty()) {
+        return other;
+    }
+    if (other.Empty()) {
+        return *this;
+    }
+    return {std::min(x0, other.x0), std::min(y0, other.y0), std::max(x1, other.x1), std::max(y1, other.y1)};
+}
+
+bool GlScenePass::TexelRect::Overlaps(const TexelRect& other) const
+{
+    return !Empty() && !other.Empty() && x0 < other.x1 && other.x0 < x1 && y0 < other.y1 && other.y0 < y1;
+}
+
+void GlScenePass::RedrawStill(
+    const FrameDrawList& frame, const ShadowCasterTracker::Plan& plan, const glm::mat4& lightViewProjection)
+{
+    stillRects.clear();
+    for (const std::size_t index : plan.still) {
+        stillRects.push_back(Footprint(frame.meshes[index], lightViewProjection));
+    }
+    TexelRect region;
+    bool whole = plan.redrawStill;
+    if (!whole) {
+        // Only where casters left or joined can the map change.
+        for (const std::uint64_t key : plan.leftStill) {
+            const auto found = stillFootprints.find(key);
+            if (found == stillFootprints.end()) {
+                whole = true;
+                break;
+            }
+            region = region.Union(found->second);
+        }
+        for (const std::size_t index : plan.joinedStill) {
+            region = region.Union(Footprint(frame.meshes[index], lightViewProjection));
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, stillFramebuffer);
+    glClearDepthf(1.0f);
+    if (whole) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawCasters(frame, plan.still, lightViewProjection);
+        movingDirty = TexelRect{0, 0, shadowSize, shadowSize};
+    } else if (!region.Empty()) {
+        // Clear the region and draw again every still caster that reaches into it; the
+        // scissor keeps the rest of the map as it is.
+        casterSubset.clear();
+        for (std::size_t i = 0; i < plan.still.size(); ++i) {
+            if (stillRects[i].Overlaps(region)) {
+                casterSubset.push_back(plan.still[i]);
+            }
+        }
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawCasters(frame, casterSubset, lightViewProjection);
+        glDisable(GL_SCISSOR_TEST);
+        movingDirty = movingDirty.Union(region);
+    }
+    stillFootprints.clear();
+    for (std::size_t i = 0; i < plan.still.size(); ++i) {
+        stillFootprints[CasterKey(frame.meshes[plan.still[i]])] = stillRects[i];
+    }
 }
 
 void GlScenePass::DrawCasters(
@@ -481,35 +547,33 @@ bool GlScenePass::DrawShadowMap(const FrameDrawList& frame, glm::mat4& lightView
     }
     lightViewProjection = shadowViewProjection;
     const ShadowCasterTracker::Plan& plan = casterTracker.Update(casters, layoutChanged);
-    if (plan.redrawStill || plan.redrawMoving) {
+    if (plan.redrawStill || plan.updateStill || plan.redrawMoving) {
         GLint previousFramebuffer = 0;
         GLint previousViewport[4] = {0, 0, 0, 0};
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousFramebuffer);
         glGetIntegerv(GL_VIEWPORT, previousViewport);
         EnsureShadowTargets();
         glViewport(0, 0, shadowSize, shadowSize);
-        if (plan.redrawStill) {
-            glBindFramebuffer(GL_FRAMEBUFFER, stillFramebuffer);
-            glClearDepthf(1.0f);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            DrawCasters(frame, plan.still, lightViewProjection);
-            movingInSync = false;
+        if (plan.redrawStill || plan.updateStill) {
+            RedrawStill(frame, plan, lightViewProjection);
         }
         if (plan.redrawMoving) {
-            // Put back the still map where the movers were last drawn (all of it after the
-            // still map changed), then draw the movers where they are now.
-            const std::array<int, 4> restore
-                = movingInSync ? movingTexels : std::array<int, 4>{0, 0, shadowSize, shadowSize};
+            // Put back the still map where the copy differs from it (where the movers were last
+            // drawn, and where the still map changed since), then draw the movers where they
+            // are now.
             glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFramebuffer);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, movingFramebuffer);
-            if (restore[2] > restore[0] && restore[3] > restore[1]) {
-                glBlitFramebuffer(restore[0], restore[1], restore[2], restore[3], restore[0], restore[1],
-                    restore[2], restore[3], GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            if (!movingDirty.Empty()) {
+                glBlitFramebuffer(movingDirty.x0, movingDirty.y0, movingDirty.x1, movingDirty.y1,
+                    movingDirty.x0, movingDirty.y0, movingDirty.x1, movingDirty.y1, GL_DEPTH_BUFFER_BIT,
+                    GL_NEAREST);
             }
             glBindFramebuffer(GL_FRAMEBUFFER, movingFramebuffer);
             DrawCasters(frame, plan.moving, lightViewProjection);
-            movingTexels = TexelBounds(frame, plan.moving, lightViewProjection);
-            movingInSync = true;
+            movingDirty = TexelRect{};
+            for (const std::size_t index : plan.moving) {
+                movingDirty = movingDirty.Union(Footprint(frame.meshes[index], lightViewProjection));
+            }
         }
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
         glViewport(previousViewport[0], previousViewport[1], previousViewport[2], previousViewport[3]);

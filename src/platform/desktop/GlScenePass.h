@@ -12,14 +12,15 @@
 #include "platform/desktop/GlShader.h"
 #include "platform/desktop/ShadowCasterTracker.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
 
 struct FrameDrawList;
+struct MeshDraw;
 class GlTextureCache;
 
 // What the scene pass draws beyond plain lit meshes; all on for the game, switchable for tests
@@ -58,9 +59,21 @@ private:
     // The light's view-projection fitted to the bounds of the casters.
     [[nodiscard]] static glm::mat4 FitLight(
         const FrameDrawList& frame, const std::vector<ShadowCasterTracker::Caster>& casters);
-    // The texels of the map the given casters can cover: x0, y0, x1, y1.
-    [[nodiscard]] std::array<int, 4> TexelBounds(const FrameDrawList& frame,
-        const std::vector<std::size_t>& indices, const glm::mat4& lightViewProjection) const;
+    // A box of texels of the shadow map, x0/y0 inclusive, x1/y1 exclusive.
+    struct TexelRect {
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = 0;
+        int y1 = 0;
+        [[nodiscard]] bool Empty() const noexcept { return x1 <= x0 || y1 <= y0; }
+        [[nodiscard]] TexelRect Union(const TexelRect& other) const;
+        [[nodiscard]] bool Overlaps(const TexelRect& other) const;
+    };
+    // The texels of the map a caster can cover.
+    [[nodiscard]] TexelRect Footprint(const MeshDraw& draw, const glm::mat4& lightViewProjection) const;
+    // Draws the still map again, whole or where casters left or joined it.
+    void RedrawStill(const FrameDrawList& frame, const ShadowCasterTracker::Plan& plan,
+        const glm::mat4& lightViewProjection);
     void DrawCasters(const FrameDrawList& frame, const std::vector<std::size_t>& indices,
         const glm::mat4& lightViewProjection);
     void EnsureShadowTargets();
@@ -96,9 +109,12 @@ private:
     glm::vec3 shadowLightDirection{0.0f};
     ShadowCasterTracker casterTracker;
     std::vector<ShadowCasterTracker::Caster> casters;
-    // The copy equals the still map except inside `movingTexels`, where the movers were drawn.
-    bool movingInSync = false;
-    std::array<int, 4> movingTexels{0, 0, 0, 0};
+    // The copy equals the still map outside `movingDirty`.
+    TexelRect movingDirty;
+    // Where each caster of the still map lies in it, so that one leaving clears only its texels.
+    std::unordered_map<std::uint64_t, TexelRect> stillFootprints;
+    std::vector<TexelRect> stillRects;
+    std::vector<std::size_t> casterSubset;
     std::vector<Translucent> translucent;
     std::vector<float> particleVertices;
 };

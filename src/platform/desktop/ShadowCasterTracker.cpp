@@ -1,6 +1,7 @@
 #include "platform/desktop/ShadowCasterTracker.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace platform {
 
@@ -58,6 +59,7 @@ bool ShadowCasterTracker::Split(const std::vector<Caster>& sortedCasters,
 void ShadowCasterTracker::DrawAllAsStill(const std::vector<Caster>& sortedCasters)
 {
     plan.redrawStill = true;
+    plan.updateStill = false;
     plan.still.clear();
     stillKeys.clear();
     for (const Caster& caster : sortedCasters) {
@@ -69,22 +71,50 @@ void ShadowCasterTracker::DrawAllAsStill(const std::vector<Caster>& sortedCaster
     started = true;
 }
 
+void ShadowCasterTracker::MendStill(
+    const std::vector<std::size_t>& stillIndices, std::vector<std::uint64_t>& newStillKeys)
+{
+    // `newStillKeys` is sorted, `stillIndices` in the same order.
+    stillCasters.clear();
+    for (std::size_t i = 0; i < stillIndices.size(); ++i) {
+        stillCasters.push_back({newStillKeys[i], stillIndices[i]});
+    }
+    std::vector<std::size_t> kept;
+    std::vector<std::uint64_t> keptKeys;
+    std::vector<std::uint64_t> joinedKeys;
+    (void)Split(stillCasters, stillKeys, kept, keptKeys, plan.joinedStill, joinedKeys);
+    // What the old still map held and the new one does not.
+    plan.leftStill.clear();
+    std::set_difference(stillKeys.begin(), stillKeys.end(), keptKeys.begin(), keptKeys.end(),
+        std::back_inserter(plan.leftStill));
+    plan.still = stillIndices;
+    plan.updateStill = !plan.leftStill.empty() || !plan.joinedStill.empty();
+    stillKeys.swap(newStillKeys);
+}
+
 const ShadowCasterTracker::Plan& ShadowCasterTracker::Update(
     const std::vector<Caster>& casters, bool layoutChanged)
 {
     plan.redrawStill = false;
+    plan.updateStill = false;
     plan.redrawMoving = false;
     plan.still.clear();
+    plan.leftStill.clear();
+    plan.joinedStill.clear();
     plan.moving.clear();
 
     if (!layoutChanged && SameAsLastFrame(casters)) {
         // Nothing moved since last frame: both maps are up to date. Movers that have come to
         // rest for long enough join the still map, so later frames draw only new movers.
         if (++stillFrames >= kFoldAfterStillFrames && !movingKeys.empty()) {
-            sorted = casters;
-            std::sort(
-                sorted.begin(), sorted.end(), [](const Caster& a, const Caster& b) { return a.key < b.key; });
-            DrawAllAsStill(sorted);
+            std::vector<std::size_t> all;
+            std::vector<std::uint64_t> allKeys;
+            for (const Caster& caster : sorted) {
+                all.push_back(caster.index);
+                allKeys.push_back(caster.key);
+            }
+            MendStill(all, allKeys);
+            movingKeys.clear();
         }
         plan.useMovingMap = !movingKeys.empty();
         return plan;
@@ -99,13 +129,19 @@ const ShadowCasterTracker::Plan& ShadowCasterTracker::Update(
         const bool stale = Split(sorted, stillKeys, scratchIndices, scratchKeys, plan.moving, movingScratch);
         if (stale || layoutChanged) {
             // The still map shows a caster that has moved or gone (or was drawn for another
-            // projection): draw it again from what has not changed since last frame, and treat
-            // the rest as moving.
-            Split(sorted, lastSorted, plan.still, stillKeys, plan.moving, movingKeys);
-            if (plan.still.empty()) {
+            // projection): it becomes what has not changed since last frame, and the rest moves.
+            std::vector<std::uint64_t> newStillKeys;
+            Split(sorted, lastSorted, scratchIndices, newStillKeys, plan.moving, movingKeys);
+            if (scratchIndices.empty()) {
                 DrawAllAsStill(sorted);
             } else {
-                plan.redrawStill = true;
+                if (layoutChanged) {
+                    plan.redrawStill = true;
+                    plan.still = scratchIndices;
+                    stillKeys.swap(newStillKeys);
+                } else {
+                    MendStill(scratchIndices, newStillKeys);
+                }
                 plan.redrawMoving = !plan.moving.empty();
             }
         } else if (movingScratch != movingKeys) {

@@ -25,9 +25,15 @@ public:
     };
 
     struct Plan {
-        // Draw the still map again, from `still` alone.
+        // Draw the whole still map again, from `still`.
         bool redrawStill = false;
+        // Or mend it where it changed: clear and draw again, from `still`, the texels of the
+        // casters that left it (`leftStill`, by key: they are no longer in the frame) and of
+        // those that joined it (`joinedStill`, also in `still`).
+        bool updateStill = false;
         std::vector<std::size_t> still;
+        std::vector<std::uint64_t> leftStill;
+        std::vector<std::size_t> joinedStill;
         // Restore the copy of the still map and draw `moving` on it.
         bool redrawMoving = false;
         std::vector<std::size_t> moving;
@@ -42,7 +48,7 @@ public:
     // Whether `casters` (in draw order) are exactly last frame's: then nothing is drawn at all.
     [[nodiscard]] bool SameAsLastFrame(const std::vector<Caster>& casters) const;
     // `layoutChanged`: the light's projection or the map's size is not the one the maps were
-    // drawn with, so the still map must be drawn again whatever moved.
+    // drawn with, so the whole still map must be drawn again whatever moved.
     const Plan& Update(const std::vector<Caster>& casters, bool layoutChanged);
     // Forgets everything; the next Update draws the still map from every caster.
     void Reset();
@@ -54,6 +60,9 @@ private:
         std::vector<std::size_t>& matched, std::vector<std::uint64_t>& matchedKeys,
         std::vector<std::size_t>& unmatched, std::vector<std::uint64_t>& unmatchedKeys);
     void DrawAllAsStill(const std::vector<Caster>& sorted);
+    // The still map becomes the given casters (keys sorted, indices alongside), mended where
+    // casters left or joined it. Takes `newStillKeys`.
+    void MendStill(const std::vector<std::size_t>& stillIndices, std::vector<std::uint64_t>& newStillKeys);
 
     bool started = false;
     int stillFrames = 0;
@@ -62,6 +71,7 @@ private:
     std::vector<std::uint64_t> stillKeys; // what the still map holds, sorted
     std::vector<std::uint64_t> movingKeys; // what is drawn on the copy, sorted
     std::vector<Caster> sorted;
+    std::vector<Caster> stillCasters;
     std::vector<std::uint64_t> scratchKeys;
     std::vector<std::uint64_t> movingScratch;
     std::vector<std::size_t> scratchIndices;
