@@ -148,6 +148,20 @@ TEST_F(StoreRun, LostAcknowledgementsAreSettledByTheNextRun)
         audit.output.find("purchases: verified 1 granted 1 unacknowledged 0 forged 0"), std::string::npos);
 }
 
+TEST_F(StoreRun, AGiftCodeWhoseAcknowledgementWasLostIsSentAgainAndGrantedOnce)
+{
+    ASSERT_EQ(Play("--host-drop-acks --redeem WELCOME").exitCode, 0);
+    EXPECT_NE(Audit().output.find("redemptions: unacknowledged 1\n"), std::string::npos);
+    const ProgramRun settle = Play("--settle");
+    EXPECT_EQ(settle.output, "> settle\ncoins 300 hints 1 shuffles 1 freezes 1\n");
+    const ProgramRun audit = Audit();
+    EXPECT_EQ(audit.exitCode, 0) << audit.output;
+    EXPECT_NE(
+        audit.output.find("redemptions: accepted 1 granted 1 quarantined 0 forged 0\n"), std::string::npos)
+        << audit.output;
+    EXPECT_NE(audit.output.find("redemptions: unacknowledged 0\n"), std::string::npos) << audit.output;
+}
+
 TEST_F(StoreRun, AHostileHostGrantsNothingTwiceAndNothingForged)
 {
     const ProgramRun run
