@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -22,6 +23,17 @@ using platform::Json;
 
 constexpr const char* kRecoveryRequired = "Profile recovery is required.";
 constexpr const char* kTooDeep = "Profile document nests too deeply to store.";
+
+// Whether any of the eight bytes of block equals byte. A zero byte of block ^ pattern sets its top
+// bit in the expression; a borrow can only mark bytes above a real zero, so there are no false
+// answers either way.
+constexpr bool HasByte(std::uint64_t block, char byte) noexcept
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kTops = 0x8080808080808080ULL;
+    const std::uint64_t x = block ^ (kOnes * static_cast<unsigned char>(byte));
+    return ((x - kOnes) & ~x & kTops) != 0;
+}
 
 void LogFallback(const platform::Error& error)
 {
@@ -161,11 +173,30 @@ std::string AccountProfileStore::EncodeEnvelope(std::string_view payload)
         put(kHead);
         put(digest);
         put(kMiddle);
-        for (const char c : payload) {
+        // Eight bytes at a time: a block with neither a quote nor a backslash (most blocks of a
+        // long ledger) is copied whole; a block with one goes byte by byte.
+        const char* in = payload.data();
+        const char* const end = in + payload.size();
+        const auto escapeOne = [&out](char c) {
             if (c == '"' || c == '\\') {
                 *out++ = '\\';
             }
             *out++ = c;
+        };
+        for (; end - in >= 8; in += 8) {
+            std::uint64_t block = 0;
+            std::memcpy(&block, in, 8);
+            if (!HasByte(block, '"') && !HasByte(block, '\\')) {
+                std::memcpy(out, in, 8);
+                out += 8;
+                continue;
+            }
+            for (int i = 0; i < 8; ++i) {
+                escapeOne(in[i]);
+            }
+        }
+        for (; in < end; ++in) {
+            escapeOne(*in);
         }
         put(kTail);
         return text;

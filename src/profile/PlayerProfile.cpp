@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -58,6 +59,30 @@ std::optional<std::size_t> FixedKeyIndex(std::string_view key) noexcept
         }
     }
     return std::nullopt;
+}
+
+// Every byte lies in 0x20 to 0x7E. Eight bytes at a time: a byte of 0x80 or above shows in its
+// top bit; one below 0x20 (when none is that high) sets the top bit of its byte minus 0x20; 0x7F
+// is the one byte of 0x7F ^ 0x7F = 0. A borrow between bytes only ever marks a byte above one
+// that is outside already, so the answer is exact.
+bool IsPrintableAscii(std::string_view text) noexcept
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kTops = 0x8080808080808080ULL;
+    std::uint64_t outside = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t block = 0;
+        std::memcpy(&block, text.data() + at, 8);
+        const std::uint64_t del = block ^ (kOnes * 0x7F);
+        outside |= block | ((block - kOnes * 0x20) & ~block) | ((del - kOnes) & ~del);
+    }
+    unsigned rest = 0;
+    for (; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        rest |= static_cast<unsigned>(byte < 0x20) | static_cast<unsigned>(byte > 0x7E);
+    }
+    return (outside & kTops) == 0 && rest == 0;
 }
 
 enum class Collectible { None, StampItem, StampState, StampProgress, IsStampClaim, GotReward };
@@ -570,12 +595,7 @@ void PlayerProfile::Identity(std::string_view value)
     // unit per byte, and the space as its only white space: the whole rule in one pass over the
     // bytes. Anything else takes the general path below.
     if (value.size() <= kMaxIdentityUnits && value.front() != ' ' && value.back() != ' ') {
-        unsigned outside = 0;
-        for (const char c : value) {
-            const auto byte = static_cast<unsigned char>(c);
-            outside |= static_cast<unsigned>(byte < 0x20) | static_cast<unsigned>(byte > 0x7E);
-        }
-        if (outside == 0) {
+        if (IsPrintableAscii(value)) {
             return;
         }
     }

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -405,14 +406,27 @@ TEST(StoreEnvelope, IsExactlyTheCompactWritersText)
     Json escapes = testing::Generation(3);
     escapes["pendingRewards"]["chest:\"quoted\" \\ back/slash"]["rewards"]["1"] = 5;
     Json unicode = testing::Generation(3, "spieler-\xC3\xBC");
-    const std::string payloads[] = {
+    std::vector<std::string> payloads = {
         PlayerProfile::Encode(testing::Generation(3)),
         PlayerProfile::Encode(escapes),
         PlayerProfile::Encode(unicode),
         "",
         "plain text with \"quotes\", \\backslashes\\ and \x7F",
         "two\nlines\x01",
+        std::string(19, '"'),
+        std::string(17, '\\'),
     };
+    // The payload is copied in blocks of eight bytes: a quote or a backslash at every place of a
+    // block, in texts that end inside or at the end of one.
+    for (std::size_t length = 1; length <= 20; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const char special : {'"', '\\'}) {
+                std::string text(length, 'a');
+                text[at] = special;
+                payloads.push_back(text);
+            }
+        }
+    }
     for (const std::string& payload : payloads) {
         SCOPED_TRACE(payload);
         Json envelope = Json::object();

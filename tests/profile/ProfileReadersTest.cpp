@@ -252,6 +252,18 @@ TEST(PlayerProfileIdentity, FollowsTheIdentifierRule)
         const auto raised = RaisedBy([&] { PlayerProfile::Identity(c.value); });
         EXPECT_EQ(raised, c.accepted ? std::nullopt : std::optional(Format("Invalid identifier.")));
     }
+
+    // Keys are checked eight bytes at a time: every byte value at every place of a block (and
+    // of the short rest after it). A lone byte is accepted exactly when it is printable ASCII.
+    for (int byte = 0; byte < 256; ++byte) {
+        for (std::size_t at = 1; at < 19; ++at) {
+            std::string value(20, 'k');
+            value[at] = static_cast<char>(byte);
+            const bool accepted = byte >= 0x20 && byte <= 0x7E;
+            EXPECT_EQ(RaisedBy([&] { PlayerProfile::Identity(value); }).has_value(), !accepted)
+                << "byte " << byte << " at " << at;
+        }
+    }
 }
 
 TEST(PlayerProfileFields, RequiresExactlyTheNamedMembers)

@@ -113,7 +113,8 @@ Node& Engine::CreateCopy(const Node& source, Node* parent)
 {
     Node* root = nullptr;
     try {
-        root = &CopyNodes(source, parent, true);
+        root = &CreateNode(source.Name(), parent);
+        CopyNodes(source, *root, true);
         // Every node exists before the first component, as in a template build.
         CopyComponents(source, *root);
     } catch (...) {
@@ -127,9 +128,8 @@ Node& Engine::CreateCopy(const Node& source, Node* parent)
     return *root;
 }
 
-Node& Engine::CopyNodes(const Node& source, Node* parent, bool top)
+void Engine::CopyNodes(const Node& source, Node& node, bool top)
 {
-    Node& node = CreateNode(source.Name(), parent);
     // The top of the copy stays inactive while it is built; CreateCopy switches it on.
     node.SetActive(!top && source.ActiveSelf());
     node.SetLayer(source.Layer());
@@ -137,10 +137,9 @@ Node& Engine::CopyNodes(const Node& source, Node* parent, bool top)
     node.GetTransform().CopyLocal(from);
     for (const Transform* child : from.Children()) {
         if (!child->GetNode().IsRemoving()) {
-            (void)CopyNodes(child->GetNode(), &node, false);
+            CopyNodes(child->GetNode(), CreateNode(child->GetNode().Name(), &node), false);
         }
     }
-    return node;
 }
 
 void Engine::CopyComponents(const Node& source, Node& copy)

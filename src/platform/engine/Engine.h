@@ -186,7 +186,8 @@ private:
     void RemoveNodeNow(Node& node);
     void RemoveComponentNow(Component& component);
     void DoLoadScene(const std::string& name);
-    Node& CopyNodes(const Node& source, Node* parent, bool top);
+    // Flags, layer and transform of source onto node, and copies of source's children under it.
+    void CopyNodes(const Node& source, Node& node, bool top);
     void CopyComponents(const Node& source, Node& copy);
     void Render();
 
