@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -160,6 +161,22 @@ TEST_F(StoreRun, AGiftCodeWhoseAcknowledgementWasLostIsSentAgainAndGrantedOnce)
         audit.output.find("redemptions: accepted 1 granted 1 quarantined 0 forged 0\n"), std::string::npos)
         << audit.output;
     EXPECT_NE(audit.output.find("redemptions: unacknowledged 0\n"), std::string::npos) << audit.output;
+}
+
+TEST_F(StoreRun, TheAuditNamesAQuarantineRecordItCannotRead)
+{
+    ASSERT_EQ(Play("--redeem WELCOME").exitCode, 0);
+    const fs::path folder = scratch / "data" / "TarvoProfiles" / "RedeemQuarantine";
+    fs::create_directories(folder);
+    std::ofstream(folder / "torn.json") << "{\"payload\": \"{\\\"transac";
+    const ProgramRun audit = Audit();
+    // The use was granted, so the sums still hold; the torn record is named, not silently passed over.
+    EXPECT_EQ(audit.exitCode, 0) << audit.output;
+    EXPECT_NE(
+        audit.output.find("redemptions: accepted 1 granted 1 quarantined 0 forged 0\n"), std::string::npos)
+        << audit.output;
+    EXPECT_NE(audit.output.find("audit: quarantine record torn.json not readable: "), std::string::npos)
+        << audit.output;
 }
 
 TEST_F(StoreRun, AHostileHostGrantsNothingTwiceAndNothingForged)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "bot/LevelReport.h"
 
 #include <filesystem>
@@ -94,7 +96,8 @@ TEST(LevelReport, FoldsTwoLevelsIntoRowsAndCountsTheGoodOnes)
         "difficulty_index");
     EXPECT_NE(csv.find("\n2,4,3,4,30.0,72.0,0.800,3.0,80.0\n"), std::string::npos) << csv;
 
-    const auto chart = std::filesystem::temp_directory_path() / "tarvo-level-report-chart.png";
+    const auto chart = std::filesystem::temp_directory_path()
+        / ("tarvo-level-report-chart-" + std::to_string(::getpid()) + ".png");
     LevelReport::Chart(rows, chart);
     EXPECT_GT(std::filesystem::file_size(chart), 1000u);
     std::filesystem::remove(chart);

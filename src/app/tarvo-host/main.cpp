@@ -113,9 +113,15 @@ int Audit(const std::string& dataDir, std::string hostDir, const std::string& ac
             const Json record = platform::ReadJson(text).value;
             const Json payload = platform::ReadJson(record.at("payload").get<std::string>()).value;
             quarantinedKeys.insert(Text(payload, "transactionKey"));
-        } catch (const std::exception&) {
-            // A record that cannot be read accounts for nothing.
+        } catch (const std::exception& unreadable) {
+            // A record that cannot be read accounts for no use; say which, since a use it held
+            // then shows as neither granted nor quarantined.
+            std::cerr << "audit: quarantine record " << entry.path().filename().string()
+                      << " not readable: " << unreadable.what() << "\n";
         }
+    }
+    if (error && error != std::errc::no_such_file_or_directory) {
+        std::cerr << "audit: " << quarantine.string() << " not readable: " << error.message() << "\n";
     }
     std::int64_t accepted = 0;
     std::int64_t redeemed = 0;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -64,7 +66,8 @@ protected:
     {
         dir = std::filesystem::temp_directory_path()
             / ("tarvo-localhost-"
-                + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-"
+                + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         Reset();
     }
