@@ -24,13 +24,14 @@ using platform::Json;
 constexpr const char* kRecoveryRequired = "Profile recovery is required.";
 constexpr const char* kTooDeep = "Profile document nests too deeply to store.";
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kTops = 0x8080808080808080ULL;
+
 // Whether any of the eight bytes of block equals byte. A zero byte of block ^ pattern sets its top
 // bit in the expression; a borrow can only mark bytes above a real zero, so there are no false
 // answers either way.
 constexpr bool HasByte(std::uint64_t block, char byte) noexcept
 {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kTops = 0x8080808080808080ULL;
     const std::uint64_t x = block ^ (kOnes * static_cast<unsigned char>(byte));
     return ((x - kOnes) & ~x & kTops) != 0;
 }
@@ -153,56 +154,56 @@ std::string AccountProfileStore::EncodeEnvelope(std::string_view payload)
     // (what the compact writer makes of an ordinary profile) needs only its quotes and
     // backslashes escaped, which gives exactly the writer's text at a fraction of its cost;
     // anything else goes through the writer itself.
-    // Written without branches so that the compiler can scan many bytes at a time.
-    unsigned outside = 0;
-    std::size_t escapes = 0;
-    for (const char c : payload) {
-        const auto byte = static_cast<unsigned char>(c);
-        outside |= static_cast<unsigned>(byte < 0x20) | static_cast<unsigned>(byte >= 0x80);
-        escapes += static_cast<std::size_t>(byte == '"') + static_cast<std::size_t>(byte == '\\');
+    // One pass, eight bytes at a time, into room for the worst case (every byte escaped): a block
+    // with neither a quote nor a backslash (most blocks of a long ledger) is copied whole, one
+    // with either goes byte by byte, and every block is checked for bytes below 0x20 or from 0x80
+    // on (the top bit of the byte itself, or of the byte minus 0x20: a borrow only ever marks a
+    // byte above one that is outside already). The text is then cut to what was written.
+    const std::string digest = Hash(payload);
+    constexpr std::string_view kHead = "{\"sha256\":\"";
+    constexpr std::string_view kMiddle = "\",\"payload\":\"";
+    constexpr std::string_view kTail = "\"}";
+    std::string text(kHead.size() + digest.size() + kMiddle.size() + 2 * payload.size() + kTail.size(), '\0');
+    char* out = text.data();
+    const auto put = [&out](std::string_view part) { out = std::copy(part.begin(), part.end(), out); };
+    put(kHead);
+    put(digest);
+    put(kMiddle);
+    const auto escapeOne = [&out](char c) {
+        if (c == '"' || c == '\\') {
+            *out++ = '\\';
+        }
+        *out++ = c;
+    };
+    const char* in = payload.data();
+    const char* const end = in + payload.size();
+    std::uint64_t outside = 0;
+    for (; end - in >= 8; in += 8) {
+        std::uint64_t block = 0;
+        std::memcpy(&block, in, 8);
+        outside |= block | ((block - kOnes * 0x20) & ~block);
+        if (!HasByte(block, '"') && !HasByte(block, '\\')) {
+            std::memcpy(out, in, 8);
+            out += 8;
+            continue;
+        }
+        for (int i = 0; i < 8; ++i) {
+            escapeOne(in[i]);
+        }
     }
-    if (outside == 0) {
-        const std::string digest = Hash(payload);
-        constexpr std::string_view kHead = "{\"sha256\":\"";
-        constexpr std::string_view kMiddle = "\",\"payload\":\"";
-        constexpr std::string_view kTail = "\"}";
-        std::string text(
-            kHead.size() + digest.size() + kMiddle.size() + payload.size() + escapes + kTail.size(), '\0');
-        char* out = text.data();
-        const auto put = [&out](std::string_view part) { out = std::copy(part.begin(), part.end(), out); };
-        put(kHead);
-        put(digest);
-        put(kMiddle);
-        // Eight bytes at a time: a block with neither a quote nor a backslash (most blocks of a
-        // long ledger) is copied whole; a block with one goes byte by byte.
-        const char* in = payload.data();
-        const char* const end = in + payload.size();
-        const auto escapeOne = [&out](char c) {
-            if (c == '"' || c == '\\') {
-                *out++ = '\\';
-            }
-            *out++ = c;
-        };
-        for (; end - in >= 8; in += 8) {
-            std::uint64_t block = 0;
-            std::memcpy(&block, in, 8);
-            if (!HasByte(block, '"') && !HasByte(block, '\\')) {
-                std::memcpy(out, in, 8);
-                out += 8;
-                continue;
-            }
-            for (int i = 0; i < 8; ++i) {
-                escapeOne(in[i]);
-            }
-        }
-        for (; in < end; ++in) {
-            escapeOne(*in);
-        }
+    unsigned rest = 0;
+    for (; in < end; ++in) {
+        const auto byte = static_cast<unsigned char>(*in);
+        rest |= static_cast<unsigned>(byte < 0x20) | static_cast<unsigned>(byte >= 0x80);
+        escapeOne(*in);
+    }
+    if ((outside & kTops) == 0 && rest == 0) {
         put(kTail);
+        text.resize(static_cast<std::size_t>(out - text.data()));
         return text;
     }
     Json envelope = Json::object();
-    envelope["sha256"] = Hash(payload);
+    envelope["sha256"] = digest;
     envelope["payload"] = std::string(payload);
     return platform::WriteCompact(envelope);
 }

@@ -416,14 +416,17 @@ TEST(StoreEnvelope, IsExactlyTheCompactWritersText)
         std::string(19, '"'),
         std::string(17, '\\'),
     };
-    // The payload is copied in blocks of eight bytes: a quote or a backslash at every place of a
+    // The payload is copied in blocks of eight bytes: a quote, a backslash, a control byte or a
+    // byte past ASCII (a lone one is not UTF-8, which the writer refuses) at every place of a
     // block, in texts that end inside or at the end of one.
     for (std::size_t length = 1; length <= 20; ++length) {
         for (std::size_t at = 0; at < length; ++at) {
-            for (const char special : {'"', '\\'}) {
-                std::string text(length, 'a');
-                text[at] = special;
-                payloads.push_back(text);
+            for (const std::string_view special : {"\"", "\\", "\x1F", "\x7F", "\x80", "\xC3\xA9"}) {
+                if (at + special.size() <= length) {
+                    std::string text(length, 'a');
+                    text.replace(at, special.size(), special);
+                    payloads.push_back(text);
+                }
             }
         }
     }
@@ -432,7 +435,12 @@ TEST(StoreEnvelope, IsExactlyTheCompactWritersText)
         Json envelope = Json::object();
         envelope["sha256"] = AccountProfileStore::Hash(payload);
         envelope["payload"] = payload;
-        EXPECT_EQ(AccountProfileStore::EncodeEnvelope(payload), platform::WriteCompact(envelope));
+        // Text that is not UTF-8 is refused by both, with the writer's own error.
+        std::string expected;
+        std::string written;
+        const auto refused = RaisedBy([&] { expected = platform::WriteCompact(envelope); });
+        EXPECT_EQ(RaisedBy([&] { written = AccountProfileStore::EncodeEnvelope(payload); }), refused);
+        EXPECT_EQ(written, expected);
     }
 }
 
