@@ -303,6 +303,30 @@ void RenderLevel45StartingMoves(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// Every front-row ware found moves each frame, as in a shuffle: the most the copy of the still
+// map has to take.
+void RenderLevel45ManyMoving(benchmark::State& state)
+{
+    Level45 level;
+    FrameDrawList frame = level.frame;
+    int step = 0;
+    const auto nextFrame = [&] {
+        for (std::size_t which = 0; which < level.wareParts.size(); ++which) {
+            level.Drag(frame, which, step);
+        }
+        ++step;
+        level.bench.renderer->Render(frame);
+        GlRenderer::Finish();
+    };
+    // Warm up like the other cases; the first frame also mends the still map.
+    nextFrame();
+    for (auto _ : state) {
+        nextFrame();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["movingWares"] = static_cast<double>(level.wareParts.size());
+}
+
 void RenderLevel45(benchmark::State& state, bool fullLook)
 {
     Level45 level;
@@ -327,6 +351,9 @@ const auto* registeredStarting
     = benchmark::RegisterBenchmark("BM_RenderFrame/level45/fullAsEachFrameStartsAMove",
         [](benchmark::State& state) { RenderLevel45StartingMoves(state); }) -> Unit(benchmark::kMillisecond)
           -> UseRealTime();
+const auto* registeredMany = benchmark::RegisterBenchmark("BM_RenderFrame/level45/fullWhileManyWaresMove",
+    [](benchmark::State& state) { RenderLevel45ManyMoving(state); }) -> Unit(benchmark::kMillisecond)
+                                 -> UseRealTime();
 const auto* registeredPlain = benchmark::RegisterBenchmark(
     "BM_RenderFrame/level45/noShadowsNoEffects", [](benchmark::State& state) { RenderLevel45(state, false); })
                                   -> Unit(benchmark::kMillisecond) -> UseRealTime();

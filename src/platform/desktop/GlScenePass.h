@@ -1,7 +1,8 @@
 #pragma once
 
 // The 3D part of a frame. First the key light's shadow map: the depth of every shadow-casting
-// opaque mesh seen from the light. Then the opaque meshes (depth written), lit in linear light:
+// opaque mesh seen from the light, kept between frames and drawn again only where casters moved
+// (see ShadowCasterTracker). Then the opaque meshes (depth written), lit in linear light:
 // the key light, filtered through the shadow map with soft edges, a highlight per material
 // (shine, roughness, metal), and an ambient term from the sky above and the floor below; the
 // result is encoded to sRGB. Then the contact shadows (soft dark patches under standing
