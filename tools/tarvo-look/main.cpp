@@ -35,6 +35,7 @@
 #include "ui/stars/FlyingStarRoot.h"
 
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -42,6 +43,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -148,12 +150,29 @@ public:
     // Into the given level from the home view, curtain gone.
     bool Play(std::int32_t level)
     {
+        // The account opens on its own thread: run frames until home takes a tap, within 20 s of
+        // the wall clock however busy the machine is.
+        using State = tarvo::GameManager::GAME_STATE;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!PlayerData::IsReady() || manager == nullptr || manager->currentState != State::IN_HOME) {
+            if (std::chrono::steady_clock::now() > until) {
+                std::cerr << "tarvo-look: home did not open within 20 s\n";
+                return false;
+            }
+            Seconds(1.0 / 60.0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            manager = tarvo::GameManager::Existing();
+        }
         SetCounter("Level", level);
         Seconds(0.2);
         if (!Tap("HomeView/Play")) {
             return false;
         }
         Seconds(1.8);
+        if (manager->currentState == State::IN_HOME) {
+            std::cerr << "tarvo-look: level " << level << " did not start\n";
+            return false;
+        }
         return true;
     }
     [[nodiscard]] glm::vec2 Screen(glm::vec3 world) const
