@@ -162,6 +162,13 @@ void PosixFileSystem::CreateDirectories(const std::string& path)
     if (path.empty()) {
         Fail("create directory", path, ENOENT);
     }
+    // A folder that is already there is the usual case (every profile commit asks): one look-up
+    // instead of a mkdir and a stat per level. It is flushed no less than the walk would: the
+    // walk leaves existing levels alone too.
+    struct stat whole { };
+    if (::stat(path.c_str(), &whole) == 0 && S_ISDIR(whole.st_mode)) {
+        return;
+    }
     // Walk the prefixes from the root down, so every missing level is made in order.
     std::size_t end = 0;
     while (end != std::string::npos) {
