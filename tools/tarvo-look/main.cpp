@@ -12,6 +12,7 @@
 #include "board/WaresController.h"
 #include "platform/LogCapture.h"
 #include "platform/Random.h"
+#include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/DesktopOptions.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/GlRenderer.h"
@@ -74,9 +75,7 @@ public:
             .renderer = renderer, .audio = &audio, .assetsRoot = settings.assets, .dataPath = data});
         engine->GetDisplay().SetSize(settings.size.x, settings.size.y);
         if (settings.insets) {
-            engine->GetDisplay().SetSafeArea(
-                {0.0f, static_cast<float>(settings.insets->x), static_cast<float>(settings.size.x),
-                    static_cast<float>(settings.size.y - settings.insets->x - settings.insets->y)});
+            platform::DesktopApp::ApplyInsets(engine->GetDisplay(), *settings.insets);
         }
         ui = std::make_unique<platform::UiSystem>(*engine);
         input = std::make_unique<platform::InputSimulator>(engine->GetInput());
