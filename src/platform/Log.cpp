@@ -68,6 +68,12 @@ std::string_view LogLevelName(LogLevel level) noexcept
     return "Error";
 }
 
+void Log::KeepUntilExit() noexcept
+{
+    (void)CaptureRegistry();
+    (void)Logger();
+}
+
 void Log::Write(LogLevel level, std::string_view text) noexcept
 {
     try {

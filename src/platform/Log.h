@@ -45,6 +45,9 @@ public:
     }
 
     static void Write(LogLevel level, std::string_view text) noexcept;
+    // Sets the log up now. A process-wide object made after this call is torn down before the
+    // log at exit, so its destructor (or a thread it waits for) may still write lines.
+    static void KeepUntilExit() noexcept;
 
 private:
     template <typename... Args>

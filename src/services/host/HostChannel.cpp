@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Log.h"
+#include "platform/Sha256.h"
 
 #include <condition_variable>
 #include <map>
@@ -51,7 +52,13 @@ public:
     }
 
 private:
-    LetGoThreads() = default;
+    LetGoThreads()
+    {
+        // What the threads may still use is made first, so it is torn down after this joins
+        // them: the log, and the crypto library behind the state folder's hashes.
+        platform::Log::KeepUntilExit();
+        (void)platform::Sha256Hex("");
+    }
 
     std::mutex lock;
     std::vector<std::thread> threads;
