@@ -3,21 +3,15 @@
 // board and against the abstract layout alone. The goal is a largest board under 2 ms.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 
-#include "board/BoardComponents.h"
-#include "board/BoardGenerator.h"
+#include "LevelBoard.h"
 #include "board/BoardLayout.h"
-#include "board/GamePlaySetting.h"
-#include "board/ProductSet.h"
 #include "board/ShelfController.h"
 #include "level/EngineLevelSource.h"
 #include "level/LevelCatalog.h"
 #include "platform/LogCapture.h"
 #include "platform/Random.h"
-#include "platform/engine/Engine.h"
-#include "session/GameManager.h"
 
 namespace {
 
@@ -37,16 +31,9 @@ std::int32_t LargestLevel()
 
 void GenerateLevel(benchmark::State& state, std::int32_t level)
 {
-    platform::LogCapture quiet; // generation logs a few lines per board
-    platform::Engine engine(platform::EngineOptions{.assetsRoot = TARVO_ASSETS_DIR,
-        .dataPath = std::filesystem::temp_directory_path() / "tarvo-bench-board"});
-    tarvo::RegisterBoardComponents(engine);
-    auto& manager = engine.CreateNode("Controller").AddComponent<tarvo::GameManager>();
-    manager.gamePlaySetting
-        = tarvo::GamePlaySetting::FromJson(*engine.GetAssets().LoadRecord("settings/GamePlaySetting"));
-    manager.currentLevel = level;
-    auto& board = engine.CreateNode("GameBoard").AddComponent<tarvo::BoardGenerator>();
-    board.productSetData = tarvo::ProductSet::FromJson(*engine.GetAssets().LoadRecord("settings/ProductSet"));
+    bench::LevelBoard setup(level, "tarvo-bench-board");
+    tarvo::BoardGenerator& board = *setup.board;
+    platform::Engine& engine = setup.engine;
 
     std::uint64_t seed = 1;
     std::size_t rows = 0;
@@ -76,7 +63,6 @@ BENCHMARK(BM_GenBoard)->Unit(benchmark::kMicrosecond);
 // Level 45, the largest board before the later levels came (kept to compare with older runs).
 void BM_GenBoardLevel45(benchmark::State& state)
 {
-    (void)LargestLevel();
     GenerateLevel(state, 45);
 }
 BENCHMARK(BM_GenBoardLevel45)->Unit(benchmark::kMicrosecond);

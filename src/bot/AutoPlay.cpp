@@ -245,10 +245,11 @@ bool AutoPlay::AnswerDialog(const GameManager& manager, double now)
 
 void AutoPlay::OnHome(GameManager& manager, UIManager& ui, double now)
 {
-    if (observer->Played() >= options.levels
-        || (manager.Lives() != nullptr && manager.Lives()->lives <= 0
-            && !manager.Lives()->HasInfiniteLives())) {
+    if (observer->Played() >= options.levels) {
         Finish();
+    } else if (manager.Lives() != nullptr && manager.Lives()->lives <= 0
+        && !manager.Lives()->HasInfiniteLives()) {
+        Stop(manager.currentLevel, "no lives");
     } else if (ui.homeView.IsShown()) {
         if (platform::Node* home = GetEngine().FindNode("HomeView")) {
             if (platform::Node* play = ScreenTaps::PlayButton(*home)) {

@@ -107,10 +107,26 @@ void AccountProfileStore::Update(const Edit& change, bool isProgress)
     if (requiresRecovery) {
         throw platform::InvalidOperationError(kRecoveryRequired);
     }
+    if (editing) {
+        // A change made from inside another one's edit: the outer edit is still working on the
+        // spare copy (and may hold references into it), so this one takes a copy of its own.
+        Json working = Snapshot();
+        Finish(working, change, isProgress);
+        return;
+    }
     // The working copy reuses the memory of the last one; an edit that refused the previous
     // change may have left anything in it, and the copy over it is whole all the same.
-    Json& working = spare;
-    CopyOver(working, current);
+    editing = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{editing};
+    CopyOver(spare, current);
+    Finish(spare, change, isProgress);
+}
+
+void AccountProfileStore::Finish(Json& working, const Edit& change, bool isProgress)
+{
     change(working);
 
     // The revision and the progress flag always come from the committed document, so an edit

@@ -88,6 +88,8 @@ private:
     [[nodiscard]] platform::Json Decode(std::string_view encoded) const;
     // Validates, writes and adopts next; on success next holds the document it replaced.
     void Commit(platform::Json& next);
+    // Runs change on working, stamps the revision and the progress flag and commits it.
+    void Finish(platform::Json& working, const Edit& change, bool isProgress);
     [[nodiscard]] std::string BackupPath() const;
 
     std::unique_ptr<IProfileStorage> storage;
@@ -98,6 +100,8 @@ private:
     // change can copy the document over its memory instead of allocating it afresh. Its content
     // means nothing between changes.
     platform::Json spare;
+    // True while an edit runs on spare.
+    bool editing = false;
     bool requiresRecovery = false;
 };
 

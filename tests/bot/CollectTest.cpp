@@ -5,10 +5,14 @@
 #include "ui/home/HomeScene.h"
 
 #include "bot/AutoPlay.h"
+#include "profile/LivesManager.h"
 #include "profile/PlayerDataTypes.h"
 #include "session/HomeContent.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <algorithm>
 
 namespace tarvo::test {
 namespace {
@@ -103,6 +107,29 @@ TEST_F(Collect, ARunWithoutLevelsTakesEverythingHomeHolds)
             << item.name;
     }
     EXPECT_FALSE(PlayerData::Pending("").has_value());
+    EXPECT_EQ(manager->currentState, State::IN_HOME);
+}
+
+// No life left at home: the run cannot play the level it was asked for, and says so instead of
+// ending with only its tally.
+TEST_F(Collect, ARunThatNeedsALifeAndHasNoneSaysWhy)
+{
+    Seconds(0.5);
+    SetCounters({{"Lives", 0}});
+    manager->Lives()->RefreshFromProfile();
+    ASSERT_EQ(manager->Lives()->lives, 0);
+    AutoPlay::Options options;
+    options.levels = 1;
+    options.quitWhenDone = false;
+    options.report = [this](const std::string& line) { lines.push_back(line); };
+    AutoPlay& bot = engine.CreateNode("AutoPlay").AddComponent<AutoPlay>(options);
+    for (int i = 0; i < 60 * 30 && !bot.Finished(); ++i) {
+        Frames(1);
+    }
+    ASSERT_TRUE(bot.Finished());
+    EXPECT_EQ(bot.Played(), 0);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "level 21: no lives"), lines.end())
+        << fmt::format("{}", fmt::join(lines, " | "));
     EXPECT_EQ(manager->currentState, State::IN_HOME);
 }
 

@@ -163,5 +163,35 @@ TEST_F(WorkingCopyTest, EveryChangeStartsFromTheCommittedDocument)
     Apply(apply("level:42"), false);
 }
 
+TEST_F(WorkingCopyTest, AChangeMadeInsideAnEditLeavesTheOuterEditWhole)
+{
+    // An edit that reaches the store again (through a hook it calls) while it holds a reference
+    // into its working copy: the inner change commits on its own, and the outer one then commits
+    // what it wrote through that reference, in memory and on disk alike.
+    bool innerRan = false;
+    store->Update(
+        [&](Json& working) {
+            Json& integers = working["integers"];
+            store->Update(
+                [&](Json& inner) {
+                    inner["timestamps"]["LivesRecoveryTime"] = "638712345678901234";
+                    innerRan = true;
+                },
+                false);
+            integers["Coin"] = 777;
+        },
+        true);
+    ASSERT_TRUE(innerRan);
+    EXPECT_EQ(store->View()["integers"]["Coin"], 777);
+    EXPECT_EQ(store->View()["revision"], 2);
+    EXPECT_EQ(files->files[LivePath()], testing::EnvelopeOf(store->View()));
+    const AccountProfileStore reopened(kDirectory, kOwner, MemoryStorageOn(files));
+    EXPECT_TRUE(platform::DeepEqual(reopened.View(), store->View()));
+
+    // The next change starts from that document again.
+    model = platform::DeepCopy(store->View());
+    Apply([](Json& w) { w["appliedTransactions"].push_back("level:1"); }, false);
+}
+
 } // namespace
 } // namespace TarvoIntegration

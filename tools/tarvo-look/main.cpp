@@ -12,6 +12,7 @@
 #include "board/WaresController.h"
 #include "platform/LogCapture.h"
 #include "platform/Random.h"
+#include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/DesktopOptions.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/GlRenderer.h"
@@ -38,12 +39,14 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -74,9 +77,7 @@ public:
             .renderer = renderer, .audio = &audio, .assetsRoot = settings.assets, .dataPath = data});
         engine->GetDisplay().SetSize(settings.size.x, settings.size.y);
         if (settings.insets) {
-            engine->GetDisplay().SetSafeArea(
-                {0.0f, static_cast<float>(settings.insets->x), static_cast<float>(settings.size.x),
-                    static_cast<float>(settings.size.y - settings.insets->x - settings.insets->y)});
+            platform::DesktopApp::ApplyInsets(engine->GetDisplay(), *settings.insets);
         }
         ui = std::make_unique<platform::UiSystem>(*engine);
         input = std::make_unique<platform::InputSimulator>(engine->GetInput());
@@ -117,14 +118,19 @@ public:
         engine->SetRenderer(renderer);
     }
     void Draw() { engine->Step(1.0 / 60.0); }
-    void SetCounter(const char* key, std::int32_t value)
+    // True when the profile took the value (it takes none before the account is open).
+    bool SetCounter(const char* key, std::int32_t value)
     {
-        (void)PlayerData::Update(
+        const bool set = PlayerData::Update(
             "look",
             [key, value](platform::Json& working) {
                 TarvoIntegration::ProfileFields::SetInteger(working, key, value);
             },
             false, true);
+        if (!set) {
+            std::cerr << "tarvo-look: the profile did not take " << key << " " << value << "\n";
+        }
+        return set;
     }
     bool Tap(const std::string& path)
     {
@@ -147,8 +153,9 @@ public:
         platform::Node* root = engine->FindNode(path.substr(0, slash));
         return root == nullptr || slash == std::string::npos ? root : root->FindChild(path.substr(slash + 1));
     }
-    // Into the given level from the home view, curtain gone.
-    bool Play(std::int32_t level)
+    // Into the given level from the home view, curtain gone, with the given stocks set once the
+    // account is open.
+    bool Play(std::int32_t level, std::initializer_list<std::pair<const char*, std::int32_t>> stocks = {})
     {
         // The account opens on its own thread: run frames until home takes a tap, within 20 s of
         // the wall clock however busy the machine is.
@@ -163,7 +170,14 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             manager = tarvo::GameManager::Existing();
         }
-        SetCounter("Level", level);
+        if (!SetCounter("Level", level)) {
+            return false;
+        }
+        for (const auto& [key, value] : stocks) {
+            if (!SetCounter(key, value)) {
+                return false;
+            }
+        }
         Seconds(0.2);
         if (!Tap("HomeView/Play")) {
             return false;
@@ -225,23 +239,25 @@ int Run(const Settings& settings)
 
     for (const int level : settings.levels) {
         Session session(settings, renderer);
-        ok = session.Play(level) && ok;
+        if (!session.Play(level)) {
+            // No picture that could pass for the level.
+            ok = false;
+            continue;
+        }
         session.Seconds(0.5);
         ok = Write(session, renderer, settings.out / ("level" + std::to_string(level) + "-" + size + ".png"))
             && ok;
     }
-    {
+    if (Session session(settings, renderer); session.Play(1)) {
         // The tutorial hand part-way along its drag, in the first level.
-        Session session(settings, renderer);
-        ok = session.Play(1) && ok;
         session.Seconds(0.9);
         ok = Write(session, renderer, settings.out / ("tutorial-" + size + ".png")) && ok;
+    } else {
+        ok = false;
     }
-    {
+    if (Session session(settings, renderer); session.Play(1)) {
         // A ware held up over the board, then the clear it makes at the height of its burst: in
         // the first level, whose deal offers a set in one move, once the tutorial hand has gone.
-        Session session(settings, renderer);
-        ok = session.Play(1) && ok;
         session.Seconds(6.5);
         const auto move = tarvo::TutorialHandPath::FindSetMove(*session.manager->gameBoard);
         if (!move) {
@@ -264,12 +280,11 @@ int Run(const Settings& settings)
         session.input->PointerUp(to);
         session.Seconds(0.5);
         ok = Write(session, renderer, settings.out / ("clear-" + size + ".png")) && ok;
+    } else {
+        ok = false;
     }
-    {
+    if (Session session(settings, renderer); session.Play(5, {{"Hint", 0}})) {
         // The pause view, and the buy card of a booster with no stock left.
-        Session session(settings, renderer);
-        session.SetCounter("Hint", 0);
-        ok = session.Play(5) && ok;
         ok = session.Tap("GameView/TopBar/Pause") && ok;
         session.Seconds(0.3);
         ok = Write(session, renderer, settings.out / ("pause-" + size + ".png")) && ok;
@@ -278,6 +293,8 @@ int Run(const Settings& settings)
         ok = session.Tap("GameView/Hint") && ok;
         session.Seconds(0.3);
         ok = Write(session, renderer, settings.out / ("buy-" + size + ".png")) && ok;
+    } else {
+        ok = false;
     }
     return ok ? 0 : 1;
 }

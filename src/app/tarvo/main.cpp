@@ -186,6 +186,16 @@ int main(int argc, char** argv)
             return std::string(tarvo::GameScene::Name);
         });
     tarvo::OnlineSession::Shutdown();
+    // Written whatever the run's end: a run that failed is the one most worth playing back.
+    bool recordWritten = true;
+    if (!flags.record.empty()) {
+        try {
+            recording.Record().Write(flags.record);
+        } catch (const std::exception& failure) {
+            std::cerr << failure.what() << "\n";
+            recordWritten = false;
+        }
+    }
     if (flags.screen && tour->shown) {
         if (!tour->summary.empty()) {
             std::cout << tour->summary << std::endl;
@@ -195,13 +205,8 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    if (!flags.record.empty()) {
-        try {
-            recording.Record().Write(flags.record);
-        } catch (const std::exception& failure) {
-            std::cerr << failure.what() << "\n";
-            return 1;
-        }
+    if (!recordWritten) {
+        return 1;
     }
     if (flags.screen && exitCode == 0 && !tour->shown) {
         // A screen that did not open leaves no picture that could pass for it.

@@ -194,12 +194,15 @@ void DesktopApp::ApplyWindowSize()
 
 void DesktopApp::ApplySafeArea()
 {
-    if (!options.safeInsets) {
-        return;
+    if (options.safeInsets) {
+        ApplyInsets(parts->engine->GetDisplay(), *options.safeInsets);
     }
-    Display& display = parts->engine->GetDisplay();
-    const auto top = static_cast<float>(std::min(options.safeInsets->x, display.Height()));
-    const auto bottom = static_cast<float>(std::min(options.safeInsets->y, display.Height()));
+}
+
+void DesktopApp::ApplyInsets(Display& display, glm::ivec2 insets)
+{
+    const auto top = static_cast<float>(std::min(insets.x, display.Height()));
+    const auto bottom = static_cast<float>(std::min(insets.y, display.Height()));
     display.SetSafeArea({0.0f, top, static_cast<float>(display.Width()),
         std::max(1.0f, static_cast<float>(display.Height()) - top - bottom)});
 }

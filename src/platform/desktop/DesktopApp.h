@@ -17,6 +17,7 @@
 
 namespace platform {
 
+class Display;
 class Engine;
 
 // Registers the game's scenes on the engine and names the one to start with.
@@ -43,6 +44,11 @@ public:
     // bin folder, else the source tree's next to the build folder the program sits in, else
     // "assets" in the working directory.
     [[nodiscard]] static std::filesystem::path FindAssets();
+
+    // The safe area that --safe-area's TOP,BOTTOM insets leave on the display's current size (a
+    // notch above, a home bar below): insets past the display are cut to it, and the area keeps
+    // at least one row.
+    static void ApplyInsets(Display& display, glm::ivec2 insets);
 
 private:
     struct Parts;

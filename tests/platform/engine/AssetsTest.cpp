@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/assets/PictureDecoder.h"
 #include "platform/engine/tasks/Waits.h"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -11,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -99,6 +101,42 @@ TEST_F(AssetsTest, PicturesDecodeToRgbaAndBrokenOnesNameTheFile)
         ADD_FAILURE() << "a broken picture decoded";
     } catch (const FormatError& error) {
         EXPECT_THAT(error.what(), HasSubstr("albums/A/2.png"));
+    }
+}
+
+// Damaged chunk lists: an empty first image data chunk holds nothing and the picture still
+// decodes; a chunk that claims more than the file holds is refused, naming the file, and the
+// message carries no stray bytes of the damage.
+TEST(PictureDecoderTest, ChunksAreCheckedBeforeDecoding)
+{
+    const std::vector<std::uint8_t> pixels = {255, 0, 0, 255, 0, 0, 255, 128};
+    const std::string png = EncodePng(2, 1, pixels);
+    const std::size_t afterHeader = 8 + 12 + 13; // signature, then the header chunk
+    ASSERT_EQ(png.compare(afterHeader + 4, 4, "IDAT"), 0);
+    const std::string emptyData("\0\0\0\0IDAT\x35\xaf\x06\x1e", 12);
+    const std::string withEmpty = png.substr(0, afterHeader) + emptyData + png.substr(afterHeader);
+    EXPECT_EQ(DecodePicture(withEmpty, "albums/A/1.png").rgba, pixels);
+
+    const std::string cut = png.substr(0, afterHeader + 10);
+    const std::string garbled
+        = png.substr(0, afterHeader) + std::string("\0\0\x40\0\x01\n\x8c\x1b", 8) + "rest";
+    for (const std::string& bytes : {cut, garbled}) {
+        try {
+            (void)DecodePicture(bytes, "albums/A/1.png");
+            ADD_FAILURE() << "a picture cut short decoded";
+        } catch (const FormatError& error) {
+            const std::string message = error.what();
+            EXPECT_THAT(message, HasSubstr("albums/A/1.png"));
+            EXPECT_THAT(message, HasSubstr("cut short"));
+            EXPECT_TRUE(std::all_of(message.begin(), message.end(), [](char c) {
+                return c >= ' ' && c <= '~';
+            })) << message;
+        }
+    }
+    try {
+        (void)DecodePicture(cut, "albums/A/1.png");
+    } catch (const FormatError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("IDAT chunk"));
     }
 }
 

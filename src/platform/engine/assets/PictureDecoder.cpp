@@ -47,8 +47,12 @@ std::string CheckedChunks(const std::string& bytes, std::string_view label)
     while (at + 8 <= bytes.size()) {
         const std::size_t left = bytes.size() - at;
         if (word(at) > left - 8 || (word(at) > 0 && 12 + std::size_t{word(at)} > left)) {
-            throw FormatError(std::string(label) + ": the picture is cut short (its "
-                + bytes.substr(at + 4, 4) + " chunk runs past the end of the file).");
+            // A chunk's type is four letters; anything else is damage, kept out of the message.
+            const std::string type = bytes.substr(at + 4, 4);
+            const bool named = std::all_of(type.begin(), type.end(),
+                [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+            throw FormatError(std::string(label) + ": the picture is cut short ("
+                + (named ? "its " + type : "a") + " chunk runs past the end of the file).");
         }
         const std::size_t chunk = std::min<std::size_t>(12 + word(at), left);
         if (!(word(at) == 0 && bytes.compare(at + 4, 4, "IDAT") == 0)) {
