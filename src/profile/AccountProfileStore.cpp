@@ -193,11 +193,16 @@ std::string AccountProfileStore::EncodeEnvelope(std::string_view payload)
     };
     const char* in = payload.data();
     const char* const end = in + payload.size();
-    std::uint64_t outside = 0;
+    // A byte outside the plain range means the writer's own text is needed: the copy stops there
+    // instead of escaping the rest for nothing.
+    bool plain = true;
     for (; end - in >= 8; in += 8) {
         std::uint64_t block = 0;
         std::memcpy(&block, in, 8);
-        outside |= block | ((block - kOnes * 0x20) & ~block);
+        if (((block | ((block - kOnes * 0x20) & ~block)) & kTops) != 0) {
+            plain = false;
+            break;
+        }
         if (!HasByte(block, '"') && !HasByte(block, '\\')) {
             std::memcpy(out, in, 8);
             out += 8;
@@ -207,13 +212,15 @@ std::string AccountProfileStore::EncodeEnvelope(std::string_view payload)
             escapeOne(in[i]);
         }
     }
-    unsigned rest = 0;
-    for (; in < end; ++in) {
+    for (; plain && in < end; ++in) {
         const auto byte = static_cast<unsigned char>(*in);
-        rest |= static_cast<unsigned>(byte < 0x20) | static_cast<unsigned>(byte >= 0x80);
+        if (byte < 0x20 || byte >= 0x80) {
+            plain = false;
+            break;
+        }
         escapeOne(*in);
     }
-    if ((outside & kTops) == 0 && rest == 0) {
+    if (plain) {
         put(kTail);
         text.resize(static_cast<std::size_t>(out - text.data()));
         return text;
