@@ -63,6 +63,16 @@ bool Up(const BaseView* view)
     return view != nullptr && view->IsShowing() && view->isShow;
 }
 
+// The control when a tap on it would act now: shown and its button interactable; else none.
+const platform::Node* Usable(const platform::Node* control)
+{
+    if (control == nullptr || !control->ActiveInTree()) {
+        return nullptr;
+    }
+    const auto* button = control->GetComponent<platform::UiButton>();
+    return button != nullptr && button->Interactable() ? control : nullptr;
+}
+
 } // namespace
 
 std::string ScreenTour::Names()
@@ -381,13 +391,6 @@ bool ScreenTour::Advance(double now)
 
 const platform::Node* ScreenTour::Control(const std::string& operation) const
 {
-    const auto usable = [](const platform::Node* control) -> const platform::Node* {
-        if (control == nullptr || !control->ActiveInTree()) {
-            return nullptr;
-        }
-        const auto* button = control->GetComponent<platform::UiButton>();
-        return button != nullptr && button->Interactable() ? control : nullptr;
-    };
     const auto upView = [](const BaseView* view) { return view != nullptr && Up(view); };
     platform::Engine& engine = const_cast<ScreenTour*>(this)->GetEngine();
     switch (target.screen) {
@@ -402,7 +405,7 @@ const platform::Node* ScreenTour::Control(const std::string& operation) const
             {"Logout", "Logout"}, {"QuitGame", "QuitGame"}, {"HideView", "Close"}};
         for (const auto& [op, child] : controls) {
             if (operation == op) {
-                return usable(view->GetNode().FindChild(std::string("Card/") + child));
+                return Usable(view->GetNode().FindChild(std::string("Card/") + child));
             }
         }
         return nullptr;
@@ -412,7 +415,7 @@ const platform::Node* ScreenTour::Control(const std::string& operation) const
         if (!upView(view) || (operation != "Rate" && operation != "No")) {
             return nullptr;
         }
-        return usable(view->GetNode().FindChild("Card/" + operation));
+        return Usable(view->GetNode().FindChild("Card/" + operation));
     }
     case Screen::Wheel: {
         const LuckyWheelView* view = engine.FindComponent<LuckyWheelView>();
@@ -420,16 +423,16 @@ const platform::Node* ScreenTour::Control(const std::string& operation) const
             return nullptr;
         }
         if (operation == "FreeSpin") {
-            return usable(view->GetNode().FindChild("Card/Spin"));
+            return Usable(view->GetNode().FindChild("Card/Spin"));
         }
         if (operation == "WatchAdsSpin") {
-            return usable(view->GetNode().FindChild("Card/ExtraSpin"));
+            return Usable(view->GetNode().FindChild("Card/ExtraSpin"));
         }
         if (operation == "Close") {
-            if (const platform::Node* close = usable(view->GetNode().FindChild("Card/Close"))) {
+            if (const platform::Node* close = Usable(view->GetNode().FindChild("Card/Close"))) {
                 return close;
             }
-            return usable(view->GetNode().FindChild("Card/Later"));
+            return Usable(view->GetNode().FindChild("Card/Later"));
         }
         return nullptr;
     }
@@ -439,10 +442,10 @@ const platform::Node* ScreenTour::Control(const std::string& operation) const
             return nullptr;
         }
         if (operation == "ChooseAllTab") {
-            return usable(page->GetNode().FindChild("AllTab"));
+            return Usable(page->GetNode().FindChild("AllTab"));
         }
         if (operation == "ChooseMonthlyTab") {
-            return usable(page->GetNode().FindChild("MonthlyTab"));
+            return Usable(page->GetNode().FindChild("MonthlyTab"));
         }
         return nullptr;
     }
@@ -458,13 +461,13 @@ const platform::Node* ScreenTour::Control(const std::string& operation) const
             return nullptr;
         }
         if (operation == "CloseIfOpen") {
-            return usable(panel->GetNode().FindChild("Close"));
+            return Usable(panel->GetNode().FindChild("Close"));
         }
         if (operation == "Purchase" && !panel->Cards().empty() && panel->Cards().front()) {
             const auto* card
                 = panel->Cards().front()->GetNode().GetComponent<TarvoIntegration::CoinPackageView>();
             if (card != nullptr && !card->Buttons().empty() && card->Buttons().front()) {
-                return usable(&card->Buttons().front()->GetNode());
+                return Usable(&card->Buttons().front()->GetNode());
             }
         }
         return nullptr;
@@ -496,11 +499,8 @@ const platform::Node* ScreenTour::StorePageControl(const std::string& operation)
         const auto buttons = page->coinCards.front()->GetComponentsInChildren<platform::UiButton>();
         control = buttons.empty() ? nullptr : &buttons.front()->GetNode();
     }
-    if (control == nullptr || !control->ActiveInTree()) {
-        return nullptr;
-    }
-    const auto* button = control->GetComponent<platform::UiButton>();
-    if (button == nullptr || !button->Interactable()) {
+    control = Usable(control);
+    if (control == nullptr) {
         return nullptr;
     }
     // A card below or above the list's window: scroll it into view first, as a player would.

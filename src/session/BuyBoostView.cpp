@@ -284,6 +284,10 @@ void BuyBoostView::BuyByCoin()
         }
         return;
     }
+    // A second tap lands while the view fades out after the first one bought: it buys no more.
+    if (!IsShown()) {
+        return;
+    }
     const char* id = currentType == GameView::BoostType::HINT ? "101"
         : currentType == GameView::BoostType::SHUFFLE         ? "102"
                                                               : "103";

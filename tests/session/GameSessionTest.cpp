@@ -404,6 +404,30 @@ TEST_F(GameSession, BuyingABoosterCostsFourHundredCoinsOrOpensTheStore)
     EXPECT_EQ(View().shuffleItem->currentState, BoostItem::STATE::AVAILABLE);
 }
 
+TEST_F(GameSession, ADoubleTapOnBuyBuysOneBooster)
+{
+    SetCounters({{"Level", 3}, {"Coin", 850}, {"Shuffle", 0}});
+    PlayFromHome();
+    BuyBoostView& buy = *manager->uiManager->buyBoostView;
+    buy.InitView(GameView::BoostType::SHUFFLE);
+    buy.ShowView();
+    Seconds(0.2);
+    buy.BuyByCoin();
+    // The second tap reaches the view while it fades out.
+    buy.BuyByCoin();
+    EXPECT_EQ(Counter("Coin"), 450);
+    EXPECT_EQ(Counter("Shuffle"), 1);
+    Seconds(0.2);
+    EXPECT_FALSE(buy.isShow);
+
+    // Opened again, it sells again.
+    buy.ShowView();
+    Seconds(0.2);
+    buy.BuyByCoin();
+    EXPECT_EQ(Counter("Coin"), 50);
+    EXPECT_EQ(Counter("Shuffle"), 2);
+}
+
 TEST_F(GameSession, APendingRewardIsNotOfferedAfterTheAccountChanged)
 {
     ASSERT_TRUE(PlayerData::Prepare("rank:1", platform::Json::parse(R"({"1": 50})"), [](platform::Json&) {}));

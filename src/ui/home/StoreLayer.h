@@ -6,6 +6,7 @@
 // The page also holds the coin-package card the store panel copies once per offer.
 
 #include "platform/engine/Ref.h"
+#include "ui/store/StoreCalls.h"
 #include "ui/views/SliderNode.h"
 
 #include <string>
@@ -25,7 +26,7 @@ class LifePackageView;
 
 class StoreLayer final : public SliderNode {
 public:
-    static constexpr std::string_view RestoreNote = "Purchases are restored automatically after sign-in.";
+    static constexpr std::string_view RestoreNote = StoreCalls::RestoreNote;
     static constexpr std::string_view ContentPath = "settings/StorePage";
 
     // The coin-package card (a template path), copied by the store panel and by the page's coin row.

@@ -160,8 +160,7 @@ void SettingView::Logout()
 
 void SettingView::Restore()
 {
-    AudioManager::ButtonSound();
-    GameFeedback::Show(RestoreNote, RestoreNoteSeconds);
+    StoreCalls::Restore();
 }
 
 void SettingView::QuitGame()

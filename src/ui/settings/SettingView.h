@@ -6,6 +6,7 @@
 // a link opens only when it is an https address with a host or a mailto address with a recipient,
 // otherwise the player is told that it is unavailable.
 
+#include "ui/store/StoreCalls.h"
 #include "ui/views/BaseView.h"
 
 #include "platform/engine/Ref.h"
@@ -23,8 +24,8 @@ namespace tarvo {
 class SettingView final : public BaseView {
 public:
     static constexpr std::string_view LinkUnavailable = "This link is currently unavailable.";
-    static constexpr std::string_view RestoreNote = "Purchases are restored automatically after sign-in.";
-    static constexpr float RestoreNoteSeconds = 2.5f;
+    static constexpr std::string_view RestoreNote = StoreCalls::RestoreNote;
+    static constexpr float RestoreNoteSeconds = StoreCalls::RestoreSeconds;
 
     // The four links, for every settings view of the process (the session sets them once it has
     // read its configuration).

@@ -302,11 +302,6 @@ std::int32_t LuckyWheelView::SegmentUnderPointer() const
     return static_cast<std::int32_t>(std::lround(turned / SegmentDegrees)) % 6;
 }
 
-void LuckyWheelView::LateTick(float /*dt*/)
-{
-    PlaceSegments();
-}
-
 void LuckyWheelView::PlaceSegments()
 {
     if (rootItemTrans) {

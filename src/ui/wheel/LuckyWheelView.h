@@ -95,7 +95,6 @@ public:
 protected:
     void OnStart() override { }
     void Tick(float /*dt*/) override { }
-    void LateTick(float dt) override;
 
 private:
     void PlaceSegments();
