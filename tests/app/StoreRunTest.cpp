@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -112,13 +114,21 @@ TEST_F(StoreRun, GiftCodesAreRedeemedOnceAndTheirErrorsTold)
         "> redeem NOPE\ntoast: This gift code is not valid\n"
         "coins 300 hints 1 shuffles 1 freezes 1\n");
     // The codes never reach the host's files or the profiles.
+    int files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(scratch / "data")) {
-        if (entry.is_regular_file()) {
-            std::ostringstream grep;
-            grep << "grep -il 'welcome\\|oldgift' '" << entry.path().string() << "'";
-            const ProgramRun found = RunProgram(grep.str());
+        if (!entry.is_regular_file()) {
+            continue;
         }
+        ++files;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        for (char& c : text) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        EXPECT_EQ(text.find("welcome"), std::string::npos) << entry.path();
+        EXPECT_EQ(text.find("oldgift"), std::string::npos) << entry.path();
     }
+    EXPECT_GT(files, 0);
 }
 
 TEST_F(StoreRun, TheStoreListsItsCardsAndASignOutRebuildsTheSession)

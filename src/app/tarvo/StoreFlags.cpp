@@ -59,7 +59,7 @@ std::string StoreFlags::HelpText()
            "assets/local_host/gift_codes.json)\n"
            "  --host-pay MODE             approve (default), cancel, pending, fail or refuse\n"
            "  --host-pending-seconds S    a pending payment clears after S seconds\n"
-           "  --host-drop-acks            LocalHost loses purchase acknowledgements\n"
+           "  --host-drop-acks            LocalHost loses purchase and gift-code acknowledgements\n"
            "  --host-hostile SEED         LocalHost repeats, reorders, replays and forges events\n";
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Random.h"
 #include "platform/Sha256.h"
 #include "services/host/LocalHostFiles.h"
+#include "services/host/SandboxPaymentSheet.h"
 
 namespace tarvo {
 
@@ -23,7 +24,8 @@ constexpr const char* kAccepted = "ACCEPTED";
 constexpr std::size_t kHistoryLimit = 400;
 constexpr int kPollMs = 250;
 constexpr int kPaySheetMs = 30;
-constexpr int kSheetMs = 1200;
+// A payment shown on the sandbox sheet settles as the sheet goes.
+constexpr int kSheetMs = static_cast<int>(SandboxPaymentSheet::ShowSeconds * 1000.0);
 constexpr int kReorderMs = 40;
 
 std::string Text(const Json& object, const char* name)

@@ -1,7 +1,6 @@
 #include "services/host/LocalHostStoreCommerce.h"
 
 #include <chrono>
-#include <optional>
 #include <utility>
 
 #include "platform/Errors.h"
@@ -31,11 +30,7 @@ LocalHostStoreCommerce::LocalHostStoreCommerce(LocalHostContext& host, LocalHost
     io.trace = context.trace;
     io.readFile = [](const std::string& path) {
         // Regular files only, and bounded: a link to a device is refused, never read for ever.
-        std::optional<std::string> text = platform::DefaultFileSystem().ReadFile(path);
-        if (!text) {
-            throw platform::IoError("Cannot read '" + path + "': No such file or directory");
-        }
-        return std::move(*text);
+        return platform::ReadTextFile(platform::DefaultFileSystem(), path);
     };
     io.report = std::move(report);
     if (window != nullptr) {

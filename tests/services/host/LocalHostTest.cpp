@@ -167,7 +167,9 @@ protected:
 TEST_F(LocalHostTest, TermsAreShownOncePerAccount)
 {
     ASSERT_TRUE(Start(Options()));
-    ASSERT_TRUE(PumpUntil([this] { return host->TermsShownFor().has_value(); }));
+    // The host's thread writes its trace line just after it shows the terms: wait for both.
+    ASSERT_TRUE(
+        PumpUntil([this] { return host->TermsShownFor().has_value() && Traces("host: terms shown alice"); }));
     EXPECT_EQ(host->TermsShownFor(), std::optional<std::string>("alice"));
     EXPECT_TRUE(Traces("host: terms shown alice"));
     EXPECT_FALSE(Saw("BootstrapReady"));
